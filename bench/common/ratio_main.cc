@@ -1,0 +1,74 @@
+// Runs every registered Google Benchmark, then prints one ratio line per
+// registered comparison (see ratio.h).
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "bench/common/ratio.h"
+
+namespace qv_bench {
+namespace {
+
+std::vector<RatioSpec> &ratios() {
+    static std::vector<RatioSpec> list;
+    return list;
+}
+
+// Keeps the console output and remembers the real time per benchmark.
+class RecordingReporter : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> nsPerIteration;
+
+    void ReportRuns(const std::vector<Run> &runs) override {
+        for (const Run &run : runs) {
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred && run.iterations > 0)
+                nsPerIteration[run.benchmark_name()] =
+                    run.GetAdjustedRealTime() * timeUnitToNs(run.time_unit);
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+private:
+    static double timeUnitToNs(benchmark::TimeUnit unit) {
+        switch (unit) {
+        case benchmark::kSecond: return 1e9;
+        case benchmark::kMillisecond: return 1e6;
+        case benchmark::kMicrosecond: return 1e3;
+        default: return 1.0;
+        }
+    }
+};
+
+}  // namespace
+
+int registerRatio(const RatioSpec &spec) {
+    ratios().push_back(spec);
+    return 0;
+}
+
+}  // namespace qv_bench
+
+int main(int argc, char **argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    qv_bench::RecordingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    int missing = 0;
+    for (const qv_bench::RatioSpec &r : qv_bench::ratios()) {
+        auto ours = reporter.nsPerIteration.find(r.ours);
+        auto peer = reporter.nsPerIteration.find(r.peer);
+        if (ours == reporter.nsPerIteration.end() || peer == reporter.nsPerIteration.end() ||
+            peer->second <= 0) {
+            std::fprintf(stderr, "ratio %s: missing result for %s or %s\n", r.name, r.ours, r.peer);
+            ++missing;
+            continue;
+        }
+        std::printf("ratio %s: %.2f (ours / %s)\n", r.name, ours->second / peer->second,
+                    r.peerLabel);
+    }
+    benchmark::Shutdown();
+    return missing ? 1 : 0;
+}

@@ -1,0 +1,42 @@
+# Shared build helpers.
+
+# qv_add_module(NAME SOURCES...): a plug-in module NAME.p exporting only
+# _mod_descrip (library name pluginServer.p), statically linked so that it
+# imports system DLLs only.
+function(qv_add_module name)
+  add_library(${name} SHARED ${ARGN} ${CMAKE_SOURCE_DIR}/frame/module.def)
+  target_link_libraries(${name} PRIVATE qv_frame)
+  set_target_properties(${name} PROPERTIES PREFIX "" SUFFIX ".p"
+    RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin
+    LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+  target_link_options(${name} PRIVATE -static -Wl,--exclude-all-symbols)
+endfunction()
+
+# qv_add_win_test(NAME SOURCES... [LIBS ...]): a GoogleTest executable for the
+# Windows target, run as one ctest test (one Wine process for all its cases).
+function(qv_add_win_test name)
+  cmake_parse_arguments(T "" "" "LIBS" ${ARGN})
+  add_executable(${name} ${T_UNPARSED_ARGUMENTS})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} gtest gtest_main)
+  target_link_options(${name} PRIVATE -static)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1
+           WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+endfunction()
+
+# qv_add_native_test(NAME SOURCES... [LIBS ...]): a native GoogleTest executable.
+function(qv_add_native_test name)
+  cmake_parse_arguments(T "" "" "LIBS" ${ARGN})
+  add_executable(${name} ${T_UNPARSED_ARGUMENTS})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
+  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+endfunction()
+
+if(WIN32)
+  set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+  add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+else()
+  find_package(GTest REQUIRED)
+endif()
