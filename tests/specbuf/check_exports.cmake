@@ -1,0 +1,17 @@
+# Checks that a module's export table holds exactly _mod_descrip, under the
+# library name pluginServer.p.  Run with -DOBJDUMP=... -DMODULE=...
+execute_process(COMMAND ${OBJDUMP} -p ${MODULE} OUTPUT_VARIABLE dump RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "${OBJDUMP} -p ${MODULE} failed (${rc})")
+endif()
+if(NOT dump MATCHES "\nName[ \t]+[0-9a-fA-F]+ pluginServer\\.p\n")
+  message(FATAL_ERROR "${MODULE}: export directory name is not pluginServer.p")
+endif()
+if(NOT dump MATCHES "\\[Ordinal/Name Pointer\\] Table\n((\t\\[ *[0-9]+\\] [^\n]*\n)*)")
+  message(FATAL_ERROR "${MODULE}: no export name table")
+endif()
+string(STRIP "${CMAKE_MATCH_1}" names)
+if(NOT names MATCHES "^\\[ *0\\] _mod_descrip$")
+  message(FATAL_ERROR "${MODULE}: exports are not exactly _mod_descrip:\n${names}")
+endif()
+message(STATUS "${MODULE}: exports exactly _mod_descrip as pluginServer.p")
