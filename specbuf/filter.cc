@@ -57,6 +57,28 @@ uint8_t depthToByte(float v, float ceiling) {
 
 namespace {
 
+// depthToByte over a row.  The first pass has no branches, so that it
+// vectorises; it maps negative depths to 0, and the rare rows that hold one
+// get those pixels redone exactly.
+void depthRowToBytes(const float *depth, int32_t width, float ceiling, uint8_t *out) {
+    if (!(ceiling > 0.0f)) {
+        std::memset(out, 255, size_t(width > 0 ? width : 0));
+        return;
+    }
+    const double c = ceiling;
+    bool negative = false;
+    for (int32_t x = 0; x < width; ++x) {
+        float v = depth[x];
+        negative |= v < 0.0f;
+        // Only depths inside (0, ceiling) are scaled, so q stays below 255.
+        double q = double(v > 0.0f && v < ceiling ? v : 0.0f) * 255.0 / c;
+        out[x] = ceiling > v ? uint8_t(int32_t(q)) : uint8_t(255);
+    }
+    if (negative)
+        for (int32_t x = 0; x < width; ++x)
+            if (depth[x] < 0.0f) out[x] = depthToByte(depth[x], ceiling);
+}
+
 bool isDepth(const SpecialBufferInstance *inst) { return inst->buffer == BUF_DEPTH; }
 
 // One row of the picture for the image file, depth source: scaled, and
@@ -69,7 +91,8 @@ void depthFileRow(const FilterAccess *access, int32_t y, float ceiling, bool inv
         std::memset(out, 255 ^ flip, size_t(access->width));
         return;
     }
-    for (int32_t x = 0; x < access->width; ++x) out[x] = depthToByte(depth[x], ceiling) ^ flip;
+    depthRowToBytes(depth, access->width, ceiling, out);
+    for (int32_t x = 0; x < access->width; ++x) out[x] ^= flip;
 }
 
 void sendToFile(const SpecialBufferInstance *inst, const FilterAccess *access) {

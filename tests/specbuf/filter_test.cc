@@ -208,6 +208,34 @@ INSTANTIATE_TEST_SUITE_P(
         RouteCase{BUF_SHADING, 5, 0, false, false},
         RouteCase{BUF_DEPTH, -1, 1, true, false}));
 
+TEST_F(SpecbufFrame, FileAndImageScaleEveryDepthAlike) {
+    // The file converts whole rows, the image pixel by pixel: both must give
+    // depthToByte of each value, negative and odd values included.
+    const std::vector<float> values = {
+        0.0f, -0.0f, 1e-30f, 0.5f,  1.2f,    2.5f,   2.4999f, 66600.0f, kNaN,  kInf,
+        -kInf, -0.2f, -1.0f,  -100.0f, -3e38f, -1e-40f, 1e38f,   70000.0f, 2.0f, 0.01f};
+    fake::Frame f(10, 2);
+    f.fillRendered();
+    f.depth = values;
+    const float ceiling = 2.5f;  // small, so that negative depths wrap
+    ASSERT_EQ(154, depthToByte(-1.0f, ceiling));
+    for (int32_t invert : {0, 1}) {
+        fake::Host h;
+        h.install();
+        SpecialBufferInstance inst = instance(BUF_DEPTH, SB_DEST_FILE, invert);
+        FilterAccess access = f.access();
+        processFrame(&inst, &access);
+        inst.destination = SB_DEST_ALPHA;
+        processFrame(&inst, &access);
+        ASSERT_EQ(2u, h.rows.size());
+        for (size_t i = 0; i < values.size(); ++i) {
+            uint8_t expected = depthToByte(values[i], ceiling);
+            EXPECT_EQ(invert ? 255 - expected : expected, h.rows[i / 10][i % 10]) << values[i];
+            EXPECT_EQ(expected, f.alpha[i]) << values[i];
+        }
+    }
+}
+
 TEST_F(SpecbufFrame, EmptyFrameWritesNoPixelButStillAnEmptyFile) {
     for (int32_t buffer : {BUF_SHADING, BUF_DEPTH}) {
         for (auto size : {std::pair<int32_t, int32_t>{0, 3}, {3, 0}}) {
