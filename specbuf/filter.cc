@@ -88,7 +88,7 @@ void depthFileRow(const FilterAccess *access, int32_t y, float ceiling, bool inv
     const float *depth = access->getFloatLine(BUF_DEPTH, y);
     const uint8_t flip = invert ? 255 : 0;
     if (!depth) {
-        std::memset(out, 255 ^ flip, size_t(access->width));
+        std::memset(out, 255 ^ flip, access->width > 0 ? size_t(access->width) : 0);
         return;
     }
     depthRowToBytes(depth, access->width, ceiling, out);

@@ -23,7 +23,7 @@ const uint8_t *QV_CALL getLine(int32_t code, int32_t y) {
         return nullptr;
     }
     auto it = f.bytes.find(code);
-    if (it == f.bytes.end() || f.missingRows.count({code, y})) return nullptr;
+    if (f.width <= 0 || it == f.bytes.end() || f.missingRows.count({code, y})) return nullptr;
     return it->second.data() + f.at(0, y);
 }
 
@@ -34,7 +34,8 @@ const float *QV_CALL getFloatLine(int32_t code, int32_t y) {
         ++f.outOfRange;
         return nullptr;
     }
-    if (code != BUF_DEPTH || f.depth.empty() || f.missingRows.count({code, y})) return nullptr;
+    if (f.width <= 0 || code != BUF_DEPTH || f.depth.empty() || f.missingRows.count({code, y}))
+        return nullptr;
     return f.depth.data() + f.at(0, y);
 }
 

@@ -238,7 +238,8 @@ TEST_F(SpecbufFrame, FileAndImageScaleEveryDepthAlike) {
 
 TEST_F(SpecbufFrame, EmptyFrameWritesNoPixelButStillAnEmptyFile) {
     for (int32_t buffer : {BUF_SHADING, BUF_DEPTH}) {
-        for (auto size : {std::pair<int32_t, int32_t>{0, 3}, {3, 0}}) {
+        // A negative width is nonsense from the host, and must not crash.
+        for (auto size : {std::pair<int32_t, int32_t>{0, 3}, {3, 0}, {-2, 2}}) {
             fake::Host empty;
             empty.install();
             fake::Frame f(size.first, size.second);
@@ -250,10 +251,10 @@ TEST_F(SpecbufFrame, EmptyFrameWritesNoPixelButStillAnEmptyFile) {
             std::string begin = "begin " + std::to_string(size.first) + "x" +
                                 std::to_string(size.second) + " 0";
             std::vector<std::string> calls = {"target frame.tga Targa 1", begin};
-            for (int32_t y = 0; y < (size.first == 0 ? size.second : 0); ++y)
+            // A frame without columns still has its rows.
+            for (int32_t y = 0; y < size.second; ++y)
                 calls.push_back("row " + std::to_string(y) + " 0");
             calls.insert(calls.end(), {"end 0", "destroy"});
-            // A zero-width frame still has its rows; a zero-height one none.
             EXPECT_EQ(calls, empty.saverCalls) << "buffer " << buffer;
             EXPECT_EQ(0, f.totalRgbWrites() + f.totalAlphaWrites());
             for (int32_t dest : {SB_DEST_ALPHA, SB_DEST_RGB}) {
