@@ -1,0 +1,29 @@
+// The host services and command codes bound for one activation, used by
+// the built-in commands.  All null outside an activation (and in tests that
+// run without a host), where the commands that need them report an error.
+#ifndef QV_CMDSCRIPT_SCRIPT_HOST_H
+#define QV_CMDSCRIPT_SCRIPT_HOST_H
+
+#include "cmdscript/script_commands.h"
+#include "cmdscript/script_services.h"
+
+struct ScriptHostBinding {
+    GlobalLookup lookup;
+    CommandHostRecord *record;
+    ScriptFileRequester requester;
+    const InfoMessages *messages;
+    const ScriptCommandPort *commands;
+    const ScriptScene *scene;
+    const ScriptProgressService *progress;
+    const ScriptImages *images;
+    const ScriptInput *input;
+    const ScriptStatus *status;
+    int32_t codes[SCRIPT_COMMAND_COUNT];
+};
+
+extern ScriptHostBinding g_host;
+
+// Points the interpreter's hooks at the bound services.
+void scriptUseHost(void);
+
+#endif

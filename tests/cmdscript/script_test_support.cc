@@ -1,0 +1,59 @@
+#include "tests/cmdscript/script_test_support.h"
+
+#include <stdio.h>
+
+#include "cmdscript/script_eval.h"
+#include "cmdscript/script_loader.h"
+#include "cmdscript/script_program.h"
+
+namespace {
+
+std::vector<std::string> *g_into;
+
+void collect(int kind, const char *text) {
+    if (!g_into) return;
+    g_into->push_back(std::string(kind == 1 ? "E:" : kind == 2 ? "W:" : "I:") + text);
+}
+
+std::string joinedWith(const std::vector<std::string> &shown, char prefix) {
+    std::string out;
+    for (const std::string &s : shown) {
+        if (s[0] != prefix) continue;
+        if (!out.empty()) out += "|";
+        out += s.substr(2);
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string ScriptOutcome::infos() const { return joinedWith(shown, 'I'); }
+std::string ScriptOutcome::errors() const { return joinedWith(shown, 'E'); }
+
+void captureMessages(std::vector<std::string> *into) {
+    g_into = into;
+    g_script.hooks.show = collect;
+}
+
+std::string scratchPath(const char *name) { return std::string("cmdscript_") + name; }
+
+void writeFile(const std::string &path, const std::string &text) {
+    FILE *f = fopen(path.c_str(), "wb");
+    if (!f) return;
+    fwrite(text.data(), 1, text.size(), f);
+    fclose(f);
+}
+
+ScriptOutcome runScriptText(const std::string &source) {
+    static const std::string path = scratchPath("test.qvs");
+    writeFile(path, source);
+    ScriptOutcome out;
+    captureMessages(&out.shown);
+    resetScript();
+    out.loadResult = loadScript(path.c_str());
+    if (out.loadResult == 0) out.runResult = runProgram();
+    freeScript();
+    g_into = nullptr;
+    remove(path.c_str());
+    return out;
+}

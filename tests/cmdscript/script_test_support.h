@@ -1,0 +1,27 @@
+// Runs small scripts through the interpreter the way an activation does
+// (reset, load, run, free) and collects what they showed.
+#ifndef QV_TESTS_CMDSCRIPT_SCRIPT_TEST_SUPPORT_H
+#define QV_TESTS_CMDSCRIPT_SCRIPT_TEST_SUPPORT_H
+
+#include <string>
+#include <vector>
+
+struct ScriptOutcome {
+    int loadResult = -1;
+    int runResult = -1;              // -1 when the entry function did not run
+    std::vector<std::string> shown;  // "I:", "E:" or "W:" and the text
+    std::string infos() const;       // the information lines joined by "|"
+    std::string errors() const;      // the error lines joined by "|"
+};
+
+// Writes `source` to a scratch file and runs it.
+ScriptOutcome runScriptText(const std::string &source);
+
+// Collects messages shown through the interpreter's hook into `into`.
+void captureMessages(std::vector<std::string> *into);
+
+// Path of a scratch file in the working directory.
+std::string scratchPath(const char *name);
+void writeFile(const std::string &path, const std::string &text);
+
+#endif
