@@ -294,18 +294,15 @@ static DWORD window_style(const WmWindow *w)
     return style;
 }
 
+/* The extra size of the non-client area, as the system lays it out for the
+ * style (an overlapped window always gets a caption). */
 static void set_frame_size(WmWindow *w, DWORD style)
 {
-    if (!w->framed) {
-        w->frameWidth = w->frameHeight = 0;
-    } else if (style & WS_THICKFRAME) {
-        w->frameWidth = 2 * GetSystemMetrics(SM_CXFRAME);
-        w->frameHeight = 2 * GetSystemMetrics(SM_CYFRAME) - GetSystemMetrics(SM_CYBORDER) +
-                         GetSystemMetrics(SM_CYCAPTION);
-    } else {
-        w->frameWidth = 2 * GetSystemMetrics(SM_CXBORDER);
-        w->frameHeight = GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYBORDER);
-    }
+    RECT r = {0, 0, 0, 0};
+    if (w->framed)
+        AdjustWindowRectEx(&r, style | WS_CAPTION, FALSE, 0);
+    w->frameWidth = r.right - r.left;
+    w->frameHeight = r.bottom - r.top;
 }
 
 /* A negative coordinate centres the window over the main window, or over
@@ -368,7 +365,6 @@ static int open_checked(WmWindow *w)
     if (!hwnd)
         ck_fail(CK_ERR_RESOURCE);
     SetWindowLongPtrA(hwnd, GWLP_USERDATA, (LONG_PTR)w);
-    w->hwnd = hwnd;
     /* A failed open leaves the record closed, ready to be opened again. */
     ck_action(destroy_action, hwnd, NULL);
 
@@ -380,7 +376,10 @@ static int open_checked(WmWindow *w)
 
     ds_drawctx_init(&w->ctx, NULL, hwnd, 0);
 
+    /* The record counts as open once the window is shown, so that the size
+     * the system reports while showing it is not a change of size. */
     ShowWindow(hwnd, m->showCommand);
+    w->hwnd = hwnd;
     if (w->input)
         wm_input_bind_window(w->input, w);
     wm_window_notify(w, WM_NOTICE_OPENED);

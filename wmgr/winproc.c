@@ -62,11 +62,14 @@ static LRESULT on_close(WmWindow *w)
 }
 
 /* Tracking limits: the frame plus the client limits, where a limit of 0
- * stands for the set client size (itself the screen's when 0). */
+ * stands for the set client size.  A client size of 0 stands for the
+ * screen's less the frame, so that such a window fits the screen exactly
+ * (the proposed maximum tracking size is larger than the screen). */
 static LRESULT on_minmax(WmWindow *w, MINMAXINFO *info)
 {
-    int32_t cw = w->width ? w->width : info->ptMaxTrackSize.x - w->frameWidth;
-    int32_t ch = w->height ? w->height : info->ptMaxTrackSize.y - w->frameHeight;
+    (void)info;
+    int32_t cw = w->width ? w->width : GetSystemMetrics(SM_CXSCREEN) - w->frameWidth;
+    int32_t ch = w->height ? w->height : GetSystemMetrics(SM_CYSCREEN) - w->frameHeight;
     info->ptMinTrackSize.x = w->frameWidth + (w->minWidth ? w->minWidth : cw);
     info->ptMinTrackSize.y = w->frameHeight + (w->minHeight ? w->minHeight : ch);
     if (w->maxWidth >= 0)
