@@ -121,10 +121,13 @@ void ds_text_n(DrawCtx *ctx, const char *text, int count, int32_t colour, int32_
         SetTextColor(ctx->dc, ds_colour_ref(colour, ctx));
         ds_select(ctx->dc, NULL, NULL, DS_MIX_COPY);
     }
-    if (background != DS_NO_COLOUR) {
-        SetBkMode(ctx->dc, OPAQUE);
-        SetBkColor(ctx->dc, ds_colour_ref(background, ctx));
+    if (background == DS_NO_COLOUR) {
+        /* Contexts are transparent between the library's operations. */
+        TextOutA(ctx->dc, x, y, text, count);
+        return;
     }
+    SetBkMode(ctx->dc, OPAQUE);
+    SetBkColor(ctx->dc, ds_colour_ref(background, ctx));
     TextOutA(ctx->dc, x, y, text, count);
     SetBkMode(ctx->dc, TRANSPARENT);
 }
