@@ -1,0 +1,36 @@
+// Image filter instances: the host's side of a loaded module's server of
+// class "ImageFilterHandler".
+#ifndef QV_HOST_FILTER_HOST_H
+#define QV_HOST_FILTER_HOST_H
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "frame/host_services.h"
+
+class FilterInstance {
+  public:
+    // Activates the filter server of that name (every slot of its table must
+    // be filled) and creates an instance with the filter's defaults.  Null,
+    // with `error` saying why, when that fails.
+    static std::unique_ptr<FilterInstance> create(const std::string &server, std::string &error);
+    ~FilterInstance();
+    FilterInstance(const FilterInstance &) = delete;
+    FilterInstance &operator=(const FilterInstance &) = delete;
+
+    const std::string &server() const { return server_; }
+    // The settings block through loadInstance and saveInstance (text mode).
+    void load(const std::vector<std::string> &settings);
+    std::vector<std::string> save() const;
+    uint32_t neededBuffers() const;
+    void process(const FilterAccess *access);
+
+  private:
+    FilterInstance(std::string server, const FilterHandlerTable &table, void *instance);
+    std::string server_;
+    FilterHandlerTable table_;
+    void *instance_;
+};
+
+#endif

@@ -1,0 +1,30 @@
+// The servers that loaded modules offer.
+#include "host/servers.h"
+
+#include <algorithm>
+
+namespace {
+std::vector<ServerOffer> &offers() {
+    static std::vector<ServerOffer> list;
+    return list;
+}
+}  // namespace
+
+void servers_add(const ServerOffer &offer) { offers().push_back(offer); }
+
+const ServerOffer *servers_find(const std::string &serverClass, const std::string &serverName) {
+    for (const ServerOffer &o : offers())
+        if (o.serverClass == serverClass && o.serverName == serverName) return &o;
+    return nullptr;
+}
+
+const std::vector<ServerOffer> &servers_all() { return offers(); }
+
+void servers_remove_origin(const std::string &origin) {
+    auto &list = offers();
+    list.erase(std::remove_if(list.begin(), list.end(),
+                              [&](const ServerOffer &o) { return o.origin == origin; }),
+               list.end());
+}
+
+void servers_clear() { offers().clear(); }

@@ -1,0 +1,24 @@
+// A host session (Win32): the modules that render and demo work with,
+// loaded in order, their servers offered to the registry and the filter
+// host, and released again at the end.
+#ifndef QV_HOST_SESSION_H
+#define QV_HOST_SESSION_H
+
+#include <string>
+#include <vector>
+
+#include "host/cli.h"
+#include "host/module_loader.h"
+
+// Loads the modules the command line names, or else every *.p file in the
+// program's directory (by name).  A module that fails is reported on
+// standard error with its file and the reason, and the others still load.
+// Returns the number of modules that failed.
+int session_begin(const CliContext &cli);
+void session_end();
+const std::vector<LoadedModule> &session_modules();
+
+// The directory holding qvhost.exe.
+std::string session_program_dir();
+
+#endif
