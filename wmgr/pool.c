@@ -117,13 +117,15 @@ int32_t pool_reserve(Pool *pool, int32_t count)
 {
     int32_t available = 0;
     ListNode *node;
-    for (node = pool->blocks.first; node->next; node = node->next) available += block_of(node)->freeCount;
+    /* Blocks with free slots come first: count them up to the first full one. */
+    for (node = pool->blocks.first; node->next && available < count && block_of(node)->freeCount != 0;
+         node = node->next)
+        available += block_of(node)->freeCount;
     while (available < count) {
         PoolBlock *block = new_block(pool);
         if (!block) return 0;
         /* Entirely free: after every block with free slots, before the full ones. */
-        for (node = pool->blocks.first; node->next && block_of(node)->freeCount != 0; node = node->next) {
-        }
+        while (node->next && block_of(node)->freeCount != 0) node = node->next;
         list_insert(&pool->blocks, &block->link, node->prev);
         available += block->freeCount;
     }

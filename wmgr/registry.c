@@ -53,18 +53,37 @@ static void unindex_table(Registry *reg, void *table)
     }
 }
 
-static void unindex_action(void *reg, void *table) { unindex_table((Registry *)reg, table); }
+/* What the undo of a failed reg_add_table needs: the table, and the record
+ * whose on-add hook ran but which is not indexed yet. */
+typedef struct AddProgress {
+    Registry *reg;
+    void *table;
+    unsigned char *hookedRecord;
+} AddProgress;
+
+static void undo_add_table(void *progress, void *unused)
+{
+    AddProgress *p = (AddProgress *)progress;
+    (void)unused;
+    unindex_table(p->reg, p->table);
+    if (p->hookedRecord && p->reg->onRemove) p->reg->onRemove(p->hookedRecord, p->reg->context);
+}
 
 int32_t reg_add_table(Registry *reg, void *table)
 {
     unsigned char *record;
+    AddProgress progress;
     CK_OPERATION(0);
     if (reg->tableCount == reg->tableCapacity) {
         reg->tables = (void **)ck_realloc(reg->tables, (uint32_t)(reg->tableCapacity * sizeof(void *)),
                                           (uint32_t)((reg->tableCapacity + REG_TABLE_GROWTH) * sizeof(void *)));
         reg->tableCapacity += REG_TABLE_GROWTH;
     }
-    ck_action(unindex_action, reg, table);
+    /* The undo runs before the jump, while this frame still holds progress. */
+    progress.reg = reg;
+    progress.table = table;
+    progress.hookedRecord = NULL;
+    ck_action(undo_add_table, &progress, NULL);
     for (record = (unsigned char *)table; !table_ended(reg, record); record += reg->stride) {
         intptr_t key = reg->key(record);
         TreePos pos;
@@ -73,10 +92,12 @@ int32_t reg_add_table(Registry *reg, void *table)
         if (reg->onAdd) {
             reg->onAdd(record, reg->context);
             if (tree_find(reg->tree, &key, &pos)) continue; /* the hook indexed it */
+            progress.hookedRecord = record;
         }
         entry.record = record;
         entry.registry = reg;
         tree_insert(reg->tree, &entry, &pos);
+        progress.hookedRecord = NULL;
     }
     reg->tables[reg->tableCount++] = table;
     CK_RETURN(1);
@@ -94,10 +115,26 @@ void reg_remove_table(Registry *reg, void *table)
     }
 }
 
+/* The tree search of tree_find, calling the registry's comparison on the
+ * records directly instead of through the tree's element comparison. */
 void *reg_find(const Registry *reg, intptr_t key)
 {
-    TreePos pos;
-    return tree_find(reg->tree, &key, &pos) ? ((RegEntry *)tree_element(reg->tree, &pos))->record : NULL;
+    const TreeNode *node = reg->tree->root;
+    while (node) {
+        const RegEntry *entries = (const RegEntry *)(const void *)node->elements;
+        int32_t low = 0, high = node->count;
+        while (low < high) {
+            int32_t mid = (low + high) / 2;
+            int c = reg->compare(key, entries[mid].record);
+            if (c == 0) return entries[mid].record;
+            if (c < 0)
+                high = mid;
+            else
+                low = mid + 1;
+        }
+        node = node->children ? node->children[low] : NULL;
+    }
+    return NULL;
 }
 
 void reg_free(Registry *reg)

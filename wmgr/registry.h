@@ -52,7 +52,8 @@ void reg_set_hooks(Registry *reg, RegHookFn onAdd, RegHookFn onRemove, void *con
 int32_t reg_add_table(Registry *reg, void *table);
 
 /* Takes the table's records out of the index (the on-remove hook sees each)
- * and forgets the table. */
+ * and forgets the table.  A key that is indexed with another table's record
+ * stays as it is. */
 void reg_remove_table(Registry *reg, void *table);
 
 /* The record with this key, or null. */

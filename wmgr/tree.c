@@ -92,25 +92,29 @@ int32_t tree_find(const Tree *tree, const void *key, TreePos *out)
         return 0;
     }
     for (;;) {
-        const unsigned char *element = node->elements;
-        int32_t i = 0;
-        while (i < node->count) {
-            int c = tree->compare(key, element);
+        /* The first element the key does not sort after: found when it
+         * matches, else the child to descend into.  Elements are sorted, so
+         * halving the range finds the same index as a scan in order. */
+        int32_t low = 0, high = node->count;
+        while (low < high) {
+            int32_t mid = (low + high) / 2;
+            int c = tree->compare(key, element_at(tree, node, mid));
             if (c == 0) {
                 out->node = node;
-                out->index = i;
+                out->index = mid;
                 return 1;
             }
-            if (c < 0) break;
-            i++;
-            element += tree->elementSize;
+            if (c < 0)
+                high = mid;
+            else
+                low = mid + 1;
         }
-        if (!node->children || !node->children[i]) {
+        if (!node->children || !node->children[low]) {
             out->node = node;
-            out->index = i;
+            out->index = low;
             return 0;
         }
-        node = node->children[i];
+        node = node->children[low];
     }
 }
 

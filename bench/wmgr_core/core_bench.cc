@@ -1,0 +1,258 @@
+// Containers of the window library against the standard containers: tree
+// insert, find and delete of 10^6 keys (set and map forms), pool get/put
+// against new/delete, and registry find against std::map.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <numeric>
+#include <random>
+#include <set>
+#include <vector>
+
+#include "bench/common/ratio.h"
+#include "wmgr/pool.h"
+#include "wmgr/registry.h"
+#include "wmgr/tree.h"
+
+namespace {
+
+constexpr int32_t kKeys = 1000000;
+constexpr int32_t kOrder = 8;
+
+// 10^6 distinct keys in random order, and the same keys in another order
+// for lookups and deletions.
+const std::vector<int32_t> &insertOrder() {
+    static const std::vector<int32_t> keys = [] {
+        std::vector<int32_t> k(kKeys);
+        for (int32_t i = 0; i < kKeys; ++i) k[i] = (int32_t)((uint32_t)i * 2654435761u >> 1);
+        std::shuffle(k.begin(), k.end(), std::mt19937(1));
+        return k;
+    }();
+    return keys;
+}
+
+const std::vector<int32_t> &lookupOrder() {
+    static const std::vector<int32_t> keys = [] {
+        std::vector<int32_t> k = insertOrder();
+        std::shuffle(k.begin(), k.end(), std::mt19937(2));
+        return k;
+    }();
+    return keys;
+}
+
+Tree *buildSet() {
+    Tree *set = tree_iset_new(kOrder);
+    for (int32_t k : insertOrder()) tree_iset_insert(set, k);
+    return set;
+}
+
+void BM_TreeInsert(benchmark::State &state) {
+    for (auto _ : state) {
+        Tree *set = buildSet();
+        benchmark::DoNotOptimize(set->root);
+        state.PauseTiming();
+        tree_free(set);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_TreeInsert)->Unit(benchmark::kMillisecond);
+
+void BM_SetInsert(benchmark::State &state) {
+    for (auto _ : state) {
+        auto *set = new std::set<int32_t>;
+        for (int32_t k : insertOrder()) set->insert(k);
+        benchmark::DoNotOptimize(set->size());
+        state.PauseTiming();
+        delete set;
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_SetInsert)->Unit(benchmark::kMillisecond);
+
+void BM_TreeDelete(benchmark::State &state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        Tree *set = buildSet();
+        state.ResumeTiming();
+        for (int32_t k : lookupOrder()) tree_iset_remove(set, k);
+        benchmark::DoNotOptimize(set->root);
+        state.PauseTiming();
+        tree_free(set);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_TreeDelete)->Unit(benchmark::kMillisecond);
+
+void BM_SetErase(benchmark::State &state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto *set = new std::set<int32_t>(insertOrder().begin(), insertOrder().end());
+        state.ResumeTiming();
+        for (int32_t k : lookupOrder()) set->erase(k);
+        benchmark::DoNotOptimize(set->size());
+        state.PauseTiming();
+        delete set;
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_SetErase)->Unit(benchmark::kMillisecond);
+
+void BM_TreeFind(benchmark::State &state) {
+    static Tree *set = buildSet();
+    const std::vector<int32_t> &keys = lookupOrder();
+    size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(tree_iset_contains(set, keys[i]));
+        if (++i == keys.size()) i = 0;
+    }
+}
+BENCHMARK(BM_TreeFind);
+
+void BM_SetFind(benchmark::State &state) {
+    static const std::set<int32_t> set(insertOrder().begin(), insertOrder().end());
+    const std::vector<int32_t> &keys = lookupOrder();
+    size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(set.find(keys[i]) != set.end());
+        if (++i == keys.size()) i = 0;
+    }
+}
+BENCHMARK(BM_SetFind);
+
+void BM_TreeMapFind(benchmark::State &state) {
+    static Tree *map = [] {
+        Tree *m = tree_umap_new(kOrder);
+        for (int32_t k : insertOrder()) tree_umap_set(m, (uint32_t)k, (uintptr_t)k);
+        return m;
+    }();
+    const std::vector<int32_t> &keys = lookupOrder();
+    size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(tree_umap_get(map, (uint32_t)keys[i]));
+        if (++i == keys.size()) i = 0;
+    }
+}
+BENCHMARK(BM_TreeMapFind);
+
+void BM_StdMapFind(benchmark::State &state) {
+    static const std::map<uint32_t, uintptr_t> map = [] {
+        std::map<uint32_t, uintptr_t> m;
+        for (int32_t k : insertOrder()) m[(uint32_t)k] = (uintptr_t)k;
+        return m;
+    }();
+    const std::vector<int32_t> &keys = lookupOrder();
+    size_t i = 0;
+    for (auto _ : state) {
+        auto at = map.find((uint32_t)keys[i]);
+        benchmark::DoNotOptimize(at == map.end() ? 0 : at->second);
+        if (++i == keys.size()) i = 0;
+    }
+}
+BENCHMARK(BM_StdMapFind);
+
+// Pools: 1000 items of 24 bytes taken, then given back in a scattered order.
+constexpr int kPoolItems = 1000;
+struct Record24 {
+    uint32_t words[6];
+};
+
+const std::vector<int> &putOrder() {
+    static const std::vector<int> order = [] {
+        std::vector<int> o(kPoolItems);
+        std::iota(o.begin(), o.end(), 0);
+        std::shuffle(o.begin(), o.end(), std::mt19937(3));
+        return o;
+    }();
+    return order;
+}
+
+void BM_PoolGetPut(benchmark::State &state) {
+    Pool *pool = pool_new(sizeof(Record24));
+    std::vector<void *> items(kPoolItems);
+    for (auto _ : state) {
+        for (void *&item : items) item = pool_get(pool);
+        benchmark::DoNotOptimize(items.data());
+        for (int i : putOrder()) pool_put(pool, items[i]);
+    }
+    pool_free(pool);
+}
+BENCHMARK(BM_PoolGetPut);
+
+void BM_NewDelete(benchmark::State &state) {
+    std::vector<Record24 *> items(kPoolItems);
+    for (auto _ : state) {
+        for (Record24 *&item : items) item = new Record24();
+        benchmark::DoNotOptimize(items.data());
+        for (int i : putOrder()) delete items[i];
+    }
+}
+BENCHMARK(BM_NewDelete);
+
+// Registries: 1000 records in ten tables, found by key.
+struct Glyph {
+    intptr_t id;
+    const char *name;
+};
+constexpr int kGlyphTables = 10, kGlyphsPerTable = 100;
+Glyph glyphs[kGlyphTables][kGlyphsPerTable + 1];
+
+int compareGlyph(intptr_t key, const void *record) {
+    intptr_t id = static_cast<const Glyph *>(record)->id;
+    return (key > id) - (key < id);
+}
+intptr_t glyphKey(const void *record) { return static_cast<const Glyph *>(record)->id; }
+
+std::vector<intptr_t> glyphLookups() {
+    std::vector<intptr_t> keys;
+    for (int t = 0; t < kGlyphTables; ++t)
+        for (int g = 0; g < kGlyphsPerTable; ++g) keys.push_back(glyphs[t][g].id);
+    std::shuffle(keys.begin(), keys.end(), std::mt19937(4));
+    return keys;
+}
+
+void fillGlyphs() {
+    for (int t = 0; t < kGlyphTables; ++t) {
+        for (int g = 0; g < kGlyphsPerTable; ++g) glyphs[t][g] = {1 + (t * kGlyphsPerTable + g) * 7, "glyph"};
+        glyphs[t][kGlyphsPerTable] = {0, nullptr};
+    }
+}
+
+void BM_RegistryFind(benchmark::State &state) {
+    fillGlyphs();
+    Registry *reg = reg_new(compareGlyph, glyphKey, sizeof(Glyph), 0);
+    for (auto &table : glyphs) reg_add_table(reg, table);
+    std::vector<intptr_t> keys = glyphLookups();
+    size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(reg_find(reg, keys[i]));
+        if (++i == keys.size()) i = 0;
+    }
+    reg_free(reg);
+}
+BENCHMARK(BM_RegistryFind);
+
+void BM_StdMapRecordFind(benchmark::State &state) {
+    fillGlyphs();
+    std::map<intptr_t, const Glyph *> map;
+    for (auto &table : glyphs)
+        for (int g = 0; g < kGlyphsPerTable; ++g) map.emplace(table[g].id, &table[g]);
+    std::vector<intptr_t> keys = glyphLookups();
+    size_t i = 0;
+    for (auto _ : state) {
+        auto at = map.find(keys[i]);
+        benchmark::DoNotOptimize(at == map.end() ? nullptr : at->second);
+        if (++i == keys.size()) i = 0;
+    }
+}
+BENCHMARK(BM_StdMapRecordFind);
+
+}  // namespace
+
+QV_RATIO("tree insert 10^6", "BM_TreeInsert", "BM_SetInsert", "std::set");
+QV_RATIO("tree find 10^6", "BM_TreeFind", "BM_SetFind", "std::set");
+QV_RATIO("tree delete 10^6", "BM_TreeDelete", "BM_SetErase", "std::set");
+QV_RATIO("tree map find 10^6", "BM_TreeMapFind", "BM_StdMapFind", "std::map");
+QV_RATIO("pool get/put", "BM_PoolGetPut", "BM_NewDelete", "new/delete");
+QV_RATIO("registry find", "BM_RegistryFind", "BM_StdMapRecordFind", "std::map");
