@@ -9,54 +9,13 @@
 
 #include "frame/abi.h"
 
+/* The records, codes and entry types are the ones plug-in writers get from
+ * the SDK; they are declared there once. */
+#include "sdk/qv_module.h"
+
 #ifdef __cplusplus
 extern "C" {
 #endif
-
-#define QV_MODULE_MAGIC 0x04121994u
-#define QV_MODULE_FORMAT_VERSION 2u
-#define QV_MODULE_MACHINE_X86 0x300u
-
-/* Result codes of an activation entry. */
-enum {
-    ACT_OK = 0,            /* active; the local record has been filled */
-    ACT_VERSION = 1,       /* version not accepted */
-    ACT_UNAVAILABLE = 2,   /* a needed service or resource is missing */
-    ACT_WRONG_REQUEST = 3  /* the local record asks for something not offered */
-};
-
-/* The host's service lookup: a service record by name, or null.  Every call
- * in the system passes mode 0. */
-typedef void *(QV_CALL *GlobalLookup)(const char *name, int32_t mode);
-
-/* Activation entry of a server: (version, lookup, local record) -> ACT_ code. */
-typedef int32_t(QV_CALL *ActivationEntry)(int32_t version, GlobalLookup lookup, void *local);
-
-typedef uint32_t(QV_CALL *StartupEntry)(void);
-typedef void(QV_CALL *ShutdownEntry)(void);
-
-/* One row of a module's server table; the table ends with an all-zero row. */
-typedef struct ServerEntry {
-    const char *serverClass;
-    const char *serverName;
-    ActivationEntry activationEntry;
-} ServerEntry;
-
-/* The record exported as _mod_descrip. */
-typedef struct ModuleHeader {
-    uint32_t magic;
-    uint32_t formatVersion;
-    uint32_t machineCode;
-    StartupEntry startupEntry;
-    ShutdownEntry shutdownEntry;
-    const ServerEntry *serverTable;
-} ModuleHeader;
-
-/* Local record of a server of class "Global". */
-typedef struct GlobalRequest {
-    const char *requestedName;
-    void *result;
-} GlobalRequest;
 
 /* The common startup (returns 4) and shutdown (does nothing) entries. */
 uint32_t QV_CALL qv_module_startup(void);
