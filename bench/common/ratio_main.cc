@@ -20,6 +20,9 @@ std::vector<RatioSpec> &ratios() {
 // Keeps the console output and remembers the real time per benchmark.
 class RecordingReporter : public benchmark::ConsoleReporter {
 public:
+    // Plain output: colour codes would end up in front of the ratio lines.
+    RecordingReporter() : ConsoleReporter(OO_Tabular) {}
+
     std::map<std::string, double> nsPerIteration;
 
     void ReportRuns(const std::vector<Run> &runs) override {
@@ -56,6 +59,7 @@ int main(int argc, char **argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     qv_bench::RecordingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::fflush(stdout);
     int missing = 0;
     for (const qv_bench::RatioSpec &r : qv_bench::ratios()) {
         auto ours = reporter.nsPerIteration.find(r.ours);
