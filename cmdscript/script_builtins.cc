@@ -476,7 +476,7 @@ bool biReply(Value *args, int, Value &result) {
 bool biHere(Value *args, int, Value &result) {
     const char *name;
     if (!needText(args[0], 1, name)) return false;
-    return setText(result, std::string(g.scriptFolder) + name);
+    return setText(result, std::string(g_host.scriptFolder) + name);
 }
 
 const Builtin kBuiltins[] = {

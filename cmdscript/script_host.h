@@ -5,6 +5,7 @@
 #define QV_CMDSCRIPT_SCRIPT_HOST_H
 
 #include "cmdscript/script_commands.h"
+#include "cmdscript/script_limits.h"
 #include "cmdscript/script_services.h"
 
 struct ScriptHostBinding {
@@ -19,6 +20,8 @@ struct ScriptHostBinding {
     const ScriptInput *input;
     const ScriptStatus *status;
     int32_t codes[SCRIPT_COMMAND_COUNT];
+    int32_t bound;  // services and commands are all bound
+    char scriptFolder[SCRIPT_PATH_MAX + 1];  // folder of the running script, for here()
 };
 
 extern ScriptHostBinding g_host;

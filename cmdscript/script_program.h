@@ -149,7 +149,6 @@ struct ScriptState {
     char lastError[SCRIPT_MESSAGE_MAX + 1];  // the last run error, for the handler
     int32_t lastErrorLine;
 
-    char scriptFolder[SCRIPT_PATH_MAX + 1];
     char fileName[SCRIPT_PATH_MAX + 1];  // the script's path, for diagnostics
 
     ScriptHooks hooks;

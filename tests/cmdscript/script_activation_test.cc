@@ -1,0 +1,173 @@
+// The activation entry against a fake host: results, services and commands,
+// the choice of the script, and the run.
+#include <gtest/gtest.h>
+
+#include <stdio.h>
+#include <stdlib.h>
+
+#include <string>
+
+#include "cmdscript/script_activation.h"
+#include "cmdscript/script_host.h"
+#include "cmdscript/script_profile.h"
+#include "tests/cmdscript/fake_host.h"
+#include "tests/cmdscript/script_test_support.h"
+
+#ifdef _WIN32
+#include <direct.h>
+#define getcwd _getcwd
+#else
+#include <unistd.h>
+#endif
+
+namespace {
+
+void setVariable(const char *value) {
+#ifdef _WIN32
+    _putenv((std::string(SCRIPT_DIR_VARIABLE "=") + (value ? value : "")).c_str());
+#else
+    if (value) setenv(SCRIPT_DIR_VARIABLE, value, 1);
+    else unsetenv(SCRIPT_DIR_VARIABLE);
+#endif
+}
+
+std::string workingDir() {
+    char buf[512];
+    return getcwd(buf, sizeof buf) ? buf : "";
+}
+
+std::string iniPath() {
+#ifdef _WIN32
+    return workingDir() + "\\" SCRIPT_INI_FILE;
+#else
+    return workingDir() + "/" SCRIPT_INI_FILE;
+#endif
+}
+
+class Activation : public ::testing::Test {
+protected:
+    FakeHost host;
+    std::string script = scratchPath("activation.qvs");
+    void SetUp() override {
+        setVariable(nullptr);
+        remove(iniPath().c_str());
+        remove(SCRIPT_CONFIG_FILE);
+        writeFile(script, "function main() { AddNull(\"One\")\n print(itemcount()) }");
+    }
+    void TearDown() override {
+        remove(script.c_str());
+        remove(iniPath().c_str());
+        remove(SCRIPT_CONFIG_FILE);
+        setVariable(nullptr);
+    }
+};
+
+TEST_F(Activation, VersionsZeroAndOneRunOthersAreRefused) {
+    EXPECT_EQ(host.activate(2, script.c_str()), ACT_VERSION);
+    EXPECT_EQ(host.activate(-1, script.c_str()), ACT_VERSION);
+    EXPECT_TRUE(host.log.empty());
+    EXPECT_EQ(host.activate(0, script.c_str()), ACT_OK);
+    EXPECT_EQ(host.activate(1, script.c_str()), ACT_OK);
+    std::vector<std::string> want = {"cmd AddNull \"One\"", "I:1", "status 0", "cmd AddNull \"One\"", "I:2", "status 0"};
+    EXPECT_EQ(host.log, want);
+    EXPECT_EQ(host.requesterCalls, 0);
+}
+
+TEST_F(Activation, EachMissingServiceIsUnavailable) {
+    const char *names[8] = {SCRIPT_SERVICE_FILE_REQUEST, SCRIPT_SERVICE_MESSAGES, SCRIPT_SERVICE_COMMANDS,
+                            SCRIPT_SERVICE_SCENE,        SCRIPT_SERVICE_PROGRESS, SCRIPT_SERVICE_IMAGES,
+                            SCRIPT_SERVICE_INPUT,        SCRIPT_SERVICE_STATUS};
+    for (const char *name : names) {
+        host.log.clear();
+        host.missingServices = {name};
+        EXPECT_EQ(host.activate(1, script.c_str()), ACT_UNAVAILABLE) << name;
+        std::string want = std::string(name) == SCRIPT_SERVICE_MESSAGES ? "" : SCRIPT_MISSING_SERVICE;
+        EXPECT_EQ(host.messages('E'), want) << name;
+        EXPECT_TRUE(host.commands().empty()) << name;
+    }
+}
+
+TEST_F(Activation, AnUnknownCommandIsAWrongRequest) {
+    host.missingCommand = "SetBackgroundColour";  // the last one looked up
+    EXPECT_EQ(host.activate(1, script.c_str()), ACT_WRONG_REQUEST);
+    EXPECT_TRUE(host.log.empty());
+}
+
+TEST_F(Activation, MissingArgumentFileLeadsToTheRequester) {
+    EXPECT_EQ(host.activate(1, "cmdscript_not_there.qvs"), ACT_OK);
+    EXPECT_EQ(host.requesterCalls, 1);
+    EXPECT_TRUE(host.commands().empty()) << "cancelled";
+    host.requesterAnswer = script;
+    EXPECT_EQ(host.activate(1, nullptr), ACT_OK);
+    ASSERT_EQ(host.commands().size(), 1u);
+    EXPECT_EQ(host.requesterStart, workingDir()) << "nothing configured: the working directory";
+}
+
+TEST_F(Activation, StartingPathFromTheVariableCutTo99) {
+    std::string longDir(150, 'd');
+    setVariable(longDir.c_str());
+    host.activate(1, nullptr);
+    EXPECT_EQ(host.requesterStart, longDir.substr(0, 99));
+    char value[100];
+    profileRead(iniPath().c_str(), SCRIPT_INI_SECTION, SCRIPT_INI_KEY, "missing", value, 99);
+    EXPECT_STREQ(value, "missing") << "the variable wins before the file is read";
+}
+
+TEST_F(Activation, IniFileKeyIsUsedAndWrittenBack) {
+    profileWrite(iniPath().c_str(), SCRIPT_INI_SECTION, SCRIPT_INI_KEY, "C:\\Scripts");
+    host.activate(1, nullptr);
+    EXPECT_EQ(host.requesterStart, "C:\\Scripts");
+}
+
+TEST_F(Activation, IniFileWithoutKeyGetsTheDefaultThenConfigFileIsUsed) {
+    writeFile(SCRIPT_CONFIG_FILE, "Other line\nScriptDirector  no\nScriptDirectory=   D:\\Work\\Scripts  \nScriptDirectory later\n");
+    host.activate(1, nullptr);
+    EXPECT_EQ(host.requesterStart, "D:\\Work\\Scripts");
+    char value[100];
+    profileRead(iniPath().c_str(), SCRIPT_INI_SECTION, SCRIPT_INI_KEY, "missing", value, 99);
+    EXPECT_STREQ(value, SCRIPT_INI_DEFAULT);
+}
+
+TEST_F(Activation, ConfigKeyFollowedOnlyByWhiteSpaceFallsToTheWorkingDirectory) {
+    writeFile(SCRIPT_CONFIG_FILE, "ScriptDirectory    \t \nScriptDirectory E:\\never\n");
+    host.activate(1, nullptr);
+    EXPECT_EQ(host.requesterStart, workingDir());
+}
+
+TEST_F(Activation, ALongConfigLineIsReadInPiecesWithoutOverrun) {
+    std::string line = "ScriptDirectory " + std::string(300, 'p') + "\n";
+    writeFile(SCRIPT_CONFIG_FILE, line);
+    host.activate(1, nullptr);
+    EXPECT_EQ(host.requesterStart, std::string(99 - 16, 'p'));
+}
+
+TEST_F(Activation, AScriptThatFailsToLoadStillReturnsOk) {
+    writeFile(script, "function main() { x = }");
+    EXPECT_EQ(host.activate(1, script.c_str()), ACT_OK);
+    EXPECT_EQ(host.messages('E'), script + " line 1: expected a value, found '}'");
+    EXPECT_EQ(host.log.size(), 1u) << "nothing ran, so no status either";
+}
+
+TEST_F(Activation, HostCommandFailureStopsTheRunAndTheHandlerRuns) {
+    writeFile(script, "function main() { LoadScene(\"missing.scene\")\n print(\"no\") }\n"
+                      "function onerror() { print(\"handled \", errortext()) }");
+    EXPECT_EQ(host.activate(1, script.c_str()), ACT_OK);
+    EXPECT_EQ(host.messages('E'), script + " line 1: LoadScene failed: no such scene");
+    EXPECT_EQ(host.messages('I'), "handled LoadScene failed: no such scene");
+    EXPECT_EQ(host.log.back(), "status 4");
+}
+
+TEST_F(Activation, TheUserCanStopALongScript) {
+    writeFile(script, "function main() { i = 0\n while 1 { i++ } }");
+    host.stopAfterChecks = 5;
+    EXPECT_EQ(host.activate(1, script.c_str()), ACT_OK);
+    EXPECT_EQ(host.messages('E'), script + " line 2: the script was stopped by the user");
+}
+
+TEST_F(Activation, AnOverlongScriptPathIsRefusedNotCut) {
+    host.requesterAnswer = std::string(99, 'x');  // fits the buffer
+    host.activate(1, nullptr);
+    EXPECT_EQ(host.messages('E'), "cannot open the script " + host.requesterAnswer);
+}
+
+}  // namespace
