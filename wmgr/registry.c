@@ -119,13 +119,14 @@ void reg_remove_table(Registry *reg, void *table)
  * records directly instead of through the tree's element comparison. */
 void *reg_find(const Registry *reg, intptr_t key)
 {
+    const RegCompareFn compare = reg->compare;
     const TreeNode *node = reg->tree->root;
     while (node) {
         const RegEntry *entries = (const RegEntry *)(const void *)node->elements;
         int32_t low = 0, high = node->count;
         while (low < high) {
             int32_t mid = (low + high) / 2;
-            int c = reg->compare(key, entries[mid].record);
+            int c = compare(key, entries[mid].record);
             if (c == 0) return entries[mid].record;
             if (c < 0)
                 high = mid;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <random>
 #include <set>
 #include <string>
@@ -122,31 +123,96 @@ TEST_F(PoolTest, LastBlockStaysWhenEntirelyFreeOthersAreGivenBack) {
     pool_free(pool);
 }
 
+// The block order that the get, put and reserve rules give, followed step
+// by step beside the pool.
+struct BlockOrderModel {
+    int32_t perBlock;
+    std::vector<PoolBlock *> order;
+    std::map<PoolBlock *, int32_t> freeCount;
+
+    size_t firstFull() const {
+        size_t i = 0;
+        while (i < order.size() && freeCount.at(order[i]) != 0) ++i;
+        return i;
+    }
+    void got(PoolBlock *b) {
+        if (order.empty() || freeCount[order.front()] == 0) {
+            order.insert(order.begin(), b);
+            freeCount[b] = perBlock;
+        }
+        EXPECT_EQ(order.front(), b) << "an item comes from the first block";
+        if (--freeCount[b] == 0) {
+            order.erase(order.begin());
+            order.push_back(b);
+        }
+    }
+    void put(PoolBlock *b) {
+        int32_t count = ++freeCount[b];
+        size_t at = (size_t)(std::find(order.begin(), order.end(), b) - order.begin());
+        order.erase(order.begin() + (long)at);
+        if (count == 1) {
+            order.insert(order.begin(), b);
+        } else if (count == perBlock && !order.empty()) {
+            freeCount.erase(b);
+        } else {
+            while (at < order.size() && freeCount[order[at]] != 0 && freeCount[order[at]] < count) ++at;
+            order.insert(order.begin() + (long)at, b);
+        }
+    }
+    void reserved(Pool *pool) {
+        for (ListNode *n = pool->blocks.first; n->next; n = n->next) {
+            PoolBlock *b = blockOf(n);
+            if (freeCount.count(b)) continue;
+            order.insert(order.begin() + (long)firstFull(), b);
+            freeCount[b] = perBlock;
+        }
+    }
+};
+
+std::vector<PoolBlock *> blockList(Pool *pool) {
+    std::vector<PoolBlock *> out;
+    for (ListNode *n = pool->blocks.first; n->next; n = n->next) out.push_back(blockOf(n));
+    return out;
+}
+
+PoolBlock *ownerOf(void *item) {
+    PoolBlock *owner;
+    std::memcpy(&owner, static_cast<unsigned char *>(item) - 8, sizeof owner);
+    return owner;
+}
+
 TEST_F(PoolTest, RandomUseKeepsBlockOrderAndContents) {
     std::mt19937 rng(7);
     Pool *pool = pool_new(100);  // 19 slots a block
+    BlockOrderModel model{pool->itemsPerBlock, {}, {}};
     struct Held {
         unsigned char *item;
         unsigned char mark;
     };
     std::vector<Held> held;
-    for (int step = 0; step < 4000; ++step) {
-        bool get = held.empty() || (rng() % 100) < (step < 2000 ? 60u : 40u);
-        if (get) {
+    for (int step = 0; step < 6000; ++step) {
+        unsigned roll = rng() % 100;
+        if (roll < 3) {
+            ASSERT_EQ(1, pool_reserve(pool, (int32_t)(rng() % 60)));
+            model.reserved(pool);
+        } else if (held.empty() || roll < (step % 2000 < 1000 ? 62u : 40u)) {
             auto *item = static_cast<unsigned char *>(pool_get(pool));
             ASSERT_NE(nullptr, item);
             for (int i = 0; i < 104; ++i) ASSERT_EQ(0, item[i]);
+            model.got(ownerOf(item));
             unsigned char mark = (unsigned char)(step & 0x7f);
             std::memset(item, mark, 104);
             held.push_back({item, mark});
         } else {
             size_t at = rng() % held.size();
             for (int i = 0; i < 104; ++i) ASSERT_EQ(held[at].mark, held[at].item[i]) << "item overwritten";
+            model.put(ownerOf(held[at].item));
             pool_put(pool, held[at].item);
             held.erase(held.begin() + (long)at);
         }
         std::string why = checkPool(pool, held.size());
         ASSERT_EQ("", why) << "after step " << step;
+        ASSERT_EQ(model.order, blockList(pool)) << "block order after step " << step;
     }
     for (const Held &h : held) pool_put(pool, h.item);
     pool_free(pool);
