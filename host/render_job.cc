@@ -4,12 +4,55 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <new>
 #include <system_error>
 
 #include "host/filter_host.h"
 #include "host/image_files.h"
 #include "host/image_saver.h"
 #include "host/raycast.h"
+
+namespace {
+
+using Filters = std::vector<std::unique_ptr<FilterInstance>>;
+
+// Renders, filters and writes one frame; false (with `error`) when its image
+// cannot be written.
+bool render_frame(int f, int first, int last, const Scene &scene, const RenderOptions &options, Filters &filters,
+                  RenderSummary &summary, std::string &error, const FrameObserver &observer) {
+    auto started = std::chrono::steady_clock::now();
+    RenderBuffers rendered;
+    raycast_frame(scene, f, rendered);
+    RenderBuffers frame = rendered;
+    OutputImage result;
+    result.width = frame.width;
+    result.height = frame.height;
+    result.rgba = frame.rgba();
+    for (auto &filter : filters) {
+        filter->process(frame_access_open(frame, result));
+        frame_access_close();
+        frame_access_apply(result, frame);
+    }
+    std::vector<std::string> written = image_saver_take_written();
+    if (options.writeFrames) {
+        std::string path = image_path_in(options.outDir, render_frame_name(f));
+        if (!image_write_targa(path, result.width, result.height, 4, result.rgba.data(), error)) return false;
+        written.insert(written.begin(), path);
+    }
+    double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+    if (options.progress) {
+        fprintf(options.progress, "frame %d (%d of %d): %.1f ms", f, f - first + 1, last - first + 1, ms);
+        for (const std::string &w : written) fprintf(options.progress, ", wrote %s", w.c_str());
+        fprintf(options.progress, "\n");
+        fflush(options.progress);
+    }
+    summary.files.insert(summary.files.end(), written.begin(), written.end());
+    ++summary.frames;
+    if (observer) observer(f, rendered, result);
+    return true;
+}
+
+}  // namespace
 
 std::string render_frame_name(int frame) {
     char name[32];
@@ -34,7 +77,7 @@ bool render_run(Scene &scene, const RenderOptions &options, RenderSummary &summa
             return false;
         }
     }
-    std::vector<std::unique_ptr<FilterInstance>> filters;
+    Filters filters;
     for (const SceneFilter &f : scene.filters) {
         std::unique_ptr<FilterInstance> instance = FilterInstance::create(f.server, error);
         if (!instance) return false;
@@ -45,39 +88,15 @@ bool render_run(Scene &scene, const RenderOptions &options, RenderSummary &summa
     image_saver_take_written();
     summary = RenderSummary{};
     auto started = std::chrono::steady_clock::now();
-    RenderBuffers rendered, frame;
-    OutputImage result;
     bool ok = true;
-    for (int f = first; f <= last && ok; ++f) {
-        auto frameStart = std::chrono::steady_clock::now();
-        raycast_frame(scene, f, rendered);
-        frame = rendered;
-        result.width = frame.width;
-        result.height = frame.height;
-        result.rgba = frame.rgba();
-        for (auto &filter : filters) {
-            filter->process(frame_access_open(frame, result));
-            frame_access_close();
-            frame_access_apply(result, frame);
-        }
-        std::vector<std::string> written = image_saver_take_written();
-        if (options.writeFrames) {
-            std::string path = image_path_in(options.outDir, render_frame_name(f));
-            if (image_write_targa(path, result.width, result.height, 4, result.rgba.data(), error))
-                written.insert(written.begin(), path);
-            else
-                ok = false;
-        }
-        double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - frameStart).count();
-        if (options.progress && ok) {
-            fprintf(options.progress, "frame %d (%d of %d): %.1f ms", f, f - first + 1, last - first + 1, ms);
-            for (const std::string &w : written) fprintf(options.progress, ", wrote %s", w.c_str());
-            fprintf(options.progress, "\n");
-            fflush(options.progress);
-        }
-        for (const std::string &w : written) summary.files.push_back(w);
-        if (ok) ++summary.frames;
-        if (observer && ok) observer(f, rendered, result);
+    try {
+        for (int f = first; f <= last && ok; ++f)
+            ok = render_frame(f, first, last, scene, options, filters, summary, error, observer);
+    } catch (const std::bad_alloc &) {
+        frame_access_close();
+        error = "not enough memory to render frames of " + std::to_string(scene.width) + " x " +
+                std::to_string(scene.height) + " pixels";
+        ok = false;
     }
     summary.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     for (size_t i = 0; i < filters.size(); ++i) scene.filters[i].settings = filters[i]->save();

@@ -2,6 +2,7 @@
 #include "host/scene.h"
 
 #include <algorithm>
+#include <cctype>
 
 namespace {
 
@@ -61,8 +62,13 @@ bool scene_set_frames(Scene &scene, int first, int last) {
     return true;
 }
 
+bool scene_valid_name(const std::string &name) {
+    if (name.empty() || name.find_first_of("\r\n") != std::string::npos) return false;
+    return !isspace(static_cast<unsigned char>(name.front())) && !isspace(static_cast<unsigned char>(name.back()));
+}
+
 int scene_add_item(Scene &scene, ItemKind kind, const std::string &name) {
-    if (name.empty() || kind < ITEM_OBJECT || kind > ITEM_NULL || name_taken(scene, name, 0)) return 0;
+    if (!scene_valid_name(name) || kind < ITEM_OBJECT || kind > ITEM_NULL || name_taken(scene, name, 0)) return 0;
     SceneItem item;
     item.id = scene.nextId++;
     item.name = name;
@@ -101,7 +107,7 @@ bool scene_select(Scene &scene, int id) {
 
 bool scene_rename(Scene &scene, int id, const std::string &name) {
     SceneItem *item = scene_item(scene, id);
-    if (!item || name.empty() || name_taken(scene, name, id)) return false;
+    if (!item || !scene_valid_name(name) || name_taken(scene, name, id)) return false;
     item->name = name;
     return true;
 }
@@ -179,7 +185,7 @@ Vec3 scene_channel_at(const SceneItem &item, Channel channel, double frame) {
 }
 
 bool scene_add_image(Scene &scene, const std::string &name, const std::string &path) {
-    if (name.empty() || path.empty()) return false;
+    if (!scene_valid_name(name) || !scene_valid_name(path)) return false;
     for (const SceneImage &image : scene.images)
         if (image.name == name) return false;
     scene.images.push_back(SceneImage{name, path});

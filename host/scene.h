@@ -70,7 +70,7 @@ struct Scene {
 };
 
 // Limits that keep a render in memory and a frame range finite.
-constexpr int SCENE_MAX_SIZE = 8192;
+constexpr int SCENE_MAX_SIZE = 4096;
 constexpr int SCENE_MAX_FRAMES = 100000;
 
 const char *scene_kind_name(ItemKind kind);        // "object", "light", ...
@@ -83,8 +83,12 @@ bool scene_channel_from_name(const std::string &name, Channel &channel);
 bool scene_set_size(Scene &scene, int width, int height);
 bool scene_set_frames(Scene &scene, int first, int last);
 
-// Items.  scene_add_item returns the new id, or 0 when the name is empty or
-// taken (names are unique so that files and scripts can refer to them).
+// Names of items and images: not empty, no line breaks, no blanks at either
+// end (a scene file could not carry them back).
+bool scene_valid_name(const std::string &name);
+
+// Items.  scene_add_item returns the new id, or 0 when the name is not valid
+// or taken (names are unique so that files and scripts can refer to them).
 int scene_add_item(Scene &scene, ItemKind kind, const std::string &name);
 SceneItem *scene_item(Scene &scene, int id);
 const SceneItem *scene_item(const Scene &scene, int id);
@@ -106,7 +110,7 @@ bool scene_remove_key(Scene &scene, int id, Channel channel, int frame);
 // first and after the last key.
 Vec3 scene_channel_at(const SceneItem &item, Channel channel, double frame);
 
-// Images.
+// Images; the path follows the rules of names.
 bool scene_add_image(Scene &scene, const std::string &name, const std::string &path);
 bool scene_remove_image(Scene &scene, const std::string &name);
 

@@ -303,6 +303,10 @@ bool scene_format(const Scene &scene, std::string &text, std::string &error) {
     if (const SceneItem *sel = scene_item(scene, scene.selected)) out << "\nSelected " << sel->name << "\n";
     for (const SceneImage &im : scene.images) out << "\nImage " << im.name << "\n  File " << im.path << "\nEnd\n";
     for (const SceneFilter &f : scene.filters) {
+        if (!scene_valid_name(f.server)) {
+            error = "the filter name \"" + f.server + "\" cannot be written to a scene file";
+            return false;
+        }
         out << "\nFilter " << f.server << " " << f.settings.size() << "\n";
         for (const std::string &line : f.settings) {
             if (line.find_first_of("\r\n") != std::string::npos) {

@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <system_error>
 
-#include "host/registry.h"
 #include "host/servers.h"
 
 namespace {
@@ -38,7 +37,6 @@ std::string session_program_dir() {
 
 int session_begin(const CliContext &cli) {
     session_end();
-    registry_reset();
     int failed = 0;
     for (const std::string &path : cli.modules.empty() ? default_modules() : cli.modules) {
         LoadedModule module;

@@ -50,7 +50,8 @@ TEST(SceneModel, NamesAreUniqueAndDeletingAnItemKeepsItsChildren) {
     int b = scene_add_item(s, ITEM_OBJECT, "B");
     int c = scene_add_item(s, ITEM_LIGHT, "C");
     EXPECT_EQ(scene_add_item(s, ITEM_OBJECT, "A"), 0);
-    EXPECT_EQ(scene_add_item(s, ITEM_OBJECT, ""), 0);
+    for (const char *bad : {"", " A", "B ", "two\nlines", "cr\r"}) EXPECT_EQ(scene_add_item(s, ITEM_OBJECT, bad), 0) << bad;
+    EXPECT_FALSE(scene_add_image(s, "Pic", "ends with a blank "));
     EXPECT_FALSE(scene_rename(s, b, "A"));
     EXPECT_TRUE(scene_rename(s, b, "Bee"));
     EXPECT_TRUE(scene_set_parent(s, b, a));
@@ -135,7 +136,7 @@ TEST(SceneFile, ErrorsNameTheLineAndLeaveTheSceneAlone) {
         {"", "line 1: not a scene file"},
         {"Size 1 1\n", "line 1: not a scene file"},
         {"QVScene 2\n", "line 1: unsupported scene format version"},
-        {"QVScene 1\nSize 0 10\n", "line 2: image size must be 1 to 8192"},
+        {"QVScene 1\nSize 0 10\n", "line 2: image size must be 1 to 4096"}, {"QVScene 1\nSize 10 4097\n", "line 2: image size"},
         {"QVScene 1\nSize 10\n", "line 2: Size takes 2 whole numbers"},
         {"QVScene 1\nSize 10 1x\n", "line 2: not a whole number: 1x"},
         {"QVScene 1\nFrames 5 1\n", "line 2: frame range must run forwards"},
@@ -173,4 +174,7 @@ TEST(SceneFile, SettingsWithALineBreakAreRefusedOnSaving) {
     std::string text, error;
     EXPECT_FALSE(scene_format(s, text, error));
     EXPECT_NE(error.find("line break"), std::string::npos) << error;
+    Scene named;
+    scene_add_filter(named, "Two\nLines", {});
+    EXPECT_FALSE(scene_format(named, text, error));
 }
