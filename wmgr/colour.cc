@@ -2,6 +2,8 @@
  * codes to palette indices, GDI colour values and palette entries. */
 #include "wmgr/colour.h"
 
+#include <stdint.h>
+
 #include "wmgr/checkpoint.h"
 #include "wmgr/display.h"
 #include "wmgr/drawctx.h"
@@ -21,7 +23,15 @@ void ds_colour_map_set(const int32_t *list) {
         if (*p > largest) largest = *p;
     int32_t need = largest - (DS_NO_COLOUR - 1);
     if (need > d->colourMapLength) {
-        int32_t *map = (int32_t *)ck_realloc(d->colourMap, d->colourMapLength * 4, need * 4);
+        /* A code so large that its map could not be addressed fails like an
+         * allocation, instead of wrapping the size. */
+        if ((uint64_t)need * 4 > INT32_MAX) {
+            ck_fail(CK_ERR_RESOURCE);
+            return;
+        }
+        int32_t *map = (int32_t *)ck_realloc(d->colourMap, (uint32_t)d->colourMapLength * 4,
+                                             (uint32_t)need * 4);
+        if (!map) return;
         for (int32_t i = d->colourMapLength; i < need; ++i) map[i] = -1;
         d->colourMap = map;
         d->colourMapLength = need;

@@ -21,6 +21,17 @@ void detachAction(void *, void *) { current = NULL; }
 
 void freeColourMapAction(void *, void *) { ds_colour_map_free(); }
 
+/* The selection cache points at this module's pen and brush records: it is
+ * forgotten before they are freed, so that a record made later at the same
+ * address is not taken for one already selected. */
+void forgetSelection() {
+    if (!current) return;
+    current->cacheDc = NULL;
+    current->cachePen = NULL;
+    current->cacheBrush = NULL;
+    current->cacheMix = DS_MIX_NONE;
+}
+
 /* Screen facts from the screen's device context. */
 void readScreen(DisplayRecord *d) {
     HDC screen = GetDC(NULL);
@@ -70,6 +81,7 @@ void ds_stop(void) {
     if (own.font && own.fontOwned) DeleteObject(own.font);
     own.font = NULL;
     own.fontOwned = 0;
+    forgetSelection();
     ds_caches_free();
     ds_colour_map_free();
     own.magic = 0;
@@ -78,6 +90,7 @@ void ds_stop(void) {
 
 int ds_attach(DisplayRecord *record) {
     if (!record) {
+        forgetSelection();
         ds_caches_free();
         current = NULL;
         return DS_ATTACH_OK;

@@ -54,6 +54,7 @@ HPEN createPen(int32_t style, COLORREF colour, int level) {
 }  // namespace
 
 void ds_caches_init(void) {
+    ds_caches_free();
     list_init(&pens);
     list_init(&brushes);
     cachesReady = true;

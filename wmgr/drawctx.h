@@ -65,8 +65,9 @@ DsBrush *ds_brush(COLORREF colour);
  * selection cache; a null dc only forgets the cached context. */
 void ds_select(HDC dc, DsPen *pen, DsBrush *brush, int32_t mix);
 
-/* The module's pen and brush lists: emptied (DeleteObject and free) and
- * made ready for a new attachment. */
+/* The module's pen and brush lists: ds_caches_init empties them for a new
+ * attachment, ds_caches_free deletes every pen and brush and frees its
+ * record. */
 void ds_caches_init(void);
 void ds_caches_free(void);
 

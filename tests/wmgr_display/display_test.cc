@@ -106,6 +106,26 @@ TEST(DisplayAttach, DetachDeletesThePensAndBrushesMadeWhileAttached) {
     EXPECT_EQ(before, ck_live_bytes());
 }
 
+TEST(DisplayAttach, DetachForgetsTheSharedSelectionCache) {
+    DisplayRecord host = {};
+    host.magic = DS_MAGIC;
+    host.version = DS_VERSION;
+    ASSERT_EQ(DS_ATTACH_OK, ds_attach(&host));
+    HDC dc = CreateCompatibleDC(NULL);
+    ds_select(dc, ds_pen(DS_LINE_SOLID, RGB(9, 9, 9)), ds_brush(RGB(9, 9, 9)), R2_NOT);
+    EXPECT_EQ(dc, host.cacheDc);
+    SelectObject(dc, GetStockObject(BLACK_PEN));
+    SelectObject(dc, GetStockObject(WHITE_BRUSH));
+    ds_attach(nullptr);
+    // The freed records must not stay in the host's cache, where a record
+    // made later at the same address would pass for one selected already.
+    EXPECT_EQ(nullptr, host.cacheDc);
+    EXPECT_EQ(nullptr, host.cachePen);
+    EXPECT_EQ(nullptr, host.cacheBrush);
+    EXPECT_EQ(-1, host.cacheMix);
+    DeleteDC(dc);
+}
+
 TEST(DisplayStartFailure, EveryFailurePointUnwindsAndGivesEverythingBack) {
     int64_t before = ck_live_bytes();
     ck_fault_fail_at(0);
@@ -158,6 +178,16 @@ TEST_F(ColourMap, SettingGrowsTheMapAndNeverSetsTheTwoSpecialCodes) {
     const int32_t unmap[] = {-1, 4119, 4096};
     ds_colour_map_set(unmap);
     EXPECT_EQ(-1, ds_colour_index(4119));
+}
+
+TEST_F(ColourMap, CodeTooLargeToMapFailsWithoutTouchingTheMap) {
+    const int32_t list[] = {3, 0x7FFFFFF0, 4096};
+    int32_t *before = record()->colourMap;
+    ds_colour_map_set(list);
+    EXPECT_EQ(1, ck_error());
+    EXPECT_EQ(before, record()->colourMap);
+    EXPECT_EQ(25, record()->colourMapLength);
+    EXPECT_EQ(19, ds_colour_index(4098));
 }
 
 TEST_F(ColourMap, ReferencesArePaletteRelativeOrMonochrome) {
