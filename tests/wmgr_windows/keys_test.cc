@@ -24,19 +24,28 @@ std::string hex(int32_t code)
 void QV_CALL on_down(WmWindow *, void *owner, int32_t key) { ((Log *)owner)->add("d" + hex(key)); }
 void QV_CALL on_up(WmWindow *, void *owner, int32_t key) { ((Log *)owner)->add("u" + hex(key)); }
 
+// One window per suite (closing a window costs Wine a wait).
 class Keys : public ::testing::Test {
 protected:
+    static WmWindow *win;
     Log log;
-    WmWindow *win = nullptr;
-    void SetUp() override
+    static void SetUpTestSuite()
     {
         start_library();
-        win = open_window(&log, 120, 120, 200, 100, "keys");
+        win = open_window(nullptr, 120, 120, 200, 100, "keys");
+    }
+    static void TearDownTestSuite() { wm_window_free(win); }
+    void SetUp() override
+    {
+        win->owner = &log;
+        wm_window_set_key_fn(win, nullptr);
+        wm_window_set_keyup_fn(win, nullptr);
         focus(wm_window_handle(win));
         log.clear();
     }
-    void TearDown() override { wm_window_free(win); }
 };
+
+WmWindow *Keys::win;
 
 TEST_F(Keys, TableHasItsRowsInOrder)
 {

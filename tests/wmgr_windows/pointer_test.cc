@@ -82,25 +82,36 @@ void init_handler(TestHandler *h, const char *name, Log *log, int flags = 0)
     h->log = log;
 }
 
+// One window per suite (closing a window costs Wine a wait); every test
+// binds a fresh manager to it.
 class Pointer : public ::testing::Test {
 protected:
-    WmWindow *win = nullptr;
+    static WmWindow *win;
+    static HWND hwnd;
     WmInput *input = nullptr;
-    HWND hwnd = nullptr;
     Log log;
 
-    void SetUp() override
+    static void SetUpTestSuite()
     {
         start_library();
-        input = wm_input_new();
-        ASSERT_NE(input, nullptr);
-        win = wm_window_new(this);
-        wm_window_set_input(win, input);
+        win = wm_window_new(nullptr);
         wm_window_set_title(win, "pointer");
         wm_window_set_size(win, 300, 200);
         wm_window_set_pos(win, 200, 150);
         ASSERT_EQ(wm_window_open(win), 1);
         hwnd = wm_window_handle(win);
+    }
+    static void TearDownTestSuite()
+    {
+        wm_window_free(win);
+        pump();
+    }
+    void SetUp() override
+    {
+        input = wm_input_new();
+        ASSERT_NE(input, nullptr);
+        wm_window_set_input(win, input);
+        wm_input_bind_window(input, win);
         focus(hwnd);
     }
     void TearDown() override
@@ -108,9 +119,9 @@ protected:
         mouse_button(1, false);
         mouse_button(3, false);
         pump();
-        wm_window_free(win);
+        wm_input_bind_window(input, nullptr);
+        wm_window_set_input(win, nullptr);
         wm_input_free(input);
-        pump();
     }
     void click(int x, int y, int button = 1)
     {
@@ -120,6 +131,9 @@ protected:
         pump();
     }
 };
+
+WmWindow *Pointer::win;
+HWND Pointer::hwnd;
 
 TEST_F(Pointer, RecordsStartAsDocumented)
 {
