@@ -199,6 +199,19 @@ bool stepVariable(int kind, Value &result) {
 }
 
 bool assignment(int kind) {
+    if (kind == K_ASSIGN && g.valueTop >= 2) {
+        // A number into a number variable, in place.
+        Value *pb = &g.values[g.valueTop - 1], *pr = pb - 1;
+        if (isNumeric(*pb) && !pb->token && pr->token && !pr->token->count) {
+            Symbol *s = pr->token->symbol;
+            if (s->type == T_INTEGER || s->type == T_NUMBER || s->type == T_UNSET) {
+                s->type = pb->tag;
+                s->number = pb->number;
+                g.valueTop -= 2;
+                return true;
+            }
+        }
+    }
     Value b, ref;
     if (!popValue(b) || !popValue(ref)) return false;
     if (!ref.token) {
@@ -355,6 +368,14 @@ bool pushTokenValue(Token *t) {
 bool pushName(Token *t, Token *&next) {
     Symbol *s = t->symbol;
     int nk = next ? next->kind : 0;
+    if ((s->type == T_INTEGER || s->type == T_NUMBER) && !t->count && nk != K_TARGET &&
+        nk != K_OUT && (nk < K_POST_INC || nk > K_PRE_DEC)) {
+        Value *slot = pushSlot();
+        if (!slot) return false;
+        slot->tag = s->type;
+        slot->number = s->number;
+        return true;
+    }
     Value v;
     if (nk == K_POST_INC || nk == K_POST_DEC || nk == K_PRE_INC || nk == K_PRE_DEC || nk == K_TARGET) {
         v = numberValue(0);
@@ -388,15 +409,44 @@ int32_t loop(Token *tok, Token *end) {
         case K_SUB:
         case K_DIV:
         case K_MUL:
-        case K_REMAINDER:
+        case K_REMAINDER: {
+            // Two numbers are combined in place; everything else the long way.
+            Value *pb = g.valueTop >= 2 ? &g.values[g.valueTop - 1] : nullptr;
+            Value *pa = pb ? pb - 1 : nullptr;
+            if (pa && isNumeric(*pa) && isNumeric(*pb) && tok->kind != K_REMAINDER) {
+                bool ints = pa->tag == T_INTEGER && pb->tag == T_INTEGER;
+                double x = pa->number, y = pb->number;
+                g.valueTop--;
+                pa->token = nullptr;
+                switch (tok->kind) {
+                case K_ADD: pa->number = x + y; pa->tag = ints ? T_INTEGER : T_NUMBER; break;
+                case K_SUB: pa->number = x - y; pa->tag = ints ? T_INTEGER : T_NUMBER; break;
+                case K_DIV: pa->number = x / y; pa->tag = T_NUMBER; break;
+                default: pa->number = x * y; pa->tag = T_NUMBER; break;
+                }
+                break;
+            }
             if (popValue(b) && popValue(a) && arithmetic(tok->kind, a, b, r)) pushValue(r);
             break;
+        }
         case K_LT:
         case K_GT:
         case K_LE:
-        case K_GE:
+        case K_GE: {
+            Value *pb = g.valueTop >= 2 ? &g.values[g.valueTop - 1] : nullptr;
+            Value *pa = pb ? pb - 1 : nullptr;
+            if (pa && pa->tag == T_INTEGER && pb->tag == T_INTEGER) {
+                int32_t x = truncate32(pa->number), y = truncate32(pb->number);
+                int k = tok->kind;
+                bool yes = k == K_LT ? x < y : k == K_GT ? x > y : k == K_LE ? x <= y : x >= y;
+                g.valueTop--;
+                pa->token = nullptr;
+                pa->number = yes;
+                break;
+            }
             if (popValue(b) && popValue(a) && compare(tok->kind, a, b, r)) pushValue(r);
             break;
+        }
         case K_EQUAL:
             if (popValue(b) && popValue(a)) pushValue(integerValue(valuesEqual(a, b)));
             break;
@@ -429,6 +479,11 @@ int32_t loop(Token *tok, Token *end) {
             break;
         case K_NUMBER:
         case K_INTEGER:
+            if (Value *slot = pushSlot()) {
+                slot->tag = tok->kind;
+                slot->number = tok->number;
+            }
+            break;
         case K_TEXT:
         case K_RAW_TEXT:
         case K_ITEM:
@@ -508,20 +563,23 @@ int32_t loop(Token *tok, Token *end) {
                 next = end;
             }
             break;
-        case K_IF:
-            if (!popValue(a)) break;
-            if (!isTrue(a)) {
+        case K_IF: {
+            Value *pa = popSlot();
+            if (!pa) break;
+            if (!isTrue(*pa)) {
                 next = after(tok->target ? tok->target : searchForward(tok, K_THEN_END));
                 if (next && next->kind == K_ELSE) next = next->next;
             }
             break;
+        }
         case K_THEN_END:
             if (next && next->kind == K_ELSE)
                 next = after(tok->target ? tok->target : searchForward(tok, K_ELSE_END));
             break;
-        case K_WHILE:
-            if (!popValue(a)) break;
-            if (isTrue(a)) {
+        case K_WHILE: {
+            Value *pa = popSlot();
+            if (!pa) break;
+            if (isTrue(*pa)) {
                 pushControl(tok, K_WHILE);
             } else if (tok->target) {
                 next = tok->target->next;
@@ -535,11 +593,16 @@ int32_t loop(Token *tok, Token *end) {
                 next = after(t);
             }
             break;
-        case K_WHILE_END:
+        }
+        case K_WHILE_END: {
             if (!controlPresent()) break;
-            next = searchBack(g.control[g.controlTop--].token, K_WHILE_START);
+            // The loop's own start when the entry is this loop's, found by
+            // walking back otherwise.
+            Token *test = g.control[g.controlTop--].token;
+            next = tok->target && test->target == tok ? tok->target : searchBack(test, K_WHILE_START);
             if (!next) runError("a loop has lost its start");
             break;
+        }
         case K_FOR_AGAIN:
             if (controlPresent()) next = g.control[g.controlTop].token->next;
             break;
@@ -569,13 +632,15 @@ int32_t loop(Token *tok, Token *end) {
             if (!isTrue(a)) {
                 next = after(tok->target);
             } else if (pushControl(tok, K_FOR)) {
-                next = after(searchForward(tok, K_STEP_END));
+                next = after(tok->stepEnd ? tok->stepEnd : searchForward(tok, K_STEP_END));
             }
             break;
-        case K_STEP_END:
+        case K_STEP_END: {
             if (!controlPresent()) break;
-            next = after(searchBack(g.control[g.controlTop--].token, K_CONDITION));
+            Token *test = g.control[g.controlTop--].token;
+            next = after(tok->target && test->stepEnd == tok ? tok->target : searchBack(test, K_CONDITION));
             break;
+        }
         case K_SWITCH: pushControl(tok, K_SWITCH); break;
         case K_CASE:
             if (!popValue(b)) break;

@@ -355,6 +355,7 @@ private:
         emit(K_STATEMENT, line);
         Token *stepEnd = emit(K_STEP_END, line);
         stepEnd->target = condition;
+        test->stepEnd = stepEnd;
         if (parens && !expectOp(")")) return false;
         constructs_.push_back(C_LOOP);
         if (!block()) return false;

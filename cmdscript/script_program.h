@@ -33,6 +33,7 @@ struct Token {
     char *text;          // kinds 56, 60 (owned by the token)
     void *word;          // kinds 64, 65, 67
     Token *target;       // jump target, set by the parser
+    Token *stepEnd;      // kind 29: the step's kind-63 token, set by the parser
     Function *function;  // kind 24: the script function called, or null
     int32_t builtin;     // kind 24 without a function: the built-in command
     Token *next;

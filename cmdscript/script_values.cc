@@ -21,23 +21,9 @@ void runErrorWith(const char *format, const char *word) {
     runError(text);
 }
 
-bool pushValue(const Value &v) {
-    if (g_script.valueTop >= SCRIPT_VALUE_STACK) {
-        runError("too many values at once (the value stack holds 100)");
-        return false;
-    }
-    g_script.values[g_script.valueTop++] = v;
-    return true;
-}
+void valueStackFull(void) { runError("too many values at once (the value stack holds 100)"); }
 
-bool popValue(Value &v) {
-    if (g_script.valueTop <= 0) {
-        runError("a value is missing here");
-        return false;
-    }
-    v = g_script.values[--g_script.valueTop];
-    return true;
-}
+void valueMissing(void) { runError("a value is missing here"); }
 
 bool variableValue(const Symbol *s, int component, Value &out) {
     if (component) {
@@ -227,10 +213,8 @@ void appendValueText(std::string &out, const Value &v) {
     }
 }
 
-bool isTrue(const Value &v) {
+bool isTrueSlow(const Value &v) {
     switch (v.tag) {
-    case T_NUMBER:
-    case T_INTEGER: return v.number != 0;  // NaN counts as true, as it is not zero
     case T_VECTOR: return v.vector[0] != 0 || v.vector[1] != 0 || v.vector[2] != 0;
     case T_TEXT:
     case T_OWNED_TEXT: return v.text && v.text[0];
@@ -239,10 +223,9 @@ bool isTrue(const Value &v) {
     }
 }
 
-int32_t truncate32(double d) {
+int32_t truncate32Slow(double d) {
     if (!(d == d)) return 0;
     double t = trunc(d);
-    if (t >= -2147483648.0 && t <= 2147483647.0) return (int32_t)t;
     // Out of range: wrap like a 32-bit register would.
     double m = fmod(t, 4294967296.0);
     if (m < 0) m += 4294967296.0;

@@ -14,8 +14,36 @@ void runError(const char *text);
 void runErrorWith(const char *format, const char *word);
 
 // Push and pop with bounds: overflow and a missing value are run errors.
-bool pushValue(const Value &v);
-bool popValue(Value &v);
+// The slot forms hand out the stack entry itself, so that hot paths write
+// and read values in place instead of copying them.
+void valueStackFull(void);
+void valueMissing(void);
+inline Value *pushSlot() {
+    if (g_script.valueTop >= SCRIPT_VALUE_STACK) {
+        valueStackFull();
+        return nullptr;
+    }
+    Value *v = &g_script.values[g_script.valueTop++];
+    v->token = nullptr;
+    return v;
+}
+inline Value *popSlot() {
+    if (g_script.valueTop <= 0) {
+        valueMissing();
+        return nullptr;
+    }
+    return &g_script.values[--g_script.valueTop];
+}
+inline bool pushValue(const Value &v) {
+    Value *slot = pushSlot();
+    if (slot) *slot = v;
+    return slot != nullptr;
+}
+inline bool popValue(Value &v) {
+    Value *slot = popSlot();
+    if (slot) v = *slot;
+    return slot != nullptr;
+}
 
 inline Value numberValue(double d) {
     Value v;
@@ -81,8 +109,14 @@ bool variableValue(const Symbol *s, int component, Value &out);
 // Text form of a value, as print shows it.
 void appendValueText(std::string &out, const Value &v);
 // Truth and 32-bit truncation without undefined behaviour.
-bool isTrue(const Value &v);
-int32_t truncate32(double d);
+bool isTrueSlow(const Value &v);
+inline bool isTrue(const Value &v) {
+    return isNumeric(v) ? v.number != 0 : isTrueSlow(v);  // NaN is true: it is not zero
+}
+int32_t truncate32Slow(double d);
+inline int32_t truncate32(double d) {
+    return d >= -2147483648.0 && d < 2147483648.0 ? (int32_t)d : truncate32Slow(d);
+}
 // Equality as == and case labels compare.
 bool valuesEqual(const Value &a, const Value &b);
 
