@@ -17,7 +17,11 @@ namespace {
 DisplayRecord own;
 DisplayRecord *current;
 
-void detachAction(void *, void *) { current = NULL; }
+/* Undoes the start of the record when a later step fails. */
+void unstartAction(void *, void *) {
+    own.magic = 0;
+    current = NULL;
+}
 
 void freeColourMapAction(void *, void *) { ds_colour_map_free(); }
 
@@ -54,13 +58,19 @@ void readScreen(DisplayRecord *d) {
 }  // namespace
 
 int ds_start(void) {
+    /* Started already (the host's start and the window manager's both ask):
+     * building the record again would lose its map, glyphs and palette. */
+    if (own.magic == DS_MAGIC) {
+        current = &own;
+        return 1;
+    }
     CK_OPERATION(0);
     memset(&own, 0, sizeof own);
     own.magic = DS_MAGIC;
     own.version = DS_VERSION;
     own.cacheMix = DS_MIX_NONE;
     current = &own;
-    ck_action(detachAction, NULL, NULL);
+    ck_action(unstartAction, NULL, NULL);
     own.info.screenWidth = GetSystemMetrics(SM_CXSCREEN);
     own.info.screenHeight = GetSystemMetrics(SM_CYSCREEN);
     ds_colour_map_set(ds_default_colour_list);

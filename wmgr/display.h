@@ -73,7 +73,8 @@ typedef struct DisplayRecord {
 } DisplayRecord;
 
 /* Builds this module's own record and attaches to it: 1, or 0 when a
- * failure unwound it. */
+ * failure unwound it.  When the record is started already it is only made
+ * current again. */
 int ds_start(void);
 /* Undoes ds_start: glyph registry, palette, owned font, caches, colour map. */
 void ds_stop(void);

@@ -61,6 +61,17 @@ TEST_F(DisplayStart, OwnedFontIsMeasuredAndDeletedAtStop) {
     ASSERT_EQ(1, ds_start());
 }
 
+TEST_F(DisplayStart, SecondStartKeepsTheRecordAndLosesNothing) {
+    int64_t before = ck_live_bytes();
+    int32_t *map = record()->colourMap;
+    ds_attach(nullptr);
+    EXPECT_EQ(1, ds_start());
+    EXPECT_EQ(ds_record(), ds_current());
+    EXPECT_EQ(1, ds_start());
+    EXPECT_EQ(map, record()->colourMap);
+    EXPECT_EQ(before, ck_live_bytes());
+}
+
 TEST(DisplayAttach, RefusesSecondAttachmentAndForeignRecords) {
     DisplayRecord host = {};
     host.magic = DS_MAGIC;
