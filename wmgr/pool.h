@@ -31,7 +31,8 @@ typedef struct PoolBlock {
     int32_t spare;
 } PoolBlock;
 
-/* Checkpointed: a pool of items of itemSize bytes; null on failure. */
+/* Checkpointed: a pool of items of itemSize bytes; null on failure.  Pools
+ * are made only here: the record is followed by private bookkeeping. */
 Pool *pool_new(int32_t itemSize);
 
 /* A zero-filled item; checkpointed when it needs a new block (null on
