@@ -49,6 +49,10 @@ TEST(ImageSaver, WritesAGreyTargaWithRowZeroAtTheTop) {
     ASSERT_GE(file.size(), 18u + w * h);
     EXPECT_EQ(file[2], 3) << "image type: uncompressed grey";
     EXPECT_EQ(file[16], 8) << "8 bits per pixel";
+    // Stored bottom row first with the origin at the bottom left, or top row
+    // first with the top-left flag: either way viewers show row 0 on top.
+    int firstStored = (file[17] & 0x20) ? 0 : h - 1;
+    EXPECT_EQ(file.substr(18, w), std::string(reinterpret_cast<char *>(pixels) + firstStored * w, w));
     LoadedImage image;
     std::string error;
     ASSERT_TRUE(image_read(dir + "/grey.tga", image, error)) << error;
