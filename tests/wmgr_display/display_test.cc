@@ -1,10 +1,12 @@
 // The Display record: start, stop, attachment, the colour map and glyphs.
+#include <cstdio>
 #include <cstring>
 
 #include "display_fixture.h"
 #include "wmgr/colour.h"
 #include "wmgr/glyph.h"
 #include "wmgr/palette.h"
+#include "wmgr/trace.h"
 
 namespace {
 
@@ -47,6 +49,24 @@ TEST_F(DisplayStart, SystemLevelFollowsTheReportedSystem) {
     int expected = oldSystemRun() ? DS_LEVEL_WIN95 : DS_LEVEL_NT;
     EXPECT_EQ(expected, ds_system_level()) << "GetVersion " << std::hex << GetVersion();
     EXPECT_EQ(expected, record()->systemLevel);
+}
+
+std::vector<std::string> traced;
+void collectTrace(const char *line) { traced.push_back(line); }
+
+TEST_F(DisplayStart, TracesTheScreensCapabilitiesWhenTracingIsOn) {
+    ds_stop();
+    traced.clear();
+    ck_set_trace_sink(collectTrace);
+    ck_set_trace(1);
+    ASSERT_EQ(1, ds_start());
+    ck_set_trace(0);
+    ck_set_trace_sink(nullptr);
+    HDC screen = GetDC(NULL);
+    char expected[40];
+    snprintf(expected, sizeof expected, "CAPS1 value %x\n", GetDeviceCaps(screen, 94));
+    ReleaseDC(NULL, screen);
+    EXPECT_EQ(std::vector<std::string>{expected}, traced);
 }
 
 TEST_F(DisplayStart, OwnedFontIsMeasuredAndDeletedAtStop) {
