@@ -75,6 +75,12 @@ int run_demo(const CliContext &cli, int argc, char **argv) {
     }
     first = std::max(first, scene.firstFrame);
     last = std::min(last, scene.lastFrame);
+    if (first > last) {
+        session_end();
+        fprintf(stderr, "qvhost demo: the frames asked for lie outside the scene's range %d-%d\n", scene.firstFrame,
+                scene.lastFrame);
+        return CLI_FAILED;
+    }
 
     std::vector<SheetRow> sheet(4);
     sheet[0].title = "HOST BUFFERS, FRAME " + std::to_string(first);

@@ -88,9 +88,17 @@ bool walk_table(const ModuleHeader *h, const ImageRange &image, std::vector<cons
 
 bool module_load(const std::string &path, LoadedModule &module, std::string &error) {
     module = LoadedModule{};
+    // A bare name means the file in the working directory, never one found
+    // along the system's library search path.
+    char full[MAX_PATH + 1];
+    DWORD n = GetFullPathNameA(path.c_str(), sizeof full, full, nullptr);
+    if (n == 0 || n >= sizeof full) {
+        error = "cannot load: the path is too long or invalid";
+        return false;
+    }
     // No error dialog boxes for a file that is not a library.
     UINT oldMode = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
-    HMODULE handle = LoadLibraryA(path.c_str());
+    HMODULE handle = LoadLibraryA(full);
     DWORD loadError = GetLastError();
     SetErrorMode(oldMode);
     if (!handle) {

@@ -96,6 +96,15 @@ TEST(ModuleLoader, SpecbufOffersItsTwoServersInOrder) {
     module_unload(m);
 }
 
+TEST(ModuleLoader, ABareNameIsTheFileInTheWorkingDirectory) {
+    // kernel32.dll is on the library search path but not in the working
+    // directory, so it must not be found.
+    LoadedModule m;
+    std::string error;
+    EXPECT_FALSE(module_load("kernel32.dll", m, error));
+    EXPECT_EQ(error.rfind("cannot load: ", 0), 0u) << error;
+}
+
 TEST(ModulesCommand, PrintsHeadersAndServersAndGoesOnPastBadModules) {
     CliRun r = run_cli({"modules", "specbuf.p", "testmods/bad_magic.p", "testmods/empty_table.p"});
     EXPECT_EQ(r.status, CLI_FAILED) << "a module failed";
