@@ -8,6 +8,7 @@
 #include "wmgr/checkpoint.h"
 #include "wmgr/display.h"
 #include "wmgr/events.h"
+#include "wmgr/gadget.h"
 #include "wmgr/memory.h"
 #include "wmgr/trace.h"
 #include "wmgr/window.h"
@@ -15,10 +16,11 @@
 static WinManager wm_own;
 static WinManager *wm_cur;
 
-/* Gadget procedures installed by the gadget unit; the class procedures
- * below forward to them, so the order of installation and start does not
- * matter. */
-static WmGadgetProcs wm_gadgets;
+/* The gadget procedures in use: the gadget unit's, from the start, so that
+ * the host's copy handles the gadgets of an attached module even before it
+ * has opened any of its own.  The class procedures forward to them. */
+static WmGadgetProcs wm_gadgets = {wm_gadget_area_proc, wm_gadget_gl_proc,
+                                   wm_gadget_parent_message};
 
 void wm_set_gadget_procs(const WmGadgetProcs *procs)
 {
@@ -32,16 +34,12 @@ const WmGadgetProcs *wm_gadget_procs(void)
 
 static LRESULT CALLBACK wm_immediate_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
 {
-    if (wm_gadgets.areaProc)
-        return wm_gadgets.areaProc(hwnd, msg, wp, lp);
-    return DefWindowProcA(hwnd, msg, wp, lp);
+    return wm_gadgets.areaProc(hwnd, msg, wp, lp);
 }
 
 static LRESULT CALLBACK wm_opengl_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
 {
-    if (wm_gadgets.glProc)
-        return wm_gadgets.glProc(hwnd, msg, wp, lp);
-    return DefWindowProcA(hwnd, msg, wp, lp);
+    return wm_gadgets.glProc(hwnd, msg, wp, lp);
 }
 
 typedef struct WmClassRow {

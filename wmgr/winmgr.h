@@ -77,9 +77,8 @@ HINSTANCE wm_instance(void);
 int wm_has_newer_system(void);
 
 /* The procedures of the "Immediate" and "OpenGL" classes and the parent
- * window's handling of gadget messages belong to the gadget unit, which
- * installs them here; until it does, the classes take default processing
- * and gadget messages are not handled (the hook returns 0). */
+ * window's handling of gadget messages: the gadget unit's unless replaced
+ * (the class procedures forward to whatever is installed). */
 typedef struct WmGadgetProcs {
     WNDPROC areaProc;
     WNDPROC glProc;
