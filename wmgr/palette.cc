@@ -111,9 +111,9 @@ void ds_palette_default_entries(PALETTEENTRY entries[DS_DEFAULT_PALETTE_SIZE]) {
 }
 
 void ds_palette_make_default(void) {
-    CK_OPERATION();
     DisplayRecord *d = ds_current();
-    if (!d) ck_fail(CK_ERR_PALETTE_CREATE);
+    if (!d) return;
+    CK_OPERATION();
     LOGPALETTE *block = newLogPalette(DS_DEFAULT_PALETTE_SIZE);
     ds_palette_default_entries(block->palPalEntry);
     HPALETTE palette = ck_fault_point() ? NULL : CreatePalette(block);

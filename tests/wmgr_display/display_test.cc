@@ -239,6 +239,11 @@ TEST_F(ColourMap, RgbComesFromThePaletteInUse) {
     EXPECT_EQ((int32_t)kGrey, ds_colour_rgb(4107));
     EXPECT_EQ(-1, ds_colour_rgb(4096));
     EXPECT_EQ(-1, ds_colour_rgb(4097));
+    // A palette without a block (the default one): read through its handle.
+    ds_palette_make_default();
+    EXPECT_EQ((int32_t)RGB(109, 73, 0), ds_colour_rgb(4098)) << "entry 19 of the cube";
+    EXPECT_EQ((int32_t)kWhite, ds_colour_rgb(255));
+    ds_palette_free();
     // A defined palette: its logical palette block.
     if (record()->info.freePaletteEntries >= 3) {
         const uint32_t colours[] = {0x00102030, 0x00FF00FF, 0x00000080};

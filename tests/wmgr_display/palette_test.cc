@@ -181,6 +181,24 @@ TEST_F(Palette, DefaultPaletteKeepsTheEarlierHandleAlive) {
     DeleteObject(earlier);
 }
 
+TEST_F(Palette, DefinedBlockOutlivesTheDefaultPaletteAndIsFreedWithItsOwnSize) {
+    const uint32_t list[] = {0x00FF0000, 0x0000FF00, 0x000000FF};
+    ds_palette_define(list, 3);
+    HDC dc = CreateCompatibleDC(NULL);
+    ds_realize_palette(dc);
+    SelectPalette(dc, (HPALETTE)GetStockObject(DEFAULT_PALETTE), FALSE);
+    DeleteDC(dc);
+    HPALETTE defined = record()->palette;
+    ds_palette_make_default();
+    EXPECT_EQ(256, record()->paletteSize);
+    EXPECT_EQ(3, record()->logPalette->palNumEntries) << "the block field is left as it was";
+    // Past the block's three entries the colour comes from the palette in use.
+    EXPECT_EQ((int32_t)RGB(255, 0, 0), ds_colour_rgb(0));
+    EXPECT_EQ((int32_t)RGB(255, 255, 255), ds_colour_rgb(255));
+    DeleteObject(defined);
+    // TearDown checks that ds_stop gave back the 3-entry block, not 256.
+}
+
 TEST_F(Palette, DefaultPaletteFailuresGiveBackTheBlock) {
     int64_t before = ck_live_bytes();
     for (int n = 1; n <= 2; ++n) {
