@@ -17,6 +17,16 @@ std::vector<LoadedModule> &loaded() {
     return modules;
 }
 
+struct Hooks {
+    std::vector<std::pair<SessionHookFn, SessionHookFn>> list;
+    bool started = false;
+};
+
+Hooks &hooks() {
+    static Hooks h;
+    return h;
+}
+
 std::vector<std::string> default_modules() {
     std::vector<std::string> paths;
     std::error_code ec;
@@ -35,8 +45,13 @@ std::string session_program_dir() {
     return std::filesystem::path(std::string(path, n)).parent_path().string();
 }
 
+SessionHook::SessionHook(SessionHookFn start, SessionHookFn stop) { hooks().list.emplace_back(start, stop); }
+
 int session_begin(const CliContext &cli) {
     session_end();
+    for (auto &hook : hooks().list)
+        if (hook.first) hook.first();
+    hooks().started = true;
     int failed = 0;
     for (const std::string &path : cli.modules.empty() ? default_modules() : cli.modules) {
         LoadedModule module;
@@ -57,6 +72,10 @@ void session_end() {
     servers_clear();
     for (LoadedModule &module : loaded()) module_unload(module);
     loaded().clear();
+    if (!hooks().started) return;
+    hooks().started = false;
+    for (auto hook = hooks().list.rbegin(); hook != hooks().list.rend(); ++hook)
+        if (hook->second) hook->second();
 }
 
 const std::vector<LoadedModule> &session_modules() { return loaded(); }

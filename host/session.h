@@ -21,4 +21,16 @@ const std::vector<LoadedModule> &session_modules();
 // The directory holding qvhost.exe.
 std::string session_program_dir();
 
+// A unit that must run alongside every session (the host's own copy of a
+// library whose records it serves, say) declares at file scope
+//     QV_HOST_SESSION_HOOK(id, start, stop);
+// with two plain functions: start runs at session_begin before any module is
+// loaded, stop at session_end after every module is released, in reverse
+// order of declaration.
+using SessionHookFn = void (*)();
+struct SessionHook {
+    SessionHook(SessionHookFn start, SessionHookFn stop);
+};
+#define QV_HOST_SESSION_HOOK(id, start, stop) static const SessionHook qv_host_session_hook_##id(start, stop)
+
 #endif

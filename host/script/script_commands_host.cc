@@ -392,7 +392,8 @@ int32_t run(Call &c, const std::string &name) {
     }
     if (name == "SetFilterOption") {
         // Replaces the settings line that starts with the option's word.
-        if (args_ok:; !c.wants("tt|t") && !c.wants("ttn")) return -1;
+        if (c.args.size() != 3 || !c.args.isText(0) || !c.args.isText(1))
+            return c.fail("expected a filter, an option and a value");
         int at = filterIndex(scene, c.args.text(0));
         if (at < 0) return c.fail("no filter \"" + c.args.text(0) + "\"");
         std::vector<std::string> settings = scene.filters[at].settings;
@@ -400,7 +401,7 @@ int32_t run(Call &c, const std::string &name) {
         for (std::string &line : settings) {
             std::string word = line.substr(0, line.find(' '));
             if (strcasecmp(word.c_str(), option.c_str()) != 0) continue;
-            line = word + " " + (c.args.size() > 2 ? c.args.list[2].word : "");
+            line = word + " " + c.args.list[2].word;
             scene_set_filter_settings(scene, (size_t)at, settings);
             return c.ok();
         }

@@ -195,6 +195,32 @@ TEST(Session, GlobalServersOfLoadedModulesAnswerLookups) {
     EXPECT_TRUE(servers_all().empty());
 }
 
+namespace {
+int hookStarts = 0, hookStops = 0, serverCountAtStart = -1;
+void hook_start() {
+    ++hookStarts;
+    serverCountAtStart = static_cast<int>(servers_all().size());
+}
+void hook_stop() { ++hookStops; }
+QV_HOST_SESSION_HOOK(test_hook, hook_start, hook_stop);
+}  // namespace
+
+TEST(Session, HooksStartBeforeTheModulesAndStopOnceAfterThem) {
+    CliContext cli;
+    cli.modules = {"testmods/test_servers.p"};
+    hookStarts = hookStops = 0;
+    session_begin(cli);
+    EXPECT_EQ(hookStarts, 1);
+    EXPECT_EQ(serverCountAtStart, 0);
+    EXPECT_EQ(hookStops, 0);
+    session_begin(cli);  // a new session ends the one before
+    EXPECT_EQ(hookStops, 1);
+    session_end();
+    session_end();
+    EXPECT_EQ(hookStarts, 2);
+    EXPECT_EQ(hookStops, 2);
+}
+
 TEST(Session, WithoutModuleOptionsEveryModuleNextToTheProgramLoads) {
     CliContext cli;
     CaptureStderr();

@@ -1,0 +1,69 @@
+// qvhost script: runs a script through the command-script module, on a new
+// scene or one loaded first.  Without a file the module's file requester is
+// shown, which a headless host answers from --answer.
+#include <cstdio>
+#include <cstring>
+
+#include "cmdscript/script_services.h"
+#include "host/cli.h"
+#include "host/registry.h"
+#include "host/scene_file.h"
+#include "host/script/script_host.h"
+#include "host/servers.h"
+#include "host/session.h"
+
+namespace {
+
+int32_t QV_CALL lookupCommand(void *context, const char *name) {
+    return context == &script_host_state() ? script_host_command_code(name) : 0;
+}
+
+int run_script(const CliContext &cli, int argc, char **argv) {
+    ScriptHostState &st = script_host_state();
+    st = ScriptHostState();
+    const char *file = nullptr;
+    for (int i = 1; i < argc; ++i) {
+        const char *value = nullptr;
+        if (!strcmp(argv[i], "--scene") || !strcmp(argv[i], "--answer") || !strcmp(argv[i], "--input") ||
+            !strcmp(argv[i], "--out")) {
+            if (!(value = cli_option_value("script", argc, argv, i))) return CLI_USAGE;
+            const char *option = argv[i - 1];
+            if (!strcmp(option, "--answer")) st.requesterAnswer = value;
+            else if (!strcmp(option, "--input")) st.inputAnswer = value;
+            else if (!strcmp(option, "--out")) st.outputDir = value;
+            else {
+                std::string error;
+                if (!scene_load(value, st.scene, error)) {
+                    fprintf(stderr, "qvhost script: %s\n", error.c_str());
+                    return CLI_FAILED;
+                }
+                st.scenePath = value;
+                st.frame = st.scene.firstFrame;
+            }
+        } else if (argv[i][0] == '-' || file) {
+            return cli_usage_error("script", std::string("unknown argument ") + argv[i]);
+        } else {
+            file = argv[i];
+        }
+    }
+    session_begin(cli);
+    const ServerOffer *server = servers_find(SCRIPT_SERVER_CLASS, SCRIPT_SERVER_NAME);
+    if (!server) {
+        session_end();
+        fprintf(stderr, "qvhost script: no module offers the %s server\n", SCRIPT_SERVER_NAME);
+        return CLI_FAILED;
+    }
+    CommandHostRecord record = {&st, file, lookupCommand};
+    int32_t result = server->activationEntry(1, registry_lookup, &record);
+    session_end();
+    if (result != ACT_OK) {
+        fprintf(stderr, "qvhost script: the script server refused to run (result %d)\n", (int)result);
+        return CLI_FAILED;
+    }
+    return st.status == 4 ? CLI_FAILED : CLI_OK;
+}
+
+}  // namespace
+
+QV_HOST_SUBCOMMAND(script, "script", "[FILE] [--scene S] [--answer FILE] [--input TEXT] [--out DIR]",
+                   "runs a script (without FILE: the file requester, answered by --answer)", run_script);
