@@ -25,17 +25,6 @@ void unstartAction(void *, void *) {
 
 void freeColourMapAction(void *, void *) { ds_colour_map_free(); }
 
-/* The selection cache points at this module's pen and brush records: it is
- * forgotten before they are freed, so that a record made later at the same
- * address is not taken for one already selected. */
-void forgetSelection() {
-    if (!current) return;
-    current->cacheDc = NULL;
-    current->cachePen = NULL;
-    current->cacheBrush = NULL;
-    current->cacheMix = DS_MIX_NONE;
-}
-
 /* Screen facts from the screen's device context. */
 void readScreen(DisplayRecord *d) {
     HDC screen = GetDC(NULL);
@@ -91,7 +80,7 @@ void ds_stop(void) {
     if (own.font && own.fontOwned) DeleteObject(own.font);
     own.font = NULL;
     own.fontOwned = 0;
-    forgetSelection();
+    ds_selection_reset();
     ds_caches_free();
     ds_colour_map_free();
     own.magic = 0;
@@ -100,7 +89,10 @@ void ds_stop(void) {
 
 int ds_attach(DisplayRecord *record) {
     if (!record) {
-        forgetSelection();
+        /* The shared selection cache points at this module's records: it is
+         * forgotten before they are freed, so that a record made later at
+         * the same address is not taken for one selected already. */
+        ds_selection_reset();
         ds_caches_free();
         current = NULL;
         return DS_ATTACH_OK;

@@ -26,13 +26,6 @@ HDC windowDc(HWND window) {
     return dc;
 }
 
-void forgetSelection(DisplayRecord *d) {
-    d->cacheDc = NULL;
-    d->cachePen = NULL;
-    d->cacheBrush = NULL;
-    d->cacheMix = DS_MIX_NONE;
-}
-
 /* Dash lengths of the user styles on NT. */
 const DWORD kDashes[2][4] = {{1, 1, 1, 1}, {1, 3, 1, 3}};
 
@@ -52,6 +45,15 @@ HPEN createPen(int32_t style, COLORREF colour, int level) {
 }
 
 }  // namespace
+
+void ds_selection_reset(void) {
+    DisplayRecord *d = ds_current();
+    if (!d) return;
+    d->cacheDc = NULL;
+    d->cachePen = NULL;
+    d->cacheBrush = NULL;
+    d->cacheMix = DS_MIX_NONE;
+}
 
 void ds_caches_init(void) {
     ds_caches_free();
@@ -148,8 +150,7 @@ void ds_drawctx_init(DrawCtx *ctx, HDC dc, HWND window, int32_t mono) {
     CK_OPERATION();
     ctx->dc = window ? windowDc(window) : dc;
     ctx->window = window;
-    DisplayRecord *d = ds_current();
-    if (d) forgetSelection(d);
+    ds_selection_reset();
     SelectObject(ctx->dc, ds_font());
     SetBkMode(ctx->dc, TRANSPARENT);
     ctx->mono = mono;
@@ -160,8 +161,7 @@ void ds_drawctx_init(DrawCtx *ctx, HDC dc, HWND window, int32_t mono) {
 void ds_drawctx_done(DrawCtx *ctx) {
     if (ctx->window && ctx->dc) ReleaseDC(ctx->window, ctx->dc);
     ctx->dc = NULL;
-    DisplayRecord *d = ds_current();
-    if (d) forgetSelection(d);
+    ds_selection_reset();
 }
 
 HDC ds_drawctx_dc(const DrawCtx *ctx) { return ctx->dc; }

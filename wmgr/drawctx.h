@@ -65,6 +65,10 @@ DsBrush *ds_brush(COLORREF colour);
  * selection cache; a null dc only forgets the cached context. */
 void ds_select(HDC dc, DsPen *pen, DsBrush *brush, int32_t mix);
 
+/* Forgets the selection cache of the record in use (context, pen, brush
+ * and mix), so that the next ds_select selects everything afresh. */
+void ds_selection_reset(void);
+
 /* The module's pen and brush lists: ds_caches_init empties them for a new
  * attachment, ds_caches_free deletes every pen and brush and frees its
  * record. */
