@@ -17,7 +17,7 @@ extern "C" {
 #define SCRIPT_SERVER_NAME "ScriptRunner"
 
 /* The eight services, in the order they are requested. */
-#define SCRIPT_SERVICE_FILE_REQUEST "File Request"     /* 1: ScriptFileRequester */
+#define SCRIPT_SERVICE_FILE_REQUEST "Script File Request" /* 1: ScriptFileRequester */
 #define SCRIPT_SERVICE_MESSAGES "Info Messages"        /* 2: InfoMessages */
 #define SCRIPT_SERVICE_COMMANDS "Script Commands"      /* 3: ScriptCommandPort */
 #define SCRIPT_SERVICE_SCENE "Script Scene"            /* 4: ScriptScene */

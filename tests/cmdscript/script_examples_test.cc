@@ -26,18 +26,16 @@ TEST(Examples, Hello) {
 
 TEST(Examples, BuildScene) {
     FakeHost host;
-    std::string path = example("build_scene.qvs");
-    std::string folder = path.substr(0, path.rfind('/') + 1);
-    EXPECT_EQ(host.activate(1, path.c_str()), ACT_OK);
+    EXPECT_EQ(host.activate(1, example("build_scene.qvs").c_str()), ACT_OK);
     EXPECT_EQ(host.messages('E'), "");
     EXPECT_EQ(host.messages('W'), "");
     std::vector<std::string> c = host.commands();
-    EXPECT_TRUE(has(c, "AddNull \"Pillar2\"")) << testing::PrintToString(c);
-    EXPECT_TRUE(has(c, "MoveTo 2 0 5"));
+    EXPECT_TRUE(has(c, "LoadObject \"box\" \"Pillar2\"")) << testing::PrintToString(c);
+    EXPECT_TRUE(has(c, "MoveTo 2 1.5 3"));
     EXPECT_TRUE(has(c, "AddImageFilter \"SpecialBuffer\""));
-    EXPECT_TRUE(has(c, "SetFilterOption \"SpecialBuffer\" \"file\" \"" + folder + "depth.tga\""));
+    EXPECT_TRUE(has(c, "SetFilterOption \"SpecialBuffer\" \"Buffer\" 12"));
     EXPECT_TRUE(has(c, "RenderFrame 1"));
-    EXPECT_EQ(host.messages('I'), "built 6 items and rendered frame 1");
+    EXPECT_EQ(host.messages('I'), "built 2 items and rendered frame 1") << "the fake host counts lights and cameras only";
     EXPECT_EQ(host.log.front(), "begin edit Build a scene");
     EXPECT_EQ(host.log.back(), "end edit 9");
 }

@@ -1,0 +1,126 @@
+// End to end under Wine: qvhost script runs the example scripts through the
+// cmdscript.p module, with specbuf.p as the image filter, and what the
+// commands did shows in the scene file, the rendered files and the output.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <stdio.h>
+
+#include <string>
+#include <vector>
+
+#include "host/cli.h"
+#include "host/image_files.h"
+#include "host/scene_file.h"
+
+using ::testing::internal::CaptureStderr;
+using ::testing::internal::CaptureStdout;
+using ::testing::internal::GetCapturedStderr;
+using ::testing::internal::GetCapturedStdout;
+
+namespace {
+
+struct CliRun {
+    int status;
+    std::string out, err;
+};
+
+CliRun runHost(std::vector<std::string> args) {
+    args.insert(args.begin(), "qvhost");
+    std::vector<char *> argv;
+    for (std::string &a : args) argv.push_back(&a[0]);
+    CaptureStdout();
+    CaptureStderr();
+    int status = cli_main((int)argv.size(), argv.data());
+    std::string out = GetCapturedStdout();
+    return CliRun{status, out, GetCapturedStderr()};
+}
+
+std::string example(const char *name) { return std::string(QV_SOURCE_DIR "/examples/scripts/") + name; }
+
+// Runs the test inside a fresh folder next to the executable.
+class HostScript : public ::testing::Test {
+protected:
+    char home[MAX_PATH];
+    std::string dir;
+    void SetUp() override {
+        GetCurrentDirectoryA(sizeof home, home);
+        dir = std::string(home) + "\\cmdscript_e2e_" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        CreateDirectoryA(dir.c_str(), nullptr);
+        SetCurrentDirectoryA(dir.c_str());
+        // What an earlier run left must not pass for this run's output.
+        for (const char *f : {"frames/frame_0001.tga", "frames/depth.tga", "built.scene", "range.qvs",
+                              "chosen.qvs", "bad.qvs", "syntax.qvs"})
+            DeleteFileA(f);
+    }
+    void TearDown() override { SetCurrentDirectoryA(home); }
+};
+
+TEST_F(HostScript, BuildSceneRendersThroughTheSpecialBufferFilter) {
+    CliRun r = runHost({"script", example("build_scene.qvs")});
+    ASSERT_EQ(r.status, CLI_OK) << r.out << r.err;
+    EXPECT_NE(r.out.find("info: built 6 items and rendered frame 1\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("edit 1: Build a scene\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("edit 1 ended\n"), std::string::npos) << r.out;
+    Scene saved;
+    std::string error;
+    ASSERT_TRUE(scene_load("built.scene", saved, error)) << error;
+    ASSERT_EQ(saved.items.size(), 6u);
+    EXPECT_EQ(saved.width, 160);
+    const SceneItem *pillar = scene_find_item(saved, "Pillar2");
+    ASSERT_NE(pillar, nullptr);
+    EXPECT_EQ(pillar->shape, SHAPE_BOX);
+    EXPECT_DOUBLE_EQ(pillar->base[CH_POSITION].x, 2);
+    EXPECT_DOUBLE_EQ(pillar->base[CH_SCALE].y, 1.5);
+    ASSERT_EQ(saved.filters.size(), 1u);
+    EXPECT_EQ(saved.filters[0].settings[0], "Buffer 12");
+    EXPECT_EQ(saved.filters[0].settings[2], "File depth.tga");
+    for (const char *f : {"frames/frame_0001.tga", "frames/depth.tga"}) {
+        LoadedImage image;
+        ASSERT_TRUE(image_read(f, image, error)) << f << ": " << error;
+        EXPECT_EQ(image.width, 160) << f;
+    }
+}
+
+TEST_F(HostScript, TurntableKeysTheCameraOfALoadedScene) {
+    CliRun r = runHost({"script", example("build_scene.qvs")});
+    ASSERT_EQ(r.status, CLI_OK) << r.out << r.err;
+    FILE *f = fopen("range.qvs", "wb");
+    fputs("function main() { SetFrameRange(1, 41)\n SaveScene() }", f);
+    fclose(f);
+    r = runHost({"script", "range.qvs", "--scene", "built.scene"});
+    ASSERT_EQ(r.status, CLI_OK) << r.out << r.err;
+    r = runHost({"script", example("turntable.qvs"), "--scene", "built.scene"});
+    ASSERT_EQ(r.status, CLI_OK) << r.out << r.err;
+    EXPECT_NE(r.out.find("info: keyed 5 frames from 1 to 41\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("progress Turntable keys: 5 of 5\n"), std::string::npos) << r.out;
+}
+
+TEST_F(HostScript, WithoutAFileTheRequesterIsAnsweredByTheOption) {
+    FILE *f = fopen("chosen.qvs", "wb");
+    fputs("function main() { print(\"chosen ran\") }", f);
+    fclose(f);
+    CliRun r = runHost({"script", "--answer", "chosen.qvs"});
+    EXPECT_EQ(r.status, CLI_OK) << r.out << r.err;
+    EXPECT_NE(r.out.find("file requester: Run a script (*.qvs) from "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("info: chosen ran\n"), std::string::npos) << r.out;
+    r = runHost({"script"});
+    EXPECT_EQ(r.status, CLI_OK) << "cancelled: nothing ran";
+    EXPECT_EQ(r.out.find("info:"), std::string::npos) << r.out;
+}
+
+TEST_F(HostScript, DiagnosticsAndFailuresComeThroughTheMessageService) {
+    FILE *f = fopen("bad.qvs", "wb");
+    fputs("function main() {\n SelectItem(\"Nobody\") }", f);
+    fclose(f);
+    CliRun r = runHost({"script", "bad.qvs"});
+    EXPECT_EQ(r.status, CLI_FAILED);
+    EXPECT_NE(r.out.find("error: bad.qvs line 2: SelectItem failed: no item \"Nobody\"\n"), std::string::npos) << r.out;
+    f = fopen("syntax.qvs", "wb");
+    fputs("function main() { x = }", f);
+    fclose(f);
+    r = runHost({"script", "syntax.qvs"});
+    EXPECT_NE(r.out.find("error: syntax.qvs line 1: expected a value, found '}'\n"), std::string::npos) << r.out;
+}
+
+}  // namespace
