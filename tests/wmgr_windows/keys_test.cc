@@ -73,16 +73,20 @@ class KeyInput : public Keys, public ::testing::WithParamInterface<KeyCase> {};
 TEST_P(KeyInput, DeliversCodes)
 {
     const KeyCase &c = GetParam();
-    if (c.vk >= VK_NUMPAD0 && c.vk <= VK_NUMPAD9 && !(GetKeyState(VK_NUMLOCK) & 1)) {
-        key_tap(VK_NUMLOCK);
-        pump();
-    }
     wm_window_set_key_fn(win, on_down);
     wm_window_set_keyup_fn(win, on_up);
     for (WORD k : c.held)
         key_down(k);
     pump();
     log.clear();
+    if (c.vk >= VK_NUMPAD0 && c.vk <= VK_NUMPAD9) {
+        // Num Lock on for this thread; Wine keeps the lock state of the X
+        // server otherwise, which a tap through SendInput does not change.
+        BYTE state[256];
+        GetKeyboardState(state);
+        state[VK_NUMLOCK] |= 1;
+        SetKeyboardState(state);
+    }
     key_tap(c.vk);
     pump();
     std::string got = log.joined();
