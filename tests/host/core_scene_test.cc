@@ -178,3 +178,21 @@ TEST(SceneFile, SettingsWithALineBreakAreRefusedOnSaving) {
     scene_add_filter(named, "Two\nLines", {});
     EXPECT_FALSE(scene_format(named, text, error));
 }
+
+TEST(SceneFile, EveryTruncationParsesOrFailsCleanly) {
+    std::string text = formatted(sample());
+    size_t parsed = 0;
+    for (size_t length = 0; length < text.size(); ++length) {
+        Scene s;
+        s.width = 99;
+        std::string error;
+        if (scene_parse(text.substr(0, length), "cut", s, error)) {
+            ++parsed;
+        } else {
+            EXPECT_EQ(error.rfind("cut, line ", 0), 0u) << length << ": " << error;
+            EXPECT_EQ(s.width, 99) << length;
+        }
+    }
+    EXPECT_GT(parsed, 0u);
+    EXPECT_LT(parsed, text.size() / 2) << "most cuts leave a block open";
+}
