@@ -47,6 +47,4 @@ std::vector<std::string> FilterInstance::save() const {
     return writer.lines();
 }
 
-uint32_t FilterInstance::neededBuffers() const { return table_.neededBuffers(instance_); }
-
 void FilterInstance::process(const FilterAccess *access) { table_.processFrame(instance_, access); }

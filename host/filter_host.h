@@ -23,7 +23,6 @@ class FilterInstance {
     // The settings block through loadInstance and saveInstance (text mode).
     void load(const std::vector<std::string> &settings);
     std::vector<std::string> save() const;
-    uint32_t neededBuffers() const;
     void process(const FilterAccess *access);
 
   private:

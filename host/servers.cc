@@ -1,8 +1,6 @@
 // The servers that loaded modules offer.
 #include "host/servers.h"
 
-#include <algorithm>
-
 namespace {
 std::vector<ServerOffer> &offers() {
     static std::vector<ServerOffer> list;
@@ -19,12 +17,5 @@ const ServerOffer *servers_find(const std::string &serverClass, const std::strin
 }
 
 const std::vector<ServerOffer> &servers_all() { return offers(); }
-
-void servers_remove_origin(const std::string &origin) {
-    auto &list = offers();
-    list.erase(std::remove_if(list.begin(), list.end(),
-                              [&](const ServerOffer &o) { return o.origin == origin; }),
-               list.end());
-}
 
 void servers_clear() { offers().clear(); }

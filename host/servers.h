@@ -20,7 +20,6 @@ void servers_add(const ServerOffer &offer);
 // The first offer of that class and name (modules load in order), or null.
 const ServerOffer *servers_find(const std::string &serverClass, const std::string &serverName);
 const std::vector<ServerOffer> &servers_all();
-void servers_remove_origin(const std::string &origin);
 void servers_clear();
 
 #endif
