@@ -206,8 +206,9 @@ TEST(Registry, TraceShowsEveryLookupAndActivationWithItsResult) {
     servers_clear();
     const char *expected[] = {
         "trace: lookup \"Unknown\" (mode 0) -> null (unknown service)\n",
-        "trace: lookup \"Offered\" (mode 3) -> activating the Global server of mod.p\n"
-        "trace: lookup \"Info Messages\" (mode 0) -> host service ",
+        // The nested lookup of the activation comes between the two lines.
+        ("trace: lookup \"Offered\" (mode 3) -> activating the Global server of mod.p\n"
+         "trace: lookup \"Info Messages\" (mode 0) -> host service "),
         "trace: activation of \"Offered\" in mod.p -> ACT_OK (0), result ",
         "trace: activation of \"Failing\" in mod.p -> ACT_UNAVAILABLE (2), result null\n",
     };
