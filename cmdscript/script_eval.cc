@@ -9,15 +9,11 @@
 #include <time.h>
 
 #include <string>
+#include <vector>
 
 #include "cmdscript/script_builtins.h"
 #include "cmdscript/script_message.h"
 #include "cmdscript/script_values.h"
-
-struct SavedVars {
-    int32_t count;
-    Symbol vars[1];
-};
 
 namespace {
 
@@ -74,6 +70,33 @@ const char *kindWord(int kind) {
     }
 }
 
+bool fusable(int kind) {
+    return (kind >= K_ADD && kind <= K_GE) || kind == K_EQUAL;
+}
+
+// A op B for two numbers, written into `out`: arithmetic, comparisons and
+// equality with the rules of the general paths below.
+inline void numericOp(int kind, int aTag, double x, int bTag, double y, Value *out) {
+    bool ints = aTag == T_INTEGER && bTag == T_INTEGER;
+    out->token = nullptr;
+    switch (kind) {
+    case K_ADD: out->number = x + y; out->tag = ints ? T_INTEGER : T_NUMBER; return;
+    case K_SUB: out->number = x - y; out->tag = ints ? T_INTEGER : T_NUMBER; return;
+    case K_DIV: out->number = x / y; out->tag = T_NUMBER; return;
+    case K_MUL: out->number = x * y; out->tag = T_NUMBER; return;
+    default: break;
+    }
+    bool yes;
+    if (ints) {
+        int32_t i = truncate32(x), j = truncate32(y);
+        yes = kind == K_LT ? i < j : kind == K_GT ? i > j : kind == K_LE ? i <= j : kind == K_GE ? i >= j : i == j;
+    } else {
+        yes = kind == K_LT ? x < y : kind == K_GT ? !(x <= y) : kind == K_LE ? x <= y : kind == K_GE ? !(x < y) : x == y;
+    }
+    out->tag = T_INTEGER;
+    out->number = yes;
+}
+
 // A op B for the arithmetic kinds (and compound assignment).
 bool arithmetic(int kind, const Value &a, const Value &b, Value &out) {
     switch (kind) {
@@ -105,10 +128,12 @@ bool arithmetic(int kind, const Value &a, const Value &b, Value &out) {
         }
     }
     if (kind == K_ADD && (isText(a) || isText(b))) {
-        std::string s;
-        appendValueText(s, a);
-        appendValueText(s, b);
-        const char *t = tempText(s.data(), s.size());
+        std::string left, right;
+        if (!isText(a)) appendValueText(left, a);
+        if (!isText(b)) appendValueText(right, b);
+        const char *l = isText(a) ? a.text : left.c_str();
+        const char *r = isText(b) ? b.text : right.c_str();
+        const char *t = isText(a) ? joinTexts(l, r, strlen(r)) : joinTexts(tempText(l, left.size()), r, strlen(r));
         if (!t) return false;
         out = textValue(t);
         return true;
@@ -226,31 +251,31 @@ bool assignment(int kind) {
     return assignValue(t->symbol, t->count, r);
 }
 
-SavedVars *saveVariables(Function *f) {
-    int32_t n = 0;
-    for (Symbol *s = f->params; s; s = s->next) n++;
-    for (Symbol *s = f->locals; s; s = s->next) n++;
-    SavedVars *sv = (SavedVars *)malloc(sizeof(SavedVars) + n * sizeof(Symbol));
-    sv->count = n;
-    int32_t i = 0;
+// Variables of a function entered again while it still runs are saved on a
+// stack of their own; calls and returns nest, so the last saved comes back
+// first.
+std::vector<Symbol> g_saved;
+
+int32_t saveVariables(Function *f) {
+    int32_t from = (int32_t)g_saved.size();
     Symbol *lists[2] = {f->params, f->locals};
     for (Symbol *head : lists) {
         for (Symbol *s = head; s; s = s->next) {
-            sv->vars[i++] = *s;
+            g_saved.push_back(*s);
             s->type = T_UNSET;  // the saved copy owns the text now
             s->pointer = nullptr;
         }
     }
-    return sv;
+    return from;
 }
 
-void restoreVariables(Function *f, SavedVars *sv) {
-    int32_t i = 0;
+void restoreVariables(Function *f, int32_t from) {
+    size_t i = (size_t)from;
     Symbol *lists[2] = {f->params, f->locals};
     for (Symbol *head : lists) {
         for (Symbol *s = head; s; s = s->next) {
             clearVariable(s);
-            const Symbol &k = sv->vars[i++];
+            const Symbol &k = g_saved[i++];
             s->type = k.type;
             s->number = k.number;
             s->pointer = k.pointer;
@@ -258,7 +283,7 @@ void restoreVariables(Function *f, SavedVars *sv) {
             memcpy(s->words, k.words, sizeof s->words);
         }
     }
-    free(sv);
+    g_saved.resize((size_t)from);
 }
 
 // Drops the innermost frame: parameter texts are freed, the variables of
@@ -268,8 +293,8 @@ void popFrame() {
     Function *f = fr.function;
     for (Symbol *p = f->params; p; p = p->next)
         if (p->type == T_OWNED_TEXT) clearVariable(p);
-    if (fr.saved) restoreVariables(f, fr.saved);
-    fr.saved = nullptr;
+    if (fr.saved >= 0) restoreVariables(f, fr.saved);
+    fr.saved = -1;
     f->depth--;
     f->frameIndex = g.frameCount > 0 && g.frames[g.frameCount - 1].function == f ? g.frameCount - 1 : -1;
     adoptTemps(g.frameCount);
@@ -285,7 +310,7 @@ bool callFunction(Token *t, Function *f) {
     fr.function = f;
     fr.base = g.valueTop - f->paramCount;
     if (fr.base < 0) fr.base = 0;
-    fr.saved = f->depth > 0 ? saveVariables(f) : nullptr;
+    fr.saved = f->depth > 0 ? saveVariables(f) : -1;
     f->depth++;
     f->frameIndex = g.frameCount++;
     return true;
@@ -377,17 +402,17 @@ bool pushName(Token *t, Token *&next) {
         return true;
     }
     Value v;
-    if (nk == K_POST_INC || nk == K_POST_DEC || nk == K_PRE_INC || nk == K_PRE_DEC || nk == K_TARGET) {
-        v = numberValue(0);
-        v.token = t;
-        if (nk == K_TARGET) next = next->next;
-        return pushValue(v);
-    }
-    if (nk == K_OUT) {
-        v = plainValue(T_OUT_REF);
-        v.token = t;
-        next = next->next;
-        return pushValue(v);
+    if (nk == K_POST_INC || nk == K_POST_DEC || nk == K_PRE_INC || nk == K_PRE_DEC || nk == K_TARGET ||
+        nk == K_OUT) {
+        // References are written into their slot directly: this is the hot
+        // path of every assignment.
+        Value *slot = pushSlot();
+        if (!slot) return false;
+        slot->tag = nk == K_OUT ? T_OUT_REF : T_NUMBER;
+        slot->token = t;
+        slot->number = 0;
+        if (nk == K_TARGET || nk == K_OUT) next = next->next;
+        return true;
     }
     if (s->type == T_FUNCTION && s->pointer) {
         v = plainValue(T_FUNCTION_REF);
@@ -404,7 +429,34 @@ int32_t loop(Token *tok, Token *end) {
         Token *next = tok->next;
         Value a, b, r;
         switch (tok->kind) {
-        case K_NAME: pushName(tok, next); break;
+        case K_NAME: {
+            // A number variable followed by a number literal or variable and
+            // an operator runs as one step (not in step mode, which shows
+            // every token).
+            Symbol *s = tok->symbol;
+            if (next && !tok->count && !g.stepMode && (s->type == T_INTEGER || s->type == T_NUMBER)) {
+                Token *op = nullptr;
+                int yTag = 0;
+                double y = 0;
+                if (next->kind == K_INTEGER || next->kind == K_NUMBER) {
+                    yTag = next->kind;
+                    y = next->number;
+                    op = next->next;
+                } else if (next->kind == K_NAME && !next->count &&
+                           (next->symbol->type == T_INTEGER || next->symbol->type == T_NUMBER)) {
+                    yTag = next->symbol->type;
+                    y = next->symbol->number;
+                    op = next->next;
+                }
+                if (op && fusable(op->kind)) {
+                    if (Value *slot = pushSlot()) numericOp(op->kind, s->type, s->number, yTag, y, slot);
+                    next = op->next;
+                    break;
+                }
+            }
+            pushName(tok, next);
+            break;
+        }
         case K_ADD:
         case K_SUB:
         case K_DIV:
@@ -414,16 +466,8 @@ int32_t loop(Token *tok, Token *end) {
             Value *pb = g.valueTop >= 2 ? &g.values[g.valueTop - 1] : nullptr;
             Value *pa = pb ? pb - 1 : nullptr;
             if (pa && isNumeric(*pa) && isNumeric(*pb) && tok->kind != K_REMAINDER) {
-                bool ints = pa->tag == T_INTEGER && pb->tag == T_INTEGER;
-                double x = pa->number, y = pb->number;
                 g.valueTop--;
-                pa->token = nullptr;
-                switch (tok->kind) {
-                case K_ADD: pa->number = x + y; pa->tag = ints ? T_INTEGER : T_NUMBER; break;
-                case K_SUB: pa->number = x - y; pa->tag = ints ? T_INTEGER : T_NUMBER; break;
-                case K_DIV: pa->number = x / y; pa->tag = T_NUMBER; break;
-                default: pa->number = x * y; pa->tag = T_NUMBER; break;
-                }
+                numericOp(tok->kind, pa->tag, pa->number, pb->tag, pb->number, pa);
                 break;
             }
             if (popValue(b) && popValue(a) && arithmetic(tok->kind, a, b, r)) pushValue(r);
@@ -435,13 +479,9 @@ int32_t loop(Token *tok, Token *end) {
         case K_GE: {
             Value *pb = g.valueTop >= 2 ? &g.values[g.valueTop - 1] : nullptr;
             Value *pa = pb ? pb - 1 : nullptr;
-            if (pa && pa->tag == T_INTEGER && pb->tag == T_INTEGER) {
-                int32_t x = truncate32(pa->number), y = truncate32(pb->number);
-                int k = tok->kind;
-                bool yes = k == K_LT ? x < y : k == K_GT ? x > y : k == K_LE ? x <= y : x >= y;
+            if (pa && isNumeric(*pa) && isNumeric(*pb)) {
                 g.valueTop--;
-                pa->token = nullptr;
-                pa->number = yes;
+                numericOp(tok->kind, pa->tag, pa->number, pb->tag, pb->number, pa);
                 break;
             }
             if (popValue(b) && popValue(a) && compare(tok->kind, a, b, r)) pushValue(r);
@@ -601,6 +641,8 @@ int32_t loop(Token *tok, Token *end) {
             Token *test = g.control[g.controlTop--].token;
             next = tok->target && test->target == tok ? tok->target : searchBack(test, K_WHILE_START);
             if (!next) runError("a loop has lost its start");
+            // The start marker does nothing; only step mode shows it.
+            else if (!g.stepMode) next = next->next;
             break;
         }
         case K_FOR_AGAIN:
@@ -711,6 +753,7 @@ int32_t runProgram(void) {
     g.frameCount = 0;
     memset(g.frames, 0, (g.controlCapacity + 1) * sizeof(FrameEntry));
     g.frames[0].function = entry;
+    g.frames[0].saved = -1;
     g.frameCount = 1;
     entry->depth = 1;
     entry->frameIndex = 0;

@@ -70,13 +70,10 @@ struct ControlEntry {
     int32_t kind;
 };
 
-// Saved variables of a function entered again while it still runs.
-struct SavedVars;
-
 struct FrameEntry {
     Function *function;
     int32_t base;        // value-stack index where the parameters started
-    SavedVars *saved;
+    int32_t saved;       // where the outer run's variables were saved, or -1
 };
 
 // A temporary text made while evaluating, owned by the run until the

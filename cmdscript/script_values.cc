@@ -73,6 +73,28 @@ const char *tempText(const char *s, size_t length) {
     return p;
 }
 
+const char *joinTexts(const char *left, const char *add, size_t addLength) {
+    size_t leftLength = strlen(left);
+    if (leftLength + addLength > SCRIPT_TEXT_MAX) {
+        runError("a text is longer than 1048576 characters");
+        return nullptr;
+    }
+    bool newest = g_script.tempCount > 0 && g_script.temps[g_script.tempCount - 1].text == left;
+    for (int32_t i = 0; newest && i < g_script.valueTop; i++)
+        if (isText(g_script.values[i]) && g_script.values[i].text == left) newest = false;
+    if (!newest || add == left) {
+        std::string joined(left, leftLength);
+        joined.append(add, addLength);
+        return tempText(joined.data(), joined.size());
+    }
+    // Texts built piece by piece grow in place, as a buffer would.
+    char *grown = (char *)realloc((void *)left, leftLength + addLength + 1);
+    memcpy(grown + leftLength, add, addLength);
+    grown[leftLength + addLength] = 0;
+    g_script.temps[g_script.tempCount - 1].text = grown;
+    return grown;
+}
+
 void dropTemps(int32_t depth) {
     while (g_script.tempCount > 0 && g_script.temps[g_script.tempCount - 1].depth >= depth)
         free(g_script.temps[--g_script.tempCount].text);

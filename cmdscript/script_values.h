@@ -89,6 +89,10 @@ bool dereference(Value &v);
 // A temporary text owned by the run until the current statement ends.
 // Null (with an error) when longer than SCRIPT_TEXT_MAX.
 const char *tempText(const char *s, size_t length);
+// `left` + `add`: grows `left` in place when it is the newest temporary and
+// no stack entry shows it, else makes a new temporary.  Null (with an
+// error) when too long.
+const char *joinTexts(const char *left, const char *add, size_t addLength);
 // Frees temporaries made at call depth `depth` or deeper.
 void dropTemps(int32_t depth);
 // Hands temporaries made deeper than `depth` to that depth (a return).

@@ -165,9 +165,13 @@ TEST_F(Activation, TheUserCanStopALongScript) {
 }
 
 TEST_F(Activation, AnOverlongScriptPathIsRefusedNotCut) {
-    host.requesterAnswer = std::string(99, 'x');  // fits the buffer
-    host.activate(1, nullptr);
-    EXPECT_EQ(host.messages('E'), "cannot open the script " + host.requesterAnswer);
+    std::string longName = scratchPath((std::string(100, 'x') + ".qvs").c_str());
+    writeFile(longName, "function main() { AddNull(\"Long\") }");
+    EXPECT_EQ(host.activate(1, longName.c_str()), ACT_OK);
+    remove(longName.c_str());
+    EXPECT_EQ(host.messages('E'), SCRIPT_PATH_TOO_LONG);
+    EXPECT_TRUE(host.commands().empty()) << "a cut path would name another file";
+    EXPECT_EQ(host.requesterCalls, 0);
 }
 
 }  // namespace

@@ -94,6 +94,12 @@ const Case kCases[] = {
     {"top-level code runs around functions in order",
      "print(\"one\")\nfunction a() { }\nprint(\"two\")\nfunction main() { print(\"main\") }\nprint(\"three\")", "one|two|three|main"},
     {"output argument", "function fill(v) { return v }\nfunction main() { x = 2\n print(fill(&x)) }", "2"},
+    {"comparisons with NaN", "function main() { n = 0 / 0\n one = 1\n print(n < 1, n > 1, n <= 1, n >= 1, n < one, n >= one, 1 > n, 1 <= n) }",
+     "01010110"},
+    {"texts grow piece by piece without touching their sources",
+     "function main() { a = \"p\"\n t = a + \"1\"\n u = t + t + t\n print(a + \"x\", a + \"2\" + 3 + [1, 0, 0], u)\n s = \"\"\n"
+     " for i = 0; i < 5; i++ { s = s + i + \",\" }\n print(s) }",
+     "pxp23[1, 0, 0]p1p1p1|0,1,2,3,4,"},
     {"comments", "# a comment\nfunction main() { // another\n print(1) # after\n }", "1"},
 };
 
