@@ -736,8 +736,11 @@ Function *findFunction(const char *name) {
 }
 
 int32_t evaluateRange(Token *first, Token *end) {
-    int32_t valueTop = g.valueTop, controlTop = g.controlTop, error = g.error;
+    int32_t valueTop = g.valueTop, controlTop = g.controlTop, error = g.error, frames = g.frameCount;
     int32_t result = loop(first, end);
+    // Calls a failed range left open are closed, so that their functions'
+    // variables and call counts are right for the next run.
+    while (g.frameCount > frames) popFrame();
     g.valueTop = valueTop;
     g.controlTop = controlTop;
     g.error = error;

@@ -106,6 +106,18 @@ std::string runName(const ::testing::TestParamInfo<RunCase> &info) {
 
 INSTANTIATE_TEST_SUITE_P(Errors, Run, ::testing::ValuesIn(kRunCases), runName);
 
+TEST(TopLevel, ACallThatFailedIsClosedWithItsRange) {
+    // Were f's call left open, the later top-level return would be taken as
+    // f's return.
+    ScriptOutcome out = runScriptText("function f(n) { if n { x = 1 + \"a\" * 2 }\n return n + 1 }\n"
+                                      "print(7, f(1))\nfunction main() { print(f(0), f(0)) }\n"
+                                      "print(\"second\")\nreturn\nprint(\"never\")");
+    EXPECT_EQ(out.loadResult, 0);
+    EXPECT_EQ(out.runResult, 0);
+    EXPECT_EQ(out.errors(), scratchPath("test.qvs") + " line 1: '*' cannot combine these values");
+    EXPECT_EQ(out.infos(), "second|11");
+}
+
 // ---- hand-made token lists ----------------------------------------------
 
 class Tokens : public ::testing::Test {
