@@ -22,6 +22,9 @@ function(qv_add_win_test name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1
            WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+  # Windows tests share one screen, its focus, pointer and keyboard: real
+  # input from two of them at once would reach the wrong windows.
+  set_tests_properties(${name} PROPERTIES RESOURCE_LOCK screen)
 endfunction()
 
 # qv_add_native_test(NAME SOURCES... [LIBS ...]): a native GoogleTest executable.
