@@ -23,6 +23,7 @@ set(QVHOST_WIN32_SOURCES
   ${QVHOST_DIR}/cmd_modules.cc
   ${QVHOST_DIR}/cmd_render.cc
   ${QVHOST_DIR}/display_sync.cc
+  ${QVHOST_DIR}/winmgr_sync.cc
   ${QVHOST_DIR}/module_loader.cc
   ${QVHOST_DIR}/session.cc)
 # The stb units are third-party code: their warnings are not ours to fix.
