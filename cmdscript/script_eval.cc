@@ -363,7 +363,7 @@ void statementEnd() {
         }
     }
     g.valueTop = g.frameCount > 0 ? g.frames[g.frameCount - 1].base : 0;
-    dropTemps(g.frameCount);
+    if (g.tempCount > 0 && g.temps[g.tempCount - 1].depth >= g.frameCount) dropTemps(g.frameCount);
 }
 
 void stepPrompt() {
