@@ -159,6 +159,12 @@ LRESULT CALLBACK wm_gadget_edit_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
             return 0;
         }
         break;
+    case WM_CONTEXTMENU:
+        /* The control's own menu (cut, paste) would act on an inactive
+         * gadget after its right-button press was refused. */
+        if (!g->active)
+            return 0;
+        break;
     case WM_DESTROY:
         edit_save_on_destroy(g, hwnd);
         break;
