@@ -7,6 +7,7 @@
 #include <stdint.h>
 
 #include "frame/module.h"
+#include "sdk/qv_host_services.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -22,15 +23,8 @@ extern "C" {
 #define QV_SERVICE_IMAGE_LIST "QV Image List"
 #define QV_SERVICE_FILE_REQUEST "File Request"
 
-/* "Info Messages": each operation takes a first line and an optional
- * (possibly null) second line. */
-typedef void(QV_CALL *InfoMessageFn)(const char *line1, const char *line2);
-typedef struct InfoMessages {
-    InfoMessageFn showInfo;
-    InfoMessageFn showError;
-    InfoMessageFn showWarning;
-} InfoMessages;
-QV_ABI_RECORD(InfoMessages, 12);
+/* "Info Messages" (InfoMessages) is declared in the SDK, which plug-in
+ * writers share. */
 
 /* Saver object made by "ImageSaver": the first word is the saver's own; the
  * rest write one 8-bit grey image row by row through `context`. */

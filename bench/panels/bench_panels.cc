@@ -1,0 +1,112 @@
+// Opening and fully repainting a panel of twenty numeric controls, next to
+// a native window with twenty EDIT controls and twenty static texts that
+// the system paints, both opened, repainted and closed in each round.
+#include <windows.h>
+
+#include <cstdio>
+
+#include "bench/common/win_timing.h"
+#include "frame/host_services.h"
+#include "panels/activation.h"
+#include "panels/panel.h"
+#include "wmgr/display.h"
+#include "wmgr/events.h"
+#include "wmgr/winmgr.h"
+
+namespace {
+
+const int kControls = 20;
+
+void *QV_CALL hostLookup(const char *name, int32_t)
+{
+    if (!lstrcmpA(name, QV_SERVICE_WINMANAGER_SYNC))
+        return wm_record();
+    if (!lstrcmpA(name, QV_SERVICE_DISPLAY_SYNC))
+        return ds_record();
+    return nullptr;
+}
+
+void drain()
+{
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&m);
+        DispatchMessageA(&m);
+    }
+}
+
+void repaintAll(HWND h)
+{
+    RedrawWindow(h, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+}
+
+struct NativeDialog {
+    int width = 0, height = 0;
+    void run()
+    {
+        HINSTANCE inst = GetModuleHandleA(nullptr);
+        HWND h = CreateWindowExA(0, "PanelBenchPeer", "Native", WS_POPUP, 1, 2, width, height,
+                                 nullptr, nullptr, inst, nullptr);
+        for (int i = 0; i < kControls; ++i) {
+            int y = 40 + i * 36;
+            CreateWindowExA(0, "STATIC", "Number", WS_CHILD | WS_VISIBLE, 8, y + 10, 60, 16, h,
+                            nullptr, inst, nullptr);
+            CreateWindowExA(0, "EDIT", "0", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 80, y + 10, 44,
+                            16, h, nullptr, inst, nullptr);
+        }
+        ShowWindow(h, SW_SHOWNOACTIVATE);
+        repaintAll(h);
+        drain();
+        DestroyWindow(h);
+        drain();
+    }
+};
+
+} // namespace
+
+int main()
+{
+    wm_configure(GetModuleHandleA(nullptr), SW_SHOWNOACTIVATE, 0);
+    if (wm_start() != 0) {
+        std::printf("bench_panels: the window library did not start\n");
+        return 1;
+    }
+    ds_attach(nullptr);
+    wm_attach(nullptr);
+    GlobalRequest request = {QV_SERVICE_PANELS, nullptr};
+    if (panelServicesActivate(1, hostLookup, &request) != ACT_OK) {
+        std::printf("bench_panels: activation failed\n");
+        return 1;
+    }
+    const PanelFuncs *f = (const PanelFuncs *)request.result;
+    Panel *p = f->newPanel("Twenty numbers", nullptr);
+    for (int i = 0; i < kControls; ++i) {
+        ControlDesc d = {};
+        d.kind = VAL_INT;
+        f->makeControl(p, QV_NUM_CONTROL, &d, "Number");
+    }
+    qvSetPanelInt(f, p, PT_MODE, 2);
+    auto ours = [&] {
+        f->openPanel(p, PM_CANCEL);
+        repaintAll(wm_window_handle(p->window));
+        f->pumpPanel(p);
+        f->closePanel(p);
+        drain();
+    };
+
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.hbrBackground = (HBRUSH)(COLOR_BTNFACE + 1);
+    wc.lpszClassName = "PanelBenchPeer";
+    RegisterClassA(&wc);
+    NativeDialog peer;
+    peer.width = p->width;
+    peer.height = p->height;
+
+    double oursNs = qv_bench::medianNs(ours, 9, 3);
+    double peerNs = qv_bench::medianNs([&] { peer.run(); }, 9, 3);
+    qv_bench::printRatio("panel_open_repaint_20_numeric", oursNs, peerNs, "native EDIT dialog");
+    f->freePanel(p);
+    return 0;
+}

@@ -1,0 +1,51 @@
+/* The control-class table: name, default value and handlers of each class,
+ * in the fixed order of the table.  Classes whose family is not built yet
+ * have no row, so makeControl answers their names with null as it does
+ * for unknown names. */
+#include "panels/control.h"
+#include "panels/numeric_controls.h"
+
+namespace {
+
+char defaultText[] = "new";
+
+ControlValue textDefault()
+{
+    ControlValue v{};
+    v.kind = VAL_TEXT;
+    v.a.text = defaultText;
+    v.b.i.second = 0;
+    return v;
+}
+
+ControlValue kindDefault(int32_t kind)
+{
+    ControlValue v{};
+    v.kind = kind;
+    return v;
+}
+
+const ControlValue textValue = textDefault();
+const ControlValue intValue = kindDefault(VAL_INT);
+const ControlValue realValue = kindDefault(VAL_REAL);
+const ControlValue int3Value = kindDefault(VAL_INT3);
+const ControlValue real3Value = kindDefault(VAL_REAL3);
+
+#define EDIT_FAMILY editCreate, numericDestroy, editPaint, editFetch, editStore
+#define INFO_FAMILY infoCreate, numericDestroy, infoPaint, infoFetch, infoStore
+
+} // namespace
+
+const ControlClass controlClasses[] = {
+    {QV_NUM_CONTROL, &intValue, EDIT_FAMILY},
+    {QV_EDIT_CONTROL, &textValue, EDIT_FAMILY},
+    {QV_FLOAT_CONTROL, &realValue, EDIT_FAMILY},
+    {QV_VEC_CONTROL, &int3Value, EDIT_FAMILY},
+    {QV_FVEC_CONTROL, &real3Value, EDIT_FAMILY},
+    {QV_INFO_CONTROL, &textValue, INFO_FAMILY},
+    {QV_NUM_INFO_CONTROL, &intValue, INFO_FAMILY},
+    {QV_FLOAT_INFO_CONTROL, &realValue, INFO_FAMILY},
+    {QV_VEC_INFO_CONTROL, &int3Value, INFO_FAMILY},
+    {QV_FVEC_INFO_CONTROL, &real3Value, INFO_FAMILY},
+    {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
+};

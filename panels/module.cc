@@ -1,0 +1,14 @@
+/* ctrlpad.p: the module header with its one server, ("Global",
+ * "QVPanelServices"). */
+#include "frame/host_services.h"
+#include "frame/module.h"
+#include "panels/activation.h"
+
+namespace {
+const ServerEntry servers[] = {
+    {"Global", QV_SERVICE_PANELS, panelServicesActivate},
+    {nullptr, nullptr, nullptr},
+};
+} // namespace
+
+QV_DECLARE_MODULE(servers);

@@ -1,0 +1,103 @@
+// The client drawing operations, pixel-checked in the panel window: from
+// onPaint (the paint's context) and from onButton (the window's own).
+#include <gtest/gtest.h>
+
+#include "panel_test_support.h"
+#include "wmgr/display.h"
+#include "wmgr/text.h"
+
+using namespace ptest;
+
+namespace {
+
+const COLORREF kRed = RGB(255, 0, 0), kBlack = RGB(0, 0, 0), kBlue = RGB(0, 0, 255);
+
+struct Drawn {
+    const DrawFuncs *d = nullptr;
+    int32_t nullTextHeight = -1;
+    int presses = 0, releases = 0;
+    int32_t pressCode = 0, releaseCode = 0;
+};
+
+void QV_CALL paintOps(Panel *p, void *data, int32_t)
+{
+    Drawn *s = (Drawn *)data;
+    const DrawFuncs *d = s->d;
+    d->plotRgbPixel(p, 255, 0, 0, 20, 50);
+    d->fillRgbBox(p, 255, 0, 0, 30, 50, 10, 10);
+    d->fillRgbBox(p, 256, 0, 0, 45, 50, 10, 10);     // components taken modulo 256: black
+    d->fillRgbBox(p, 255, 0, 0, 60, 50, 10, 10);
+    d->fillBox(p, QV_COLOUR_NONE, 60, 50, 10, 10);   // nothing
+    d->fillRgbBox(p, 255, 0, 0, 75, 50, 10, 10);
+    d->fillBox(p, QV_COLOUR_INVERT, 75, 50, 10, 10); // red inverted: cyan
+    d->drawSegment(p, 4101, 20, 70, 40, 70);
+    d->drawFrame(p, 0, 20, 80, 60, 0);               // a groove along row 80
+    d->drawFrame(p, 1, 20, 90, 60, 1);               // a bevel
+    s->nullTextHeight = d->writeText(p, nullptr, 4101, 0, 0);
+}
+
+void QV_CALL pointerOps(Panel *p, void *data, int32_t code, int32_t x, int32_t y)
+{
+    Drawn *s = (Drawn *)data;
+    if (code & PC_PRESS) {
+        ++s->presses;
+        s->pressCode = code;
+        s->d->fillRgbBox(p, 0, 0, 255, x - 2, y - 2, 5, 5);
+    } else {
+        ++s->releases;
+        s->releaseCode = code;
+    }
+}
+
+TEST(ClientDrawing, OperationsDrawWhatTheySay)
+{
+    const PanelFuncs *f = activate();
+    ASSERT_NE(nullptr, f);
+    Drawn s;
+    s.d = f->drawing;
+    ASSERT_NE(nullptr, s.d);
+    EXPECT_EQ(nullptr, s.d->reserved);
+    Panel *p = f->newPanel("Drawing", &s);
+    ASSERT_NE(nullptr, p);
+    qvSetPanelInt(f, p, PT_WIDTH, 200);
+    qvSetPanelInt(f, p, PT_HEIGHT, 200);
+    f->setPanelAttr(p, PT_ON_PAINT, (intptr_t)paintOps);
+    f->setPanelAttr(p, PT_ON_BUTTON, (intptr_t)pointerOps);
+    qvSetPanelInt(f, p, PT_MODE, 2);
+    ASSERT_EQ(1, f->openPanel(p, PM_CANCEL));
+    pump(p, 300);
+    HWND h = handleOf(p);
+    EXPECT_EQ(kRed, pixel(h, 20, 50));
+    EXPECT_EQ(kRed, pixel(h, 35, 55));
+    EXPECT_EQ(kBlack, pixel(h, 50, 55));
+    EXPECT_EQ(kRed, pixel(h, 65, 55)) << "colour 4096 draws nothing";
+    if (eightBitScreen()) // inverts palette indexes
+        EXPECT_NE(kRed, pixel(h, 80, 55)) << "colour 4097 inverts";
+    else
+        EXPECT_EQ(RGB(0, 255, 255), pixel(h, 80, 55)) << "colour 4097 inverts";
+    COLORREF bg = pixel(h, 150, 120);
+    EXPECT_NE(bg, pixel(h, 20, 70)) << "segment start";
+    EXPECT_NE(bg, pixel(h, 40, 70)) << "segment end included";
+    EXPECT_EQ(bg, pixel(h, 41, 70));
+    EXPECT_NE(bg, pixel(h, 50, 80)) << "groove";
+    EXPECT_EQ(bg, pixel(h, 50, 90 + 1 + 2)) << "a bevel of height 1 is no groove";
+    EXPECT_EQ(ds_info()->fontHeight, s.nullTextHeight);
+    EXPECT_EQ(ds_text_width("Hello"), s.d->measureText(nullptr, "Hello"));
+    EXPECT_EQ(0, s.d->measureText(p, nullptr));
+    const PanelDisplayInfo *info = s.d->displayInfo();
+    ASSERT_NE(nullptr, info);
+    EXPECT_EQ(ds_info()->screenWidth, info->screenWidth);
+    EXPECT_EQ(ds_info()->fontHeight, info->fontHeight);
+    // Drawing from onButton, outside any paint, lands in the window.
+    click(h, 120, 150);
+    pump(p, 200);
+    EXPECT_EQ(1, s.presses);
+    EXPECT_EQ(1, s.releases);
+    EXPECT_EQ(1, PC_BUTTON(s.pressCode));
+    EXPECT_EQ(1, PC_BUTTON(s.releaseCode));
+    EXPECT_EQ(0, s.releaseCode & PC_PRESS);
+    EXPECT_EQ(kBlue, pixel(h, 120, 150));
+    f->freePanel(p);
+}
+
+} // namespace

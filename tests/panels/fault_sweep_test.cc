@@ -1,0 +1,57 @@
+// Building and opening a whole panel with every allocation point failing in
+// turn: newPanel and makeControl report failure with null, openPanel still
+// opens what there is, nothing crashes and nothing leaks.
+#include <gtest/gtest.h>
+
+#include "panel_test_support.h"
+#include "tests/wmgr_core/fault_sweep.h"
+
+using namespace ptest;
+
+namespace {
+
+} // namespace
+
+// One run of the scenario; true when it behaved as documented for run n.
+bool buildAndOpenPanel(int32_t n)
+{
+    const PanelFuncs *f = activate();
+    if (!f)
+        return false;
+    Panel *p = f->newPanel("Sweep", nullptr);
+    if (!p) {
+        f->freePanel(nullptr);
+        return n != 0;
+    }
+    struct Spec { const char *cls; int32_t kind; intptr_t word; } specs[] = {
+        {QV_NUM_CONTROL, VAL_INT, 0},       {QV_EDIT_CONTROL, VAL_TEXT, 12},
+        {QV_FVEC_CONTROL, VAL_LENGTH3, 0},  {QV_INFO_CONTROL, VAL_TEXT, 8},
+        {QV_VEC_INFO_CONTROL, VAL_INT3, 0}, {QV_FLOAT_CONTROL, VAL_PERCENT, 0},
+    };
+    int made = 0;
+    for (const Spec &s : specs) {
+        ControlDesc d = desc(s.kind, s.word);
+        made += f->makeControl(p, s.cls, &d, "field") != nullptr;
+    }
+    qvSetPanelInt(f, p, PT_MODE, 2);
+    bool opened = f->openPanel(p, PM_CANCEL) == 1;
+    pump(p, 20);
+    f->redrawPanel(p);
+    pump(p, 20);
+    f->closePanel(p);
+    f->freePanel(p);
+    return opened && (n != 0 || made == 6);
+}
+
+namespace {
+
+TEST(PanelFaultSweep, EveryAllocationPointFailsInTurn)
+{
+    FaultSweepResult r = faultSweep("panel build and open", buildAndOpenPanel);
+    EXPECT_TRUE(r.cleanRunHeld);
+    EXPECT_GT(r.points, 10);
+    EXPECT_EQ(r.points, r.survived);
+    EXPECT_EQ(0, r.leaked);
+}
+
+} // namespace

@@ -1,0 +1,245 @@
+#include "panel_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "frame/host_services.h"
+#include "panels/activation.h"
+#include "wmgr/display.h"
+#include "wmgr/events.h"
+#include "wmgr/winmgr.h"
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wunused-parameter"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb_image_write.h>
+#pragma GCC diagnostic pop
+
+namespace ptest {
+
+void startHost()
+{
+    static bool started = false;
+    if (started)
+        return;
+    wm_configure(GetModuleHandleA(nullptr), SW_SHOWNORMAL, 0);
+    ASSERT_EQ(0, wm_start());
+    ds_attach(nullptr);
+    wm_attach(nullptr);
+    started = true;
+}
+
+HostAnswers &hostAnswers()
+{
+    static HostAnswers answers;
+    return answers;
+}
+
+void *QV_CALL hostLookup(const char *name, int32_t)
+{
+    HostAnswers &a = hostAnswers();
+    if (std::strcmp(name, QV_SERVICE_WINMANAGER_SYNC) == 0) {
+        ++a.winManagerLookups;
+        return a.winManager ? wm_record() : nullptr;
+    }
+    if (std::strcmp(name, QV_SERVICE_DISPLAY_SYNC) == 0) {
+        ++a.displayLookups;
+        return a.display ? ds_record() : nullptr;
+    }
+    return nullptr;
+}
+
+const PanelFuncs *activate()
+{
+    startHost();
+    GlobalRequest request = {QV_SERVICE_PANELS, nullptr};
+    if (panelServicesActivate(1, hostLookup, &request) != ACT_OK)
+        return nullptr;
+    return (const PanelFuncs *)request.result;
+}
+
+HWND handleOf(Panel *panel) { return wm_window_handle(panel->window); }
+
+void pump(Panel *panel, int ms)
+{
+    DWORD end = GetTickCount() + (DWORD)ms;
+    do {
+        while (wm_dispatch(panel->window, 0) == 1) {
+        }
+        Sleep(5);
+    } while ((int)(end - GetTickCount()) > 0);
+    while (wm_dispatch(panel->window, 0) == 1) {
+    }
+}
+
+static void sendKey(WORD vk, bool up)
+{
+    INPUT in = {};
+    in.type = INPUT_KEYBOARD;
+    in.ki.wVk = vk;
+    in.ki.wScan = (WORD)MapVirtualKeyA(vk, 0);
+    in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+    SendInput(1, &in, sizeof in);
+}
+
+void keyTap(WORD vk)
+{
+    sendKey(vk, false);
+    sendKey(vk, true);
+}
+
+void keyCombo(WORD modifier, WORD vk)
+{
+    sendKey(modifier, false);
+    keyTap(vk);
+    sendKey(modifier, true);
+}
+
+void typeText(const char *text)
+{
+    for (const char *p = text; *p; ++p) {
+        SHORT k = VkKeyScanA(*p);
+        if (k == -1)
+            continue;
+        if (k & 0x100)
+            keyCombo(VK_SHIFT, (WORD)(k & 0xFF));
+        else
+            keyTap((WORD)(k & 0xFF));
+    }
+}
+
+void moveTo(HWND hwnd, int x, int y)
+{
+    POINT p = {x, y};
+    ClientToScreen(hwnd, &p);
+    SetCursorPos(p.x, p.y);
+    INPUT in = {};
+    in.type = INPUT_MOUSE;
+    in.mi.dx = (p.x * 65536 + 65535 / 2) / GetSystemMetrics(SM_CXSCREEN);
+    in.mi.dy = (p.y * 65536 + 65535 / 2) / GetSystemMetrics(SM_CYSCREEN);
+    in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    SendInput(1, &in, sizeof in);
+}
+
+void click(HWND hwnd, int x, int y, int button)
+{
+    static const DWORD flags[4][2] = {{0, 0},
+                                      {MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP},
+                                      {MOUSEEVENTF_MIDDLEDOWN, MOUSEEVENTF_MIDDLEUP},
+                                      {MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP}};
+    moveTo(hwnd, x, y);
+    INPUT in[2] = {};
+    in[0].type = in[1].type = INPUT_MOUSE;
+    in[0].mi.dwFlags = flags[button][0];
+    in[1].mi.dwFlags = flags[button][1];
+    SendInput(2, in, sizeof in[0]);
+}
+
+HWND waitForWindow(const char *title)
+{
+    for (int i = 0; i < 250; ++i) {
+        HWND h = FindWindowA(nullptr, title);
+        if (h && IsWindowVisible(h) && GetForegroundWindow() == h) {
+            settle();
+            return h;
+        }
+        Sleep(20);
+    }
+    return nullptr;
+}
+
+void settle(int ms) { Sleep(ms); }
+
+User::User(const char *title, std::function<void(HWND)> script)
+    : thread_([title, script] {
+          HWND h = waitForWindow(title);
+          if (h)
+              script(h);
+          for (int i = 0; i < 150; ++i) {
+              HWND open = FindWindowA(nullptr, title);
+              if (!open || !IsWindowVisible(open))
+                  return;
+              Sleep(20);
+          }
+          if (HWND open = FindWindowA(nullptr, title))
+              PostMessageA(open, WM_CLOSE, 0, 0);
+      })
+{
+}
+
+COLORREF pixel(HWND hwnd, int x, int y)
+{
+    HDC dc = GetDC(hwnd);
+    COLORREF c = GetPixel(dc, x, y);
+    ReleaseDC(hwnd, dc);
+    return c;
+}
+
+bool saveClientPng(HWND hwnd, const std::string &path)
+{
+    RECT r;
+    GetClientRect(hwnd, &r);
+    int w = r.right, h = r.bottom;
+    if (w <= 0 || h <= 0)
+        return false;
+    HDC dc = GetDC(hwnd);
+    HDC mem = CreateCompatibleDC(dc);
+    BITMAPINFO bi = {};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = w;
+    bi.bmiHeader.biHeight = -h;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    void *bits = nullptr;
+    HBITMAP bmp = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(mem, bmp);
+    BitBlt(mem, 0, 0, w, h, dc, 0, 0, SRCCOPY);
+    GdiFlush();
+    std::vector<unsigned char> rgb((size_t)w * h * 3);
+    const unsigned char *src = (const unsigned char *)bits;
+    for (int i = 0; i < w * h; ++i) {
+        rgb[i * 3 + 0] = src[i * 4 + 2];
+        rgb[i * 3 + 1] = src[i * 4 + 1];
+        rgb[i * 3 + 2] = src[i * 4 + 0];
+    }
+    SelectObject(mem, old);
+    DeleteObject(bmp);
+    DeleteDC(mem);
+    ReleaseDC(hwnd, dc);
+    return stbi_write_png(path.c_str(), w, h, 3, rgb.data(), w * 3) != 0;
+}
+
+std::string docImagesDir()
+{
+    char buffer[MAX_PATH];
+    DWORD n = GetEnvironmentVariableA("QV_DOC_IMAGES", buffer, sizeof buffer);
+    return n > 0 && n < sizeof buffer ? std::string(buffer) : std::string();
+}
+
+bool eightBitScreen()
+{
+    HDC dc = GetDC(nullptr);
+    bool palette = (GetDeviceCaps(dc, RASTERCAPS) & RC_PALETTE) != 0;
+    ReleaseDC(nullptr, dc);
+    return palette;
+}
+
+std::string fieldText(Control *c, int i)
+{
+    const char *t = wm_edit_get_text(field(c, i));
+    return t ? t : "";
+}
+
+ControlDesc desc(int32_t kind, intptr_t word0)
+{
+    ControlDesc d = {};
+    d.kind = kind;
+    d.words[0] = word0;
+    return d;
+}
+
+} // namespace ptest

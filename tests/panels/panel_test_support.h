@@ -1,0 +1,83 @@
+// Shared helpers of the panel tests: the library started as a host would
+// start it, the activation of the panel services against it, message
+// pumping, real input through SendInput (from the test thread, or from a
+// driver thread while a modal panel runs), pixels and pictures.
+#ifndef QV_TESTS_PANELS_PANEL_TEST_SUPPORT_H
+#define QV_TESTS_PANELS_PANEL_TEST_SUPPORT_H
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "panels/control.h"
+#include "panels/panel.h"
+
+namespace ptest {
+
+// The host side: this process's own copy of the library, started and then
+// detached, so that the activation attaches to its records as ctrlpad
+// attaches to a host's.
+void startHost();
+// What the host lookup answers; counts the lookups of each sync record.
+struct HostAnswers {
+    bool winManager = true;
+    bool display = true;
+    int winManagerLookups = 0;
+    int displayLookups = 0;
+};
+HostAnswers &hostAnswers();
+void *QV_CALL hostLookup(const char *name, int32_t mode);
+
+// Activates the panel services (version 1, "QVPanelServices"); null when
+// the activation did not return ACT_OK.
+const PanelFuncs *activate();
+
+// Dispatches the waiting messages of the panel's window for about ms.
+void pump(Panel *panel, int ms = 80);
+HWND handleOf(Panel *panel);
+
+// Real input.  Client positions are in the given window.
+void keyTap(WORD vk);
+void keyCombo(WORD modifier, WORD vk);
+void typeText(const char *text);
+void moveTo(HWND hwnd, int x, int y);
+void click(HWND hwnd, int x, int y, int button = 1);
+
+// The user of a modal panel: on a thread of its own, waits until the window
+// titled `title` is the foreground window and runs `script` on it with
+// real input; if the window is still open 3 s later, closes it, so that a
+// failing case cannot hang the modal loop.  Joined by the destructor.
+class User {
+  public:
+    User(const char *title, std::function<void(HWND)> script);
+    ~User() { thread_.join(); }
+
+  private:
+    std::thread thread_;
+};
+// For the user thread: waits until a visible window with this title is the
+// foreground window (5 s at most), then a little longer; its handle or null.
+HWND waitForWindow(const char *title);
+void settle(int ms = 120);
+
+// Pixels of a window's client area, read back through GDI as 0x00BBGGRR.
+COLORREF pixel(HWND hwnd, int x, int y);
+// The client area as a PNG file; false when it could not be written.
+bool saveClientPng(HWND hwnd, const std::string &path);
+// The folder for pictures of the documentation (QV_DOC_IMAGES), or "".
+std::string docImagesDir();
+bool eightBitScreen();
+
+// Stored value of a control (its ControlBody).
+inline const ControlValue &storedValue(Control *c) { return controlBody(c)->value; }
+inline WmGadget *field(Control *c, int i) { return controlBody(c)->fields[i]; }
+std::string fieldText(Control *c, int i);
+
+// A descriptor of a kind with its first class word.
+ControlDesc desc(int32_t kind, intptr_t word0 = 0);
+
+} // namespace ptest
+
+#endif
