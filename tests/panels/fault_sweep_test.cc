@@ -5,6 +5,7 @@
 
 #include "panel_test_support.h"
 #include "tests/wmgr_core/fault_sweep.h"
+#include "wmgr/winmgr.h"
 
 using namespace ptest;
 
@@ -47,7 +48,14 @@ namespace {
 
 TEST(PanelFaultSweep, EveryAllocationPointFailsInTurn)
 {
+    // Shown without activation, as a host may show its windows: closing an
+    // active window costs Wine seconds, and the sweep opens the panel often.
+    startHost();
+    WinManager *host = wm_record();
+    int32_t show = host->showCommand;
+    host->showCommand = SW_SHOWNOACTIVATE;
     FaultSweepResult r = faultSweep("panel build and open", buildAndOpenPanel);
+    host->showCommand = show;
     EXPECT_TRUE(r.cleanRunHeld);
     EXPECT_GT(r.points, 10);
     EXPECT_EQ(r.points, r.survived);

@@ -54,10 +54,8 @@ TEST(CtrlpadModule, HeaderOffersOneGlobalServer)
 TEST(CtrlpadModule, ActivationCases)
 {
     ASSERT_NE(nullptr, module().header);
-    startHost();
-    // The host side keeps its own copy attached while the module works.
-    ASSERT_EQ(0, wm_attach(wm_record()));
-    ASSERT_EQ(0, ds_attach(ds_record()));
+    HostAttached host;
+    ASSERT_TRUE(host.ok);
     HostAnswers &a = hostAnswers();
     a = HostAnswers();
     void *result = nullptr;
@@ -103,8 +101,6 @@ TEST(CtrlpadModule, ActivationCases)
     wm_record()->magic = WM_MAGIC;
     EXPECT_EQ(ACT_OK, activateModule(1, "QVPanelServices", &result));
     f->freePanel(nullptr);
-    ds_attach(nullptr);
-    wm_attach(nullptr);
 }
 
 } // namespace

@@ -33,6 +33,18 @@ void startHost()
     started = true;
 }
 
+HostAttached::HostAttached()
+{
+    startHost();
+    ok = wm_attach(wm_record()) == 0 && ds_attach(ds_record()) == 0;
+}
+
+HostAttached::~HostAttached()
+{
+    ds_attach(nullptr);
+    wm_attach(nullptr);
+}
+
 HostAnswers &hostAnswers()
 {
     static HostAnswers answers;

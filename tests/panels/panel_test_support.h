@@ -20,6 +20,13 @@ namespace ptest {
 // detached, so that the activation attaches to its records as ctrlpad
 // attaches to a host's.
 void startHost();
+// While it lives, the host side's own copy is attached to its records, as a
+// host's is while a module works with them (for tests of built modules).
+struct HostAttached {
+    bool ok;
+    HostAttached();
+    ~HostAttached();
+};
 // What the host lookup answers; counts the lookups of each sync record.
 struct HostAnswers {
     bool winManager = true;
