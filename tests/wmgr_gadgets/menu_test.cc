@@ -10,7 +10,9 @@
 
 #include "gadget_test_support.h"
 #include "wmgr/checkpoint.h"
+#include "wmgr/bitmap.h"
 #include "wmgr/colour.h"
+#include "wmgr/draw.h"
 #include "wmgr/memory.h"
 
 using namespace gadgettest;
@@ -220,6 +222,33 @@ TEST_F(Menu, PlacementAtTheScreenEdges)
             EXPECT_GT(r.bottom, sh - fh) << c.name;
         }
     }
+}
+
+// The highlight fills the whole item, on both sides of a centred or
+// right-aligned text as well as after a left-aligned one.
+TEST_F(Menu, HighlightCoversTheWholeItemForEveryAlignment)
+{
+    BitmapCtx *bitmap = ds_bitmap_new(120, 16, 0);
+    ASSERT_NE(bitmap, nullptr);
+    HDC dc = bitmap->ctx.dc;
+    // Pixels at the item's ends that no text of "Bravo" reaches.
+    auto ends = [&](int align, COLORREF *left, COLORREF *right, COLORREF *paper) {
+        pm_set_naming(menu, five_names, align);
+        ds_fill(&bitmap->ctx, DS_WINDOW_BACKGROUND, 0, 0, 120, 16);
+        *paper = GetPixel(dc, 60, 8);
+        pm_standard_draw(menu, 1, &bitmap->ctx, 0, 0, 120, 16, PM_ITEM_HIGHLIGHTED);
+        *left = GetPixel(dc, 1, 8);
+        *right = GetPixel(dc, 118, 8);
+    };
+    COLORREF left, right, paper, highlight;
+    ends(PM_ALIGN_LEFT, &left, &highlight, &paper);
+    EXPECT_NE(highlight, paper);
+    ends(PM_ALIGN_CENTRE, &left, &right, &paper);
+    EXPECT_EQ(left, highlight) << "centred, left of the text";
+    EXPECT_EQ(right, highlight) << "centred, right of the text";
+    ends(PM_ALIGN_RIGHT, &left, &right, &paper);
+    EXPECT_EQ(left, highlight) << "right-aligned, left of the text";
+    ds_bitmap_free(bitmap);
 }
 
 // Measures that the menu cannot be laid out with.
