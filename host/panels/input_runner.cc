@@ -1,0 +1,228 @@
+// Carrying out input scripts with real input.
+#include "host/panels/input_runner.h"
+
+#include <windows.h>
+
+#include <cstdint>
+#include <vector>
+
+#include <stb_image_write.h>
+
+namespace {
+
+const DWORD kWaitWindowMs = 10000;
+const UINT kHandledTimeoutMs = 2000;
+
+std::string lineError(const InputCommand &c, const std::string &what)
+{
+    return "line " + std::to_string(c.line) + ": " + what;
+}
+
+// Waits until the thread of the window has handled the input sent so far:
+// the input reaches its queue first, and a message sent after it is
+// answered only once the thread takes messages again.
+void waitHandled(HWND h)
+{
+    Sleep(30);
+    DWORD_PTR ignored;
+    if (h && IsWindow(h))
+        SendMessageTimeoutA(h, WM_NULL, 0, 0, SMTO_BLOCK | SMTO_ABORTIFHUNG, kHandledTimeoutMs,
+                            &ignored);
+    Sleep(20);
+}
+
+void sendKey(WORD vk, bool up)
+{
+    INPUT in = {};
+    in.type = INPUT_KEYBOARD;
+    in.ki.wVk = vk;
+    in.ki.wScan = (WORD)MapVirtualKeyA(vk, 0);
+    in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+    SendInput(1, &in, sizeof in);
+}
+
+void modifiers(int mods, bool up)
+{
+    if (mods & INPUT_SHIFT) sendKey(VK_SHIFT, up);
+    if (mods & INPUT_CTRL) sendKey(VK_CONTROL, up);
+    if (mods & INPUT_ALT) sendKey(VK_MENU, up);
+}
+
+// A stroke: the key's own modifiers and those its character needs.
+void stroke(const InputKey &k)
+{
+    int mods = k.modifiers;
+    WORD vk = (WORD)k.vk;
+    if (!vk) {
+        SHORT scan = VkKeyScanA(k.ch);
+        if (scan == -1)
+            return;
+        vk = (WORD)(scan & 0xFF);
+        if (scan & 0x100) mods |= INPUT_SHIFT;
+        if (scan & 0x200) mods |= INPUT_CTRL;
+        if (scan & 0x400) mods |= INPUT_ALT;
+    }
+    modifiers(mods, false);
+    sendKey(vk, false);
+    sendKey(vk, true);
+    modifiers(mods, true);
+}
+
+void moveTo(HWND h, int x, int y)
+{
+    POINT p = {x, y};
+    ClientToScreen(h, &p);
+    SetCursorPos(p.x, p.y);
+    INPUT in = {};
+    in.type = INPUT_MOUSE;
+    in.mi.dx = (p.x * 65536 + 65535 / 2) / GetSystemMetrics(SM_CXSCREEN);
+    in.mi.dy = (p.y * 65536 + 65535 / 2) / GetSystemMetrics(SM_CYSCREEN);
+    in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    SendInput(1, &in, sizeof in);
+}
+
+void button(int b, bool up)
+{
+    static const DWORD flags[4][2] = {{0, 0},
+                                      {MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP},
+                                      {MOUSEEVENTF_MIDDLEDOWN, MOUSEEVENTF_MIDDLEUP},
+                                      {MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP}};
+    INPUT in = {};
+    in.type = INPUT_MOUSE;
+    in.mi.dwFlags = flags[b & 3][up ? 1 : 0];
+    SendInput(1, &in, sizeof in);
+}
+
+bool titled(HWND h, const std::string &title)
+{
+    char text[512];
+    int n = GetWindowTextA(h, text, sizeof text);
+    return n >= 0 && title == std::string(text, (size_t)n);
+}
+
+HWND activeWindow()
+{
+    HWND h = GetForegroundWindow();
+    return h && IsWindowVisible(h) ? h : nullptr;
+}
+
+bool runOne(const InputCommand &c, std::string &error)
+{
+    if (c.kind == InputCommand::Sleep) {
+        Sleep((DWORD)c.ms);
+        return true;
+    }
+    if (c.kind == InputCommand::WaitWindow) {
+        DWORD start = GetTickCount();
+        for (;;) {
+            HWND h = activeWindow();
+            if (h && !GetParent(h) && titled(h, c.text)) {
+                waitHandled(h);
+                return true;
+            }
+            if (GetTickCount() - start > kWaitWindowMs) {
+                error = lineError(c, "no active window titled \"" + c.text + "\" within 10 s");
+                return false;
+            }
+            Sleep(20);
+        }
+    }
+    HWND h = activeWindow();
+    if (!h) {
+        error = lineError(c, "there is no active window");
+        return false;
+    }
+    switch (c.kind) {
+    case InputCommand::Click:
+        moveTo(h, c.x, c.y);
+        modifiers(c.modifiers, false);
+        button(c.button, false);
+        button(c.button, true);
+        modifiers(c.modifiers, true);
+        break;
+    case InputCommand::Press:
+        moveTo(h, c.x, c.y);
+        button(c.button, false);
+        break;
+    case InputCommand::Move:
+        moveTo(h, c.x, c.y);
+        break;
+    case InputCommand::Release:
+        button(c.button, true);
+        break;
+    case InputCommand::Key:
+        for (const InputKey &k : c.keys) {
+            stroke(k);
+            waitHandled(h);
+        }
+        break;
+    case InputCommand::Type:
+        for (char ch : c.text) {
+            InputKey k;
+            k.ch = ch;
+            stroke(k);
+        }
+        break;
+    case InputCommand::Shot:
+        waitHandled(h);
+        if (!saveWindowPng(h, c.text)) {
+            error = lineError(c, "cannot write " + c.text);
+            return false;
+        }
+        return true;
+    default:
+        break;
+    }
+    waitHandled(h);
+    return true;
+}
+
+} // namespace
+
+bool saveWindowPng(void *window, const std::string &path)
+{
+    HWND hwnd = (HWND)window;
+    RECT r;
+    if (!GetClientRect(hwnd, &r) || r.right <= 0 || r.bottom <= 0)
+        return false;
+    int w = r.right, h = r.bottom;
+    HDC dc = GetDC(hwnd);
+    HDC mem = CreateCompatibleDC(dc);
+    BITMAPINFO bi = {};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = w;
+    bi.bmiHeader.biHeight = -h;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    void *bits = nullptr;
+    HBITMAP bmp = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    bool ok = false;
+    if (bmp && mem) {
+        HGDIOBJ old = SelectObject(mem, bmp);
+        BitBlt(mem, 0, 0, w, h, dc, 0, 0, SRCCOPY);
+        GdiFlush();
+        std::vector<unsigned char> rgb((size_t)w * h * 3);
+        const unsigned char *src = (const unsigned char *)bits;
+        for (size_t i = 0; i < (size_t)w * h; ++i) {
+            rgb[i * 3 + 0] = src[i * 4 + 2];
+            rgb[i * 3 + 1] = src[i * 4 + 1];
+            rgb[i * 3 + 2] = src[i * 4 + 0];
+        }
+        SelectObject(mem, old);
+        ok = stbi_write_png(path.c_str(), w, h, 3, rgb.data(), w * 3) != 0;
+    }
+    if (bmp)
+        DeleteObject(bmp);
+    if (mem)
+        DeleteDC(mem);
+    ReleaseDC(hwnd, dc);
+    return ok;
+}
+
+bool runInputScript(const std::vector<InputCommand> &commands, std::string &error)
+{
+    for (const InputCommand &c : commands)
+        if (!runOne(c, error))
+            return false;
+    return true;
+}

@@ -1,0 +1,21 @@
+// Carrying out input scripts (Win32) with real input: SendInput and
+// SetCursorPos against the active window, waiting after each command
+// until the window's thread has handled what it made.
+#ifndef QV_HOST_PANELS_INPUT_RUNNER_H
+#define QV_HOST_PANELS_INPUT_RUNNER_H
+
+#include <string>
+#include <vector>
+
+#include "host/panels/input_script.h"
+
+// Runs the commands in order, on a thread other than the one whose windows
+// they drive.  On the first failure returns false with `error` =
+// "line N: what went wrong" (a window that did not come within 10 s, no
+// active window, a picture that could not be written).
+bool runInputScript(const std::vector<InputCommand> &commands, std::string &error);
+
+// The client area of a window as a PNG file.
+bool saveWindowPng(void *hwnd, const std::string &path);
+
+#endif

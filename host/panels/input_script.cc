@@ -1,0 +1,208 @@
+// Parsing input scripts: one command per line; blank lines and lines whose
+// first non-blank character is '#' are skipped.
+#include "host/panels/input_script.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <sstream>
+
+namespace {
+
+struct NamedKey {
+    const char *name;
+    int vk;
+};
+
+// Virtual-key numbers of the named keys.
+const NamedKey kNamedKeys[] = {
+    {"Enter", 0x0D},     {"Return", 0x0D},   {"Escape", 0x1B},      {"Tab", 0x09},
+    {"Space", 0x20},     {"Backspace", 0x08}, {"Delete", 0x2E},     {"Insert", 0x2D},
+    {"Home", 0x24},      {"End", 0x23},      {"PageUp", 0x21},      {"PageDown", 0x22},
+    {"Left", 0x25},      {"Up", 0x26},       {"Right", 0x27},       {"Down", 0x28},
+    {"Help", 0x2F},      {"Shift", 0x10},    {"Ctrl", 0x11},        {"Alt", 0x12},
+    {"KeypadMultiply", 0x6A}, {"KeypadAdd", 0x6B}, {"KeypadSubtract", 0x6D},
+    {"KeypadDecimal", 0x6E},  {"KeypadDivide", 0x6F},
+};
+
+bool parseInt(const std::string &s, int &out)
+{
+    if (s.empty())
+        return false;
+    char *end = nullptr;
+    long v = std::strtol(s.c_str(), &end, 10);
+    if (*end || v < -100000 || v > 100000)
+        return false;
+    out = (int)v;
+    return true;
+}
+
+bool parseButton(const std::string &s, int &button)
+{
+    if (s == "left") button = 1;
+    else if (s == "middle") button = 2;
+    else if (s == "right") button = 3;
+    else return false;
+    return true;
+}
+
+std::string trim(const std::string &s)
+{
+    size_t a = 0, b = s.size();
+    while (a < b && std::isspace((unsigned char)s[a]))
+        ++a;
+    while (b > a && std::isspace((unsigned char)s[b - 1]))
+        --b;
+    return s.substr(a, b - a);
+}
+
+// The rest of the line after the command word, with the single separating
+// blank removed (texts keep their inner and trailing spaces).
+std::string restOf(const std::string &line, size_t wordEnd)
+{
+    return wordEnd < line.size() ? line.substr(wordEnd + 1) : std::string();
+}
+
+bool fail(std::string &error, int line, const std::string &what)
+{
+    error = "line " + std::to_string(line) + ": " + what;
+    return false;
+}
+
+bool parseLine(const std::string &raw, int lineNo, InputCommand &c, std::string &error)
+{
+    std::string line = raw;
+    while (!line.empty() && (line.back() == '\r' || line.back() == '\n'))
+        line.pop_back();
+    size_t start = 0;
+    while (start < line.size() && std::isspace((unsigned char)line[start]))
+        ++start;
+    line = line.substr(start);
+    size_t wordEnd = 0;
+    while (wordEnd < line.size() && !std::isspace((unsigned char)line[wordEnd]))
+        ++wordEnd;
+    std::string word = line.substr(0, wordEnd);
+    std::istringstream in(line.substr(wordEnd));
+    std::vector<std::string> args;
+    for (std::string a; in >> a;)
+        args.push_back(a);
+    c.line = lineNo;
+    if (word == "wait-window") {
+        c.kind = InputCommand::WaitWindow;
+        c.text = trim(restOf(line, wordEnd));
+        if (c.text.empty())
+            return fail(error, lineNo, "wait-window needs a window title");
+        return true;
+    }
+    if (word == "type") {
+        c.kind = InputCommand::Type;
+        c.text = restOf(line, wordEnd);
+        return true;
+    }
+    if (word == "shot") {
+        c.kind = InputCommand::Shot;
+        c.text = trim(restOf(line, wordEnd));
+        if (c.text.size() < 5 || c.text.substr(c.text.size() - 4) != ".png")
+            return fail(error, lineNo, "shot needs a file name ending in .png");
+        return true;
+    }
+    if (word == "sleep") {
+        c.kind = InputCommand::Sleep;
+        if (args.size() != 1 || !parseInt(args[0], c.ms) || c.ms < 0)
+            return fail(error, lineNo, "sleep needs a number of milliseconds");
+        return true;
+    }
+    if (word == "click" || word == "press" || word == "move") {
+        c.kind = word == "click" ? InputCommand::Click
+                 : word == "press" ? InputCommand::Press : InputCommand::Move;
+        if (args.size() < 2 || !parseInt(args[0], c.x) || !parseInt(args[1], c.y))
+            return fail(error, lineNo, word + " needs a position X Y");
+        size_t maxArgs = c.kind == InputCommand::Click ? 6 : c.kind == InputCommand::Press ? 3 : 2;
+        if (args.size() > maxArgs)
+            return fail(error, lineNo, "too many arguments for " + word);
+        for (size_t i = 2; i < args.size(); ++i) {
+            const std::string &a = args[i];
+            if (i == 2 && parseButton(a, c.button))
+                continue;
+            if (c.kind == InputCommand::Click && a == "shift") c.modifiers |= INPUT_SHIFT;
+            else if (c.kind == InputCommand::Click && a == "ctrl") c.modifiers |= INPUT_CTRL;
+            else if (c.kind == InputCommand::Click && a == "alt") c.modifiers |= INPUT_ALT;
+            else return fail(error, lineNo, "bad argument '" + a + "' for " + word);
+        }
+        return true;
+    }
+    if (word == "release") {
+        c.kind = InputCommand::Release;
+        if (args.size() > 1 || (args.size() == 1 && !parseButton(args[0], c.button)))
+            return fail(error, lineNo, "release takes at most a button: left, middle or right");
+        return true;
+    }
+    if (word == "key") {
+        c.kind = InputCommand::Key;
+        if (args.empty())
+            return fail(error, lineNo, "key needs at least one key name");
+        for (const std::string &a : args) {
+            InputKey k;
+            if (!parseKeyName(a, k))
+                return fail(error, lineNo, "unknown key name '" + a + "'");
+            c.keys.push_back(k);
+        }
+        return true;
+    }
+    return fail(error, lineNo, "unknown command '" + word + "'");
+}
+
+} // namespace
+
+bool parseKeyName(const std::string &name, InputKey &key)
+{
+    key = InputKey();
+    std::string rest = name;
+    for (;;) {
+        size_t plus = rest.find('+');
+        if (plus == std::string::npos || plus == 0 || plus + 1 == rest.size())
+            break;
+        std::string mod = rest.substr(0, plus);
+        if (mod == "Shift") key.modifiers |= INPUT_SHIFT;
+        else if (mod == "Ctrl") key.modifiers |= INPUT_CTRL;
+        else if (mod == "Alt") key.modifiers |= INPUT_ALT;
+        else return false;
+        rest = rest.substr(plus + 1);
+    }
+    if (rest.size() == 1) {
+        key.ch = rest[0];
+        return true;
+    }
+    for (const NamedKey &k : kNamedKeys)
+        if (rest == k.name) {
+            key.vk = k.vk;
+            return true;
+        }
+    int n = 0;
+    if (rest.size() >= 2 && rest[0] == 'F' && parseInt(rest.substr(1), n) && n >= 1 && n <= 12) {
+        key.vk = 0x70 + n - 1;
+        return true;
+    }
+    if (rest.size() == 7 && rest.compare(0, 6, "Keypad") == 0 && std::isdigit((unsigned char)rest[6])) {
+        key.vk = 0x60 + (rest[6] - '0');
+        return true;
+    }
+    return false;
+}
+
+bool parseInputScript(const std::string &script, std::vector<InputCommand> &commands,
+                      std::string &error)
+{
+    commands.clear();
+    std::istringstream in(script);
+    std::string line;
+    for (int n = 1; std::getline(in, line); ++n) {
+        std::string t = trim(line);
+        if (t.empty() || t[0] == '#')
+            continue;
+        InputCommand c;
+        if (!parseLine(line, n, c, error))
+            return false;
+        commands.push_back(c);
+    }
+    return true;
+}

@@ -1,0 +1,88 @@
+// Parsing the input scripts of `qvhost run-plugin --input`.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "host/panels/input_script.h"
+
+namespace {
+
+std::vector<InputCommand> parse(const std::string &text)
+{
+    std::vector<InputCommand> commands;
+    std::string error;
+    EXPECT_TRUE(parseInputScript(text, commands, error)) << error;
+    return commands;
+}
+
+TEST(InputScript, CommandsAndTheirArguments)
+{
+    auto c = parse("# a comment\n"
+                   "\n"
+                   "wait-window Panel Demo\n"
+                   "click 10 20\n"
+                   "click 5 6 right shift ctrl alt\n"
+                   "press 1 2 middle\n"
+                   "move 3 4\n"
+                   "release middle\n"
+                   "key Enter Shift+Tab a Keypad7 F12 Ctrl+s\n"
+                   "type 12 abc #not a comment\r\n"
+                   "shot out.png\n"
+                   "  sleep 250\n");
+    ASSERT_EQ(10u, c.size());
+    EXPECT_EQ(InputCommand::WaitWindow, c[0].kind);
+    EXPECT_EQ("Panel Demo", c[0].text);
+    EXPECT_EQ(3, c[0].line);
+    EXPECT_EQ(InputCommand::Click, c[1].kind);
+    EXPECT_EQ(10, c[1].x);
+    EXPECT_EQ(20, c[1].y);
+    EXPECT_EQ(1, c[1].button);
+    EXPECT_EQ(3, c[2].button);
+    EXPECT_EQ(INPUT_SHIFT | INPUT_CTRL | INPUT_ALT, c[2].modifiers);
+    EXPECT_EQ(InputCommand::Press, c[3].kind);
+    EXPECT_EQ(2, c[3].button);
+    EXPECT_EQ(InputCommand::Move, c[4].kind);
+    EXPECT_EQ(InputCommand::Release, c[5].kind);
+    EXPECT_EQ(2, c[5].button);
+    ASSERT_EQ(6u, c[6].keys.size());
+    EXPECT_EQ(0x0D, c[6].keys[0].vk);
+    EXPECT_EQ(0x09, c[6].keys[1].vk);
+    EXPECT_EQ(INPUT_SHIFT, c[6].keys[1].modifiers);
+    EXPECT_EQ('a', c[6].keys[2].ch);
+    EXPECT_EQ(0x67, c[6].keys[3].vk);
+    EXPECT_EQ(0x7B, c[6].keys[4].vk);
+    EXPECT_EQ('s', c[6].keys[5].ch);
+    EXPECT_EQ(INPUT_CTRL, c[6].keys[5].modifiers);
+    EXPECT_EQ("12 abc #not a comment", c[7].text);
+    EXPECT_EQ("out.png", c[8].text);
+    EXPECT_EQ(250, c[9].ms);
+    EXPECT_EQ(12, c[9].line);
+}
+
+TEST(InputScript, BadLinesStopWithTheirLineNumber)
+{
+    struct Case { const char *script; const char *error; } cases[] = {
+        {"sleep 1\nfly 1 2\n", "line 2: unknown command 'fly'"},
+        {"click 1\n", "line 1: click needs a position X Y"},
+        {"click 1 2 sideways\n", "line 1: bad argument 'sideways' for click"},
+        {"move 1 2 left\n", "line 1: too many arguments for move"},
+        {"press 1 2 left shift\n", "line 1: too many arguments for press"},
+        {"release up\n", "line 1: release takes at most a button: left, middle or right"},
+        {"key\n", "line 1: key needs at least one key name"},
+        {"key Enter Hyper+x\n", "line 1: unknown key name 'Hyper+x'"},
+        {"key F13\n", "line 1: unknown key name 'F13'"},
+        {"sleep soon\n", "line 1: sleep needs a number of milliseconds"},
+        {"sleep -5\n", "line 1: sleep needs a number of milliseconds"},
+        {"shot picture.bmp\n", "line 1: shot needs a file name ending in .png"},
+        {"\n\nwait-window   \n", "line 3: wait-window needs a window title"},
+    };
+    for (const Case &c : cases) {
+        std::vector<InputCommand> commands;
+        std::string error;
+        EXPECT_FALSE(parseInputScript(c.script, commands, error)) << c.script;
+        EXPECT_EQ(c.error, error) << c.script;
+    }
+}
+
+} // namespace
