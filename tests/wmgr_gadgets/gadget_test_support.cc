@@ -98,7 +98,7 @@ void run_script_pumping(const std::function<void()> &script, WmWindow *modal)
     bool done = false;
     std::thread runner([&] {
         script();
-        done = true;
+        __atomic_store_n(&done, true, __ATOMIC_RELEASE);
     });
     while (!__atomic_load_n(&done, __ATOMIC_ACQUIRE))
         wmtest::pump(modal, 10);
