@@ -1,6 +1,6 @@
-// The evaluator's loop.  Kinds whose targets the specification finds by a
-// forward search use the parser's jump target when one is set, because a
-// search lands inside a nested construct.
+// The evaluator's loop.  Kinds that would find their targets by a forward
+// search use the parser's jump target when one is set, because a search
+// lands inside a nested construct.
 #include "cmdscript/script_eval.h"
 
 #include <math.h>
