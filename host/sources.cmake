@@ -17,6 +17,7 @@ set(QVHOST_PORTABLE_SOURCES
   ${QVHOST_DIR}/scene_file.cc
   ${QVHOST_DIR}/servers.cc
   ${QVHOST_DIR}/state_lines.cc
+  ${QVHOST_DIR}/panels/input_script.cc
   ${QVHOST_DIR}/stb_units.c)
 set(QVHOST_WIN32_SOURCES
   ${QVHOST_DIR}/cmd_demo.cc
@@ -25,7 +26,9 @@ set(QVHOST_WIN32_SOURCES
   ${QVHOST_DIR}/display_sync.cc
   ${QVHOST_DIR}/winmgr_sync.cc
   ${QVHOST_DIR}/module_loader.cc
-  ${QVHOST_DIR}/session.cc)
+  ${QVHOST_DIR}/session.cc
+  ${QVHOST_DIR}/panels/input_runner.cc
+  ${QVHOST_DIR}/panels/run_plugin.cc)
 # The stb units are third-party code: their warnings are not ours to fix.
 set_source_files_properties(${QVHOST_DIR}/stb_units.c PROPERTIES COMPILE_OPTIONS -w)
 # stb lives in /usr/include/stb; only that folder joins the include path, so
