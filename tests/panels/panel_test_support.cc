@@ -17,6 +17,8 @@
 #pragma GCC diagnostic ignored "-Wsign-compare"
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
+
+#include "tests/support/real_input.h"
 #pragma GCC diagnostic pop
 
 namespace ptest {
@@ -88,67 +90,24 @@ void pump(Panel *panel, int ms)
     }
 }
 
-static void sendKey(WORD vk, bool up)
-{
-    INPUT in = {};
-    in.type = INPUT_KEYBOARD;
-    in.ki.wVk = vk;
-    in.ki.wScan = (WORD)MapVirtualKeyA(vk, 0);
-    in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-    SendInput(1, &in, sizeof in);
-}
+void keyTap(WORD vk) { qvtest::key_tap(vk); }
 
-void keyTap(WORD vk)
-{
-    sendKey(vk, false);
-    sendKey(vk, true);
-}
+void keyCombo(WORD modifier, WORD vk) { qvtest::key_combo(modifier, vk); }
 
-void keyCombo(WORD modifier, WORD vk)
-{
-    sendKey(modifier, false);
-    keyTap(vk);
-    sendKey(modifier, true);
-}
-
-void typeText(const char *text)
-{
-    for (const char *p = text; *p; ++p) {
-        SHORT k = VkKeyScanA(*p);
-        if (k == -1)
-            continue;
-        if (k & 0x100)
-            keyCombo(VK_SHIFT, (WORD)(k & 0xFF));
-        else
-            keyTap((WORD)(k & 0xFF));
-    }
-}
+void typeText(const char *text) { qvtest::type_text(text); }
 
 void moveTo(HWND hwnd, int x, int y)
 {
-    POINT p = {x, y};
-    ClientToScreen(hwnd, &p);
+    POINT p = qvtest::client_to_screen(hwnd, x, y);
     SetCursorPos(p.x, p.y);
-    INPUT in = {};
-    in.type = INPUT_MOUSE;
-    in.mi.dx = (p.x * 65536 + 65535 / 2) / GetSystemMetrics(SM_CXSCREEN);
-    in.mi.dy = (p.y * 65536 + 65535 / 2) / GetSystemMetrics(SM_CYSCREEN);
-    in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-    SendInput(1, &in, sizeof in);
+    qvtest::mouse_move_screen(p.x, p.y);
 }
 
 void click(HWND hwnd, int x, int y, int button)
 {
-    static const DWORD flags[4][2] = {{0, 0},
-                                      {MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP},
-                                      {MOUSEEVENTF_MIDDLEDOWN, MOUSEEVENTF_MIDDLEUP},
-                                      {MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP}};
     moveTo(hwnd, x, y);
-    INPUT in[2] = {};
-    in[0].type = in[1].type = INPUT_MOUSE;
-    in[0].mi.dwFlags = flags[button][0];
-    in[1].mi.dwFlags = flags[button][1];
-    SendInput(2, in, sizeof in[0]);
+    qvtest::mouse_button(button, true);
+    qvtest::mouse_button(button, false);
 }
 
 HWND waitForWindow(const char *title)

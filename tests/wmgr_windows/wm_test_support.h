@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/real_input.h"
 #include "wmgr/events.h"
 #include "wmgr/window.h"
 #include "wmgr/winmgr.h"
@@ -22,16 +23,14 @@ void start_library();
 // about `ms` milliseconds, so that input sent meanwhile arrives.
 void pump(WmWindow *modal = nullptr, int ms = 60);
 
-// Real keyboard input: press, release, or both.
-void key_down(WORD vk);
-void key_up(WORD vk);
-void key_tap(WORD vk);
-
-// Real mouse input at screen positions, and at client positions of a window.
-void mouse_move_screen(int x, int y);
-void mouse_move(HWND hwnd, int x, int y);
-void mouse_button(int button, bool down); // 1 left, 2 middle, 3 right
-POINT client_to_screen(HWND hwnd, int x, int y);
+// Real keyboard and mouse input.
+using qvtest::client_to_screen;
+using qvtest::key_down;
+using qvtest::key_tap;
+using qvtest::key_up;
+using qvtest::mouse_button;
+using qvtest::mouse_move;
+using qvtest::mouse_move_screen;
 
 // Brings a window to the front with the keyboard focus.
 void focus(HWND hwnd);
