@@ -10,7 +10,7 @@
 #include "frame/abi.h"
 
 /* The records, codes and entry types are the ones plug-in writers get from
- * the SDK; they are declared there once. */
+ * the SDK; they are declared there once, with their layout checks. */
 #include "sdk/qv_module.h"
 
 #ifdef __cplusplus
@@ -25,37 +25,14 @@ void QV_CALL qv_module_shutdown(void);
 }
 #endif
 
-QV_ABI_RECORD(ServerEntry, 12);
-QV_ABI_FIELD(ServerEntry, serverClass, 0);
-QV_ABI_FIELD(ServerEntry, serverName, 4);
-QV_ABI_FIELD(ServerEntry, activationEntry, 8);
-QV_ABI_RECORD(ModuleHeader, 24);
-QV_ABI_FIELD(ModuleHeader, magic, 0);
-QV_ABI_FIELD(ModuleHeader, formatVersion, 4);
-QV_ABI_FIELD(ModuleHeader, machineCode, 8);
-QV_ABI_FIELD(ModuleHeader, startupEntry, 12);
-QV_ABI_FIELD(ModuleHeader, shutdownEntry, 16);
-QV_ABI_FIELD(ModuleHeader, serverTable, 20);
-QV_ABI_RECORD(GlobalRequest, 8);
-QV_ABI_FIELD(GlobalRequest, requestedName, 0);
-QV_ABI_FIELD(GlobalRequest, result, 4);
-
 /* Declares a module's exported header over its server table.  Use once per
  * module, at file scope, after the table:
  *     static const ServerEntry servers[] = { {...}, {0, 0, 0} };
  *     QV_DECLARE_MODULE(servers);
  */
-#ifdef __cplusplus
-#define QV_DECLARE_MODULE(table)                                                              \
-    extern "C" const ModuleHeader _mod_descrip;                                                \
-    extern "C" const ModuleHeader _mod_descrip = {QV_MODULE_MAGIC, QV_MODULE_FORMAT_VERSION,  \
-                                                   QV_MODULE_MACHINE_X86, qv_module_startup, \
-                                                   qv_module_shutdown, (table)}
-#else
-#define QV_DECLARE_MODULE(table)                                                             \
-    const ModuleHeader _mod_descrip = {QV_MODULE_MAGIC, QV_MODULE_FORMAT_VERSION,            \
-                                       QV_MODULE_MACHINE_X86, qv_module_startup,             \
-                                       qv_module_shutdown, (table)}
-#endif
+#define QV_DECLARE_MODULE(table)                                                      \
+    QV_SDK_HEADER_DECL                                                                \
+    QV_SDK_HEADER_DEF = {QV_MODULE_MAGIC, QV_MODULE_FORMAT_VERSION, QV_MODULE_MACHINE_X86, \
+                         qv_module_startup, qv_module_shutdown, (table)}
 
 #endif
