@@ -11,11 +11,6 @@
 
 #define GADGET_RECORD_SIZE ((uint32_t)sizeof(WmGadget))
 
-/* The class procedures and the parent window's handling that the window
- * manager forwards to; installed before the first gadget window exists. */
-static const WmGadgetProcs gadget_procs = {wm_gadget_area_proc, wm_gadget_gl_proc,
-                                           wm_gadget_parent_message};
-
 static WmGadget *gadget_new(int32_t kind, int32_t dataSize)
 {
     CK_OPERATION(NULL);
@@ -172,7 +167,6 @@ void wm_gadget_open(WmGadget *g, WmWindow *window)
         ck_fail(CK_ERR_RESOURCE);
     if (g->parent)
         CK_RETURN();
-    wm_set_gadget_procs(&gadget_procs);
 
     DWORD style;
     const char *cls = gadget_class(g, &style);

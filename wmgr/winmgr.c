@@ -16,30 +16,16 @@
 static WinManager wm_own;
 static WinManager *wm_cur;
 
-/* The gadget procedures in use: the gadget unit's, from the start, so that
- * the host's copy handles the gadgets of an attached module even before it
- * has opened any of its own.  The class procedures forward to them. */
-static WmGadgetProcs wm_gadgets = {wm_gadget_area_proc, wm_gadget_gl_proc,
-                                   wm_gadget_parent_message};
-
-void wm_set_gadget_procs(const WmGadgetProcs *procs)
-{
-    wm_gadgets = *procs;
-}
-
-const WmGadgetProcs *wm_gadget_procs(void)
-{
-    return &wm_gadgets;
-}
-
+/* The "Immediate" and "OpenGL" classes are handled by the gadget unit, also
+ * for the gadgets of a module attached to this copy of the library. */
 static LRESULT CALLBACK wm_immediate_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
 {
-    return wm_gadgets.areaProc(hwnd, msg, wp, lp);
+    return wm_gadget_area_proc(hwnd, msg, wp, lp);
 }
 
 static LRESULT CALLBACK wm_opengl_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
 {
-    return wm_gadgets.glProc(hwnd, msg, wp, lp);
+    return wm_gadget_gl_proc(hwnd, msg, wp, lp);
 }
 
 typedef struct WmClassRow {

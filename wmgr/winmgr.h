@@ -76,19 +76,6 @@ void *wm_pointer_hold(void);
 HINSTANCE wm_instance(void);
 int wm_has_newer_system(void);
 
-/* The procedures of the "Immediate" and "OpenGL" classes and the parent
- * window's handling of gadget messages: the gadget unit's unless replaced
- * (the class procedures forward to whatever is installed). */
-typedef struct WmGadgetProcs {
-    WNDPROC areaProc;
-    WNDPROC glProc;
-    /* Called by the window procedure for every message before the default;
-     * returns 1 with *result set when it handled the message. */
-    int (*parentMessage)(struct WmWindow *window, UINT msg, WPARAM wp, LPARAM lp,
-                         LRESULT *result);
-} WmGadgetProcs;
-void wm_set_gadget_procs(const WmGadgetProcs *procs);
-const WmGadgetProcs *wm_gadget_procs(void);
 
 #ifdef __cplusplus
 }

@@ -3,6 +3,7 @@
 #include "wmgr/commands.h"
 #include "wmgr/drawctx.h"
 #include "wmgr/events.h"
+#include "wmgr/gadget.h"
 #include "wmgr/keys.h"
 #include "wmgr/pointer.h"
 #include "wmgr/window.h"
@@ -158,9 +159,8 @@ LRESULT CALLBACK wm_window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
     case WM_SETCURSOR:
         return on_setcursor(w, hwnd, msg, wp, lp);
     default: {
-        const WmGadgetProcs *gadgets = wm_gadget_procs();
         LRESULT result = 0;
-        if (gadgets->parentMessage && gadgets->parentMessage(w, msg, wp, lp, &result))
+        if (wm_gadget_parent_message(w, msg, wp, lp, &result))
             return result;
         break;
     }
