@@ -66,7 +66,8 @@ bool invert(const Affine &a, Affine &r) {
     return true;
 }
 
-// T(position) R(heading about y, pitch about x, bank about z) S(scale).
+// T(position + pivot) R(heading about y, pitch about x, bank about z)
+// S(scale) T(-pivot): rotation and scale act about the pivot, which stays put.
 Affine local_transform(const SceneItem &item, double frame) {
     Vec3 p = scene_channel_at(item, CH_POSITION, frame);
     Vec3 r = scene_channel_at(item, CH_ROTATION, frame);
@@ -78,7 +79,8 @@ Affine local_transform(const SceneItem &item, double frame) {
     rz.m[0][0] = std::cos(b), rz.m[0][1] = -std::sin(b), rz.m[1][0] = std::sin(b), rz.m[1][1] = std::cos(b);
     sc.m[0][0] = s.x, sc.m[1][1] = s.y, sc.m[2][2] = s.z;
     Affine out = compose(compose(compose(ry, rx), rz), sc);
-    out.t = from(p);
+    V pivot = from(item.pivot);
+    out.t = from(p) + pivot - out.linear(pivot);
     return out;
 }
 
@@ -104,6 +106,7 @@ struct Object {
 struct Light {
     V position;
     double intensity;
+    V colour;
 };
 
 struct Hit {
@@ -200,9 +203,9 @@ void raycast_frame(const Scene &scene, double frame, RenderBuffers &out) {
         Affine world = world_transform(scene, item, frame);
         if (item.kind == ITEM_OBJECT && item.shape != SHAPE_NONE) {
             Object obj{item.shape, Affine(), from(item.colour), item.special};
-            if (invert(world, obj.toObject)) objects.push_back(obj);
+            if (!item.hidden && invert(world, obj.toObject)) objects.push_back(obj);
         } else if (item.kind == ITEM_LIGHT) {
-            lights.push_back(Light{world.t, item.intensity});
+            if (!item.hidden) lights.push_back(Light{world.t, item.intensity, from(item.colour)});
         } else if (item.kind == ITEM_CAMERA && !camera) {
             camera = &item;
         }
@@ -234,6 +237,7 @@ void raycast_frame(const Scene &scene, double frame, RenderBuffers &out) {
             V n = normalize(hit.object->toObject.transposedLinear(hit.normal));
             if (dot(n, dir) > 0) n = n * -1;
             double reach = 0, lit = 0;
+            V litColour{0, 0, 0};
             for (const Light &light : lights) {
                 V toLight = light.position - p;
                 double distance = length(toLight);
@@ -243,13 +247,13 @@ void raycast_frame(const Scene &scene, double frame, RenderBuffers &out) {
                 if (amount <= 0) continue;
                 reach += amount;
                 Hit blocker;
-                if (!nearest(objects, p + n * 1e-6, l, kEpsilon, distance, blocker)) lit += amount;
+                if (nearest(objects, p + n * 1e-6, l, kEpsilon, distance, blocker)) continue;
+                lit += amount;
+                litColour = litColour + light.colour * amount;
             }
-            double light = scene.ambient + lit;
-            if (light > 1) light = 1;
-            out.red[i] = raycast_byte(hit.object->colour.x * light);
-            out.green[i] = raycast_byte(hit.object->colour.y * light);
-            out.blue[i] = raycast_byte(hit.object->colour.z * light);
+            out.red[i] = raycast_byte(hit.object->colour.x * std::fmin(1, scene.ambient + litColour.x));
+            out.green[i] = raycast_byte(hit.object->colour.y * std::fmin(1, scene.ambient + litColour.y));
+            out.blue[i] = raycast_byte(hit.object->colour.z * std::fmin(1, scene.ambient + litColour.z));
             out.alpha[i] = 255;
             out.special[i] = static_cast<uint8_t>(hit.object->special < 0 ? 0 : hit.object->special > 255 ? 255 : hit.object->special);
             out.shading[i] = raycast_byte(reach);

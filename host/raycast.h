@@ -1,9 +1,10 @@
 // The host's built-in ray caster: one ray per pixel through the first
-// camera of the scene, point lights with hard shadows, and every buffer that
-// filters read.  No Win32.
+// camera of the scene, coloured point lights with hard shadows, and every
+// buffer that filters read.  Hidden objects and lights take no part.  No Win32.
 //
 // Per pixel that shows an object:
-//   red, green, blue  colour x min(1, ambient + light reaching the point)
+//   red, green, blue  colour x min(1, ambient + light reaching the point), each
+//                     channel with the lights' colours
 //   alpha             255
 //   special           the object's Special value
 //   shading           min(1, sum of intensity x cos(angle to light)), shadows ignored

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 
 namespace {
 
@@ -14,6 +15,12 @@ bool name_taken(const Scene &scene, const std::string &name, int except) {
     for (const SceneItem &item : scene.items)
         if (item.id != except && item.name == name) return true;
     return false;
+}
+
+// Change per frame from key a to key b.
+Vec3 slope(const Key &a, const Key &b) {
+    double span = static_cast<double>(b.frame) - a.frame;
+    return Vec3{(b.value.x - a.value.x) / span, (b.value.y - a.value.y) / span, (b.value.z - a.value.z) / span};
 }
 
 }  // namespace
@@ -62,6 +69,12 @@ bool scene_set_frames(Scene &scene, int first, int last) {
     return true;
 }
 
+bool scene_set_frame_rate(Scene &scene, double fps) {
+    if (!(fps > 0) || !std::isfinite(fps)) return false;
+    scene.frameRate = fps;
+    return true;
+}
+
 bool scene_valid_name(const std::string &name) {
     if (name.empty() || name.find_first_of("\r\n") != std::string::npos) return false;
     return !isspace(static_cast<unsigned char>(name.front())) && !isspace(static_cast<unsigned char>(name.back()));
@@ -75,6 +88,7 @@ int scene_add_item(Scene &scene, ItemKind kind, const std::string &name) {
     item.kind = kind;
     item.base[CH_SCALE] = Vec3{1, 1, 1};
     if (kind == ITEM_OBJECT) item.shape = SHAPE_SPHERE;
+    if (kind == ITEM_LIGHT) item.colour = Vec3{1, 1, 1};
     scene.items.push_back(item);
     return item.id;
 }
@@ -179,9 +193,20 @@ Vec3 scene_channel_at(const SceneItem &item, Channel channel, double frame) {
     size_t i = 1;
     while (keys[i].frame < frame) ++i;
     const Key &a = keys[i - 1], &b = keys[i];
-    double t = (frame - a.frame) / (b.frame - a.frame);
-    return Vec3{a.value.x + (b.value.x - a.value.x) * t, a.value.y + (b.value.y - a.value.y) * t,
-                a.value.z + (b.value.z - a.value.z) * t};
+    double span = static_cast<double>(b.frame) - a.frame;
+    double t = (frame - a.frame) / span;
+    if (!item.smooth)
+        return Vec3{a.value.x + (b.value.x - a.value.x) * t, a.value.y + (b.value.y - a.value.y) * t,
+                    a.value.z + (b.value.z - a.value.z) * t};
+    // Cubic Hermite: slopes per frame from the neighbouring keys, flat at the
+    // first and the last key so that the held values join without a kink.
+    Vec3 sa = i >= 2 ? slope(keys[i - 2], b) : Vec3{};
+    Vec3 sb = i + 1 < keys.size() ? slope(a, keys[i + 1]) : Vec3{};
+    double h00 = (1 + 2 * t) * (1 - t) * (1 - t), h10 = t * (1 - t) * (1 - t) * span;
+    double h01 = t * t * (3 - 2 * t), h11 = t * t * (t - 1) * span;
+    return Vec3{h00 * a.value.x + h10 * sa.x + h01 * b.value.x + h11 * sb.x,
+                h00 * a.value.y + h10 * sa.y + h01 * b.value.y + h11 * sb.y,
+                h00 * a.value.z + h10 * sa.z + h01 * b.value.z + h11 * sb.z};
 }
 
 bool scene_add_image(Scene &scene, const std::string &name, const std::string &path) {

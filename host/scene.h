@@ -36,8 +36,11 @@ struct SceneItem {
     int parent = 0;
     Vec3 base[CH_COUNT];           // used when the channel has no keys
     std::vector<Key> keys[CH_COUNT];  // sorted by frame, at most one per frame
+    bool smooth = false;           // keys interpolate smoothly instead of linearly
+    Vec3 pivot;                    // rotation and scale act about this point
+    bool hidden = false;           // hidden objects and lights are not rendered
     Shape shape = SHAPE_NONE;      // objects
-    Vec3 colour{0.8, 0.8, 0.8};    // objects: surface colour, 0 to 1
+    Vec3 colour{0.8, 0.8, 0.8};    // objects: surface colour; lights: light colour (white); 0 to 1
     int special = 0;               // objects: value of the special buffer, 0 to 255
     double intensity = 1.0;        // lights
     double zoom = 2.0;             // cameras: focal length in half image widths
@@ -60,6 +63,7 @@ struct Scene {
     int height = 240;
     int firstFrame = 1;
     int lastFrame = 1;
+    double frameRate = 30;  // frames per second
     double ambient = 0.1;
     Vec3 background;
     std::vector<SceneItem> items;  // in creation order
@@ -82,6 +86,8 @@ bool scene_channel_from_name(const std::string &name, Channel &channel);
 // Image size and frame range; false (scene unchanged) when out of range.
 bool scene_set_size(Scene &scene, int width, int height);
 bool scene_set_frames(Scene &scene, int first, int last);
+// Frames per second; false (scene unchanged) unless above 0 and finite.
+bool scene_set_frame_rate(Scene &scene, double fps);
 
 // Names of items and images: not empty, no line breaks, no blanks at either
 // end (a scene file could not carry them back).
@@ -106,8 +112,9 @@ bool scene_set_parent(Scene &scene, int id, int parent);
 bool scene_set_channel(Scene &scene, int id, Channel channel, Vec3 value);
 bool scene_set_key(Scene &scene, int id, Channel channel, int frame, Vec3 value);
 bool scene_remove_key(Scene &scene, int id, Channel channel, int frame);
-// The channel's value at a frame: linear between keys, held before the
-// first and after the last key.
+// The channel's value at a frame: held before the first and after the last
+// key; in between linear, or for a smooth item a cubic through the keys
+// whose slope at a key follows its two neighbours and is flat at the ends.
 Vec3 scene_channel_at(const SceneItem &item, Channel channel, double frame);
 
 // Images; the path follows the rules of names.

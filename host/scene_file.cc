@@ -151,6 +151,10 @@ class Parser {
                 if (!ints(w, 2, v)) return false;
                 if (!scene_set_frames(scene_, v[0], v[1]))
                     return fail("frame range must run forwards and hold at most " + std::to_string(SCENE_MAX_FRAMES) + " frames");
+            } else if (key == "FrameRate") {
+                double fps;
+                if (!reals(w, 1, 1, &fps)) return false;
+                if (!scene_set_frame_rate(scene_, fps)) return fail("FrameRate must be above 0");
             } else if (key == "Ambient") {
                 if (!reals(w, 1, 1, &scene_.ambient)) return false;
             } else if (key == "Background") {
@@ -195,6 +199,11 @@ class Parser {
                 Vec3 value;
                 if (!vec3(f, 3, value)) return false;
                 scene_set_key(scene_, id, ch, frame, value);
+            } else if (key == "Smooth" || key == "Hidden") {
+                if (f.size() != 1) return fail(key + " takes nothing");
+                (key == "Smooth" ? it.smooth : it.hidden) = true;
+            } else if (key == "Pivot") {
+                if (!vec3(f, 1, it.pivot)) return false;
             } else if (key == "Parent") {
                 parents_.emplace_back(id, rest_after(lines_[at_ - 1], 1));
                 parentLines_.push_back(at_);
@@ -278,6 +287,7 @@ bool scene_format(const Scene &scene, std::string &text, std::string &error) {
     out << kMagic << " " << kVersion << "\n";
     out << "Size " << scene.width << " " << scene.height << "\n";
     out << "Frames " << scene.firstFrame << " " << scene.lastFrame << "\n";
+    out << "FrameRate " << number(scene.frameRate) << "\n";
     out << "Ambient " << number(scene.ambient) << "\n";
     out << "Background " << vec(scene.background) << "\n";
     for (const SceneItem &it : scene.items) {
@@ -289,11 +299,15 @@ bool scene_format(const Scene &scene, std::string &text, std::string &error) {
             for (const Key &k : it.keys[c])
                 out << "  Key " << k.frame << " " << scene_channel_name(ch) << " " << vec(k.value) << "\n";
         }
+        out << "  Pivot " << vec(it.pivot) << "\n";
+        if (it.smooth) out << "  Smooth\n";
+        if (it.hidden) out << "  Hidden\n";
         if (it.kind == ITEM_OBJECT) {
             out << "  Shape " << scene_shape_name(it.shape) << "\n";
             out << "  Colour " << vec(it.colour) << "\n";
             out << "  Special " << it.special << "\n";
         } else if (it.kind == ITEM_LIGHT) {
+            out << "  Colour " << vec(it.colour) << "\n";
             out << "  Intensity " << number(it.intensity) << "\n";
         } else if (it.kind == ITEM_CAMERA) {
             out << "  Zoom " << number(it.zoom) << "\n";

@@ -305,14 +305,26 @@ int32_t run(Call &c, const std::string &name) {
         }
         return scene_set_parent(scene, item->id, parent) ? c.ok() : c.fail("that parent would make a loop");
     }
-    if (name == "HideItem" || name == "ShowItem") return unsupported(c, "hidden items");
+    if (name == "HideItem" || name == "ShowItem") {
+        if (!c.wants("")) return -1;
+        SceneItem *item = c.selected();
+        if (!item) return -1;
+        item->hidden = name == "HideItem";
+        return c.ok();
+    }
     if (name == "MoveTo") return setChannel(c, CH_POSITION, false);
     if (name == "MoveBy") return setChannel(c, CH_POSITION, true);
     if (name == "RotateTo") return setChannel(c, CH_ROTATION, false);
     if (name == "RotateBy") return setChannel(c, CH_ROTATION, true);
     if (name == "ScaleTo") return setChannel(c, CH_SCALE, false);
     if (name == "ScaleBy") return setChannel(c, CH_SCALE, true);
-    if (name == "PivotTo") return unsupported(c, "pivots");
+    if (name == "PivotTo") {
+        if (!c.wants("v")) return -1;
+        SceneItem *item = c.selected();
+        if (!item) return -1;
+        item->pivot = c.args.vector(0);
+        return c.ok();
+    }
     if (name == "GoToFrame") {
         if (!c.wants("n")) return -1;
         st.frame = (int)c.args.number(0);
@@ -330,7 +342,10 @@ int32_t run(Call &c, const std::string &name) {
         return scene_set_frames(scene, (int)c.args.number(0), (int)c.args.number(1)) ? c.ok()
                                                                                     : c.fail("the frame range was refused");
     }
-    if (name == "SetFrameRate") return unsupported(c, "frame rate");
+    if (name == "SetFrameRate") {
+        if (!c.wants("n")) return -1;
+        return scene_set_frame_rate(scene, c.args.number(0)) ? c.ok() : c.fail("the frame rate must be above 0");
+    }
     if (name == "CreateKey") {
         if (!c.wants("|n")) return -1;
         return keyAll(c, c.args.size() ? (int)c.args.number(0) : st.frame);
@@ -353,8 +368,13 @@ int32_t run(Call &c, const std::string &name) {
             scene_set_key(scene, item->id, (Channel)ch, to, scene_channel_at(*item, (Channel)ch, from));
         return c.ok();
     }
-    if (name == "LinearKeys") return c.wants("") ? c.ok() : -1;  // keys are always linear here
-    if (name == "SmoothKeys") return unsupported(c, "smooth keys; its keys are linear");
+    if (name == "LinearKeys" || name == "SmoothKeys") {
+        if (!c.wants("")) return -1;
+        SceneItem *item = c.selected();
+        if (!item) return -1;
+        item->smooth = name == "SmoothKeys";
+        return c.ok();
+    }
     if (name == "LoadImage") {
         if (!c.wants("t|t")) return -1;
         std::string imageName = c.args.size() > 1 ? c.args.text(1) : baseName(c.args.text(0));
@@ -444,7 +464,14 @@ int32_t run(Call &c, const std::string &name) {
         if (!c.wants("n")) return -1;
         return c.args.number(0) == 0 ? c.ok() : unsupported(c, name == "SetMotionBlur" ? "motion blur" : "antialiasing");
     }
-    if (name == "SetLightColour") return unsupported(c, "light colours");
+    if (name == "SetLightColour") {
+        if (!c.wants("v")) return -1;
+        SceneItem *item = c.selected();
+        if (!item) return -1;
+        if (item->kind != ITEM_LIGHT) return c.fail("the selected item is no light");
+        item->colour = c.args.vector(0);
+        return c.ok();
+    }
     if (name == "SetLightIntensity" || name == "SetCameraZoom") {
         if (!c.wants("n")) return -1;
         SceneItem *item = c.selected();

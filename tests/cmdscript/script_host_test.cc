@@ -50,7 +50,7 @@ protected:
         SetCurrentDirectoryA(dir.c_str());
         // What an earlier run left must not pass for this run's output.
         for (const char *f : {"frames/frame_0001.tga", "frames/depth.tga", "built.scene", "range.qvs",
-                              "chosen.qvs", "bad.qvs", "syntax.qvs"})
+                              "chosen.qvs", "bad.qvs", "syntax.qvs", "commands.qvs", "commands.scene", "backdrop.qvs"})
             DeleteFileA(f);
     }
     void TearDown() override { SetCurrentDirectoryA(home); }
@@ -107,6 +107,51 @@ TEST_F(HostScript, WithoutAFileTheRequesterIsAnsweredByTheOption) {
     r = runHost({"script"});
     EXPECT_EQ(r.status, CLI_OK) << "cancelled: nothing ran";
     EXPECT_EQ(r.out.find("info:"), std::string::npos) << r.out;
+}
+
+TEST_F(HostScript, VisibilityPivotsRatesSmoothKeysAndLightColoursReachTheSavedScene) {
+    FILE *f = fopen("commands.qvs", "wb");
+    fputs("function main() {\n"
+          " SetFrameRate(25)\n"
+          " LoadObject(\"box\", \"Crate\")\n"
+          " PivotTo([0, -1, 0.5])\n"
+          " HideItem()\n"
+          " CreateKey(1)\n"
+          " SmoothKeys()\n"
+          " LoadObject(\"sphere\", \"Ball\")\n"
+          " HideItem()\n"
+          " ShowItem()\n"
+          " AddLight(\"Lamp\")\n"
+          " SetLightColour([1, 0.5, 0.25])\n"
+          " SaveSceneAs(\"commands.scene\")\n"
+          " SelectItem(\"Ball\")\n"
+          " SetLightColour([0, 0, 1])\n"
+          "}",
+          f);
+    fclose(f);
+    CliRun r = runHost({"script", "commands.qvs"});
+    EXPECT_EQ(r.status, CLI_FAILED);
+    EXPECT_NE(r.out.find("error: commands.qvs line 15: SetLightColour failed: the selected item is no light\n"),
+              std::string::npos)
+        << r.out;
+    Scene saved;
+    std::string error;
+    ASSERT_TRUE(scene_load("commands.scene", saved, error)) << error;
+    EXPECT_EQ(saved.frameRate, 25);
+    const SceneItem *crate = scene_find_item(saved, "Crate"), *ball = scene_find_item(saved, "Ball");
+    const SceneItem *lamp = scene_find_item(saved, "Lamp");
+    ASSERT_TRUE(crate && ball && lamp);
+    EXPECT_TRUE(crate->hidden);
+    EXPECT_TRUE(crate->smooth);
+    EXPECT_EQ(crate->pivot.z, 0.5);
+    EXPECT_FALSE(ball->hidden || ball->smooth);
+    EXPECT_EQ(lamp->colour.z, 0.25);
+
+    f = fopen("backdrop.qvs", "wb");
+    fputs("function main() {\n LoadImage(\"sky.tga\")\n SetBackgroundImage(\"sky\") }", f);
+    fclose(f);
+    r = runHost({"script", "backdrop.qvs"});
+    EXPECT_NE(r.out.find("SetBackgroundImage failed: this host has no backdrop images\n"), std::string::npos) << r.out;
 }
 
 TEST_F(HostScript, DiagnosticsAndFailuresComeThroughTheMessageService) {

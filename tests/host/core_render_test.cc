@@ -106,6 +106,68 @@ TEST(RayCaster, ChildrenFollowTheirKeyedParent) {
     EXPECT_EQ(b.alpha[12], 0) << "frame 3: the group took it away";
 }
 
+TEST(RayCaster, HiddenItemsTakeNoPart) {
+    Scene s = facing_plane(9);
+    int blocker = scene_add_item(s, ITEM_OBJECT, "Blocker");
+    scene_set_channel(s, blocker, CH_POSITION, Vec3{0, 0, -2.5});
+    scene_set_channel(s, blocker, CH_SCALE, Vec3{0.5, 0.5, 0.5});
+    const size_t centre = 4 * 9 + 4;
+    RenderBuffers b;
+    raycast_frame(s, 1, b);
+    EXPECT_NEAR(b.depth[centre], 2, 1e-4) << "the blocker is in front";
+    scene_item(s, blocker)->hidden = true;
+    raycast_frame(s, 1, b);
+    EXPECT_NEAR(b.depth[centre], 5, 1e-4) << "the wall shows through the hidden blocker";
+    EXPECT_EQ(b.red[centre], 255);
+    scene_find_item(s, "Light")->hidden = true;
+    raycast_frame(s, 1, b);
+    EXPECT_EQ(b.red[centre], 0) << "no light but the ambient 0";
+    EXPECT_EQ(b.shading[centre], 0);
+}
+
+TEST(RayCaster, RotationAndScaleActAboutThePivot) {
+    // A ball at the origin seen from (0, 0, -5); its centre pixel's depth shows
+    // where the rotation or scale about the pivot (0, 0, 1) put it.
+    struct Case {
+        Vec3 rotation, scale, pivot;
+        double depth;
+    } cases[] = {
+        {{0, 0, 0}, {1, 1, 1}, {0, 0, 1}, 4},      // the pivot alone moves nothing
+        {{180, 0, 0}, {1, 1, 1}, {0, 0, 0}, 4},    // turning about its centre
+        {{180, 0, 0}, {1, 1, 1}, {0, 0, 1}, 6},    // swung round to z = 2
+        {{0, 0, 0}, {2, 2, 2}, {0, 0, 1}, 2},      // grown away from z = 1: centre z = -1, radius 2
+    };
+    for (const Case &c : cases) {
+        Scene s;
+        scene_set_size(s, 5, 5);
+        int ball = scene_add_item(s, ITEM_OBJECT, "Ball");
+        scene_set_channel(s, ball, CH_ROTATION, c.rotation);
+        scene_set_channel(s, ball, CH_SCALE, c.scale);
+        scene_item(s, ball)->pivot = c.pivot;
+        RenderBuffers b;
+        raycast_frame(s, 1, b);
+        EXPECT_NEAR(b.depth[12], c.depth, 1e-4) << "heading " << c.rotation.x << ", scale " << c.scale.x << ", pivot z " << c.pivot.z;
+    }
+}
+
+TEST(RayCaster, LightColoursTintEachChannel) {
+    Scene s = facing_plane(9);
+    s.ambient = 0.1;
+    scene_item(s, scene_find_item(s, "Wall")->id)->colour = Vec3{1, 1, 1};
+    scene_find_item(s, "Light")->colour = Vec3{1, 0.5, 0};
+    int second = scene_add_item(s, ITEM_LIGHT, "Blue");
+    scene_set_channel(s, second, CH_POSITION, Vec3{0, 0, -5});
+    scene_item(s, second)->colour = Vec3{0, 0, 1};
+    scene_item(s, second)->intensity = 0.25;
+    const size_t centre = 4 * 9 + 4;
+    RenderBuffers b;
+    raycast_frame(s, 1, b);
+    EXPECT_EQ(b.red[centre], 255) << "0.1 + 1, clamped";
+    EXPECT_EQ(b.green[centre], raycast_byte(0.6));
+    EXPECT_EQ(b.blue[centre], raycast_byte(0.35));
+    EXPECT_EQ(b.shading[centre], 255) << "shading counts intensity, not colour";
+}
+
 TEST(FrameAccess, RowsByCodeOutputStartsAsRenderedAndStraysAreDropped) {
     RenderBuffers b;
     b.resize(3, 2);

@@ -1,6 +1,8 @@
 // The scene model and the scene file.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "host/scene.h"
 #include "host/scene_file.h"
 #include "host_test_util.h"
@@ -11,6 +13,7 @@ Scene sample() {
     Scene s;
     scene_set_size(s, 64, 48);
     scene_set_frames(s, -2, 10);
+    scene_set_frame_rate(s, 23.976);
     s.ambient = 0.25;
     s.background = Vec3{0.1, 0.2, 0.3};
     int cam = scene_add_item(s, ITEM_CAMERA, "Camera");
@@ -19,6 +22,8 @@ Scene sample() {
     int group = scene_add_item(s, ITEM_NULL, "Group of things");
     scene_set_key(s, group, CH_ROTATION, 1, Vec3{0, 0, 0});
     scene_set_key(s, group, CH_ROTATION, 10, Vec3{90.5, 0, 0});
+    scene_item(s, group)->smooth = true;
+    scene_item(s, group)->pivot = Vec3{0, -1, 0.25};
     int ball = scene_add_item(s, ITEM_OBJECT, "Ball");
     scene_set_parent(s, ball, group);
     scene_set_channel(s, ball, CH_SCALE, Vec3{0.5, 0.5, 0.5});
@@ -26,8 +31,10 @@ Scene sample() {
     scene_item(s, ball)->special = 77;
     int box = scene_add_item(s, ITEM_OBJECT, "Box");
     scene_item(s, box)->shape = SHAPE_BOX;
+    scene_item(s, box)->hidden = true;
     int light = scene_add_item(s, ITEM_LIGHT, "Key");
     scene_item(s, light)->intensity = 0.8;
+    scene_item(s, light)->colour = Vec3{1, 0.5, 0.25};
     scene_select(s, ball);
     scene_add_image(s, "Backdrop", "images/back drop.tga");
     // Settings lines that look like scene entries must stay settings.
@@ -87,6 +94,34 @@ TEST(SceneModel, ChannelsHoldBeforeTheFirstKeyAndInterpolateBetweenKeys) {
     EXPECT_EQ(scene_item(s, id)->base[CH_SCALE].x, 1) << "new items have unit scale";
 }
 
+TEST(SceneModel, SmoothKeysPassThroughTheKeysWithoutCorners) {
+    Scene s;
+    int id = scene_add_item(s, ITEM_NULL, "N");
+    for (auto k : {std::pair<int, double>{0, 0}, {10, 10}, {20, 30}, {30, 30}})
+        scene_set_key(s, id, CH_POSITION, k.first, Vec3{k.second, 0, 0});
+    SceneItem &it = *scene_item(s, id);
+    it.smooth = true;
+    auto x = [&](double frame) { return scene_channel_at(it, CH_POSITION, frame).x; };
+    for (auto held : {std::pair<int, double>{-5, 0}, {0, 0}, {10, 10}, {20, 30}, {30, 30}, {35, 30}})
+        EXPECT_DOUBLE_EQ(x(held.first), held.second) << "frame " << held.first;
+    // Slopes per frame: 0 at the first key, (30 - 0) / 20 at frame 10, (30 - 10) / 20 at frame 20, 0 at the last.
+    EXPECT_DOUBLE_EQ(x(5), 0.5 * 0 + 0.125 * 10 * 0 + 0.5 * 10 - 0.125 * 10 * 1.5);
+    EXPECT_DOUBLE_EQ(x(25), 30 + 0.125 * 10 * 1) << "overshoots where the curve runs on";
+    const double h = 1e-4;
+    for (int frame : {10, 20}) EXPECT_NEAR((x(frame + h) - x(frame)) / h, (x(frame) - x(frame - h)) / h, 1e-3) << "no corner at " << frame;
+    EXPECT_NEAR((x(h) - x(0)) / h, 0, 1e-3) << "eases out of the held value";
+    it.smooth = false;
+    EXPECT_DOUBLE_EQ(x(5), 5);
+}
+
+TEST(SceneModel, TheFrameRateMustBeAboveZero) {
+    Scene s;
+    for (double bad : {0.0, -24.0, std::nan(""), HUGE_VAL}) EXPECT_FALSE(scene_set_frame_rate(s, bad)) << bad;
+    EXPECT_EQ(s.frameRate, 30);
+    EXPECT_TRUE(scene_set_frame_rate(s, 12.5));
+    EXPECT_EQ(s.frameRate, 12.5);
+}
+
 TEST(SceneFile, FormattedTextParsesBackToTheSameText) {
     Scene s = sample();
     std::string text = formatted(s);
@@ -103,6 +138,29 @@ TEST(SceneFile, FormattedTextParsesBackToTheSameText) {
     EXPECT_EQ(back.images[0].path, "images/back drop.tga");
     EXPECT_EQ(scene_find_item(back, "Ball")->colour.y, 0.1234567890123) << "numbers keep every digit";
     EXPECT_EQ(back.firstFrame, -2);
+    EXPECT_EQ(back.frameRate, 23.976);
+    const SceneItem &group = *scene_find_item(back, "Group of things");
+    EXPECT_TRUE(group.smooth);
+    EXPECT_EQ(group.pivot.z, 0.25);
+    EXPECT_TRUE(scene_find_item(back, "Box")->hidden);
+    EXPECT_FALSE(scene_find_item(back, "Ball")->hidden || scene_find_item(back, "Ball")->smooth);
+    EXPECT_EQ(scene_find_item(back, "Key")->colour.y, 0.5);
+}
+
+TEST(SceneFile, FilesWithoutTheLaterEntriesGetTheirDefaults) {
+    Scene s;
+    std::string error;
+    ASSERT_TRUE(scene_parse("QVScene 1\nFrames 1 9\nItem 1 Lamp\n  Intensity 2\nEnd\n"
+                            "Item 0 Ball\n  Key 1 Position 0 0 0\n  Key 9 Position 8 0 0\nEnd\n",
+                            "old", s, error))
+        << error;
+    EXPECT_EQ(s.frameRate, 30);
+    const SceneItem &lamp = *scene_find_item(s, "Lamp");
+    EXPECT_EQ(lamp.colour.x + lamp.colour.y + lamp.colour.z, 3) << "lights are white";
+    const SceneItem &ball = *scene_find_item(s, "Ball");
+    EXPECT_FALSE(ball.hidden || ball.smooth);
+    EXPECT_EQ(ball.pivot.x + ball.pivot.y + ball.pivot.z, 0);
+    EXPECT_DOUBLE_EQ(scene_channel_at(ball, CH_POSITION, 3).x, 2) << "keys stay linear";
 }
 
 TEST(SceneFile, SaveAndLoadThroughAFile) {
@@ -141,6 +199,10 @@ TEST(SceneFile, ErrorsNameTheLineAndLeaveTheSceneAlone) {
         {"QVScene 1\nSize 10 1x\n", "line 2: not a whole number: 1x"},
         {"QVScene 1\nFrames 5 1\n", "line 2: frame range must run forwards"},
         {"QVScene 1\nAmbient nan\n", "line 2: not a number: nan"},
+        {"QVScene 1\nFrameRate 0\n", "line 2: FrameRate must be above 0"},
+        {"QVScene 1\nFrameRate\n", "line 2: FrameRate takes 1 number"},
+        {"QVScene 1\nItem 0 X\nHidden 1\nEnd\n", "line 3: Hidden takes nothing"},
+        {"QVScene 1\nItem 0 X\nPivot 1 2\nEnd\n", "line 3: Pivot takes 3 numbers"},
         {"QVScene 1\nColour 1 1 1\n", "line 2: unknown entry \"Colour\""},
         {"QVScene 1\nItem 4 X\nEnd\n", "line 2: Item takes a kind from 0 to 3"},
         {"QVScene 1\nItem 0 X\nEnd\nItem 1 X\nEnd\n", "line 4: a second item named \"X\""},
