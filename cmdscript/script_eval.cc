@@ -338,6 +338,13 @@ bool takeArguments() {
             runError(text);
             return false;
         }
+        if (!v.token && isNumeric(v) && p->type != T_OWNED_TEXT) {
+            // A plain number, as assignValue stores it, without the copy.
+            p->type = v.tag;
+            p->number = v.number;
+            p->pointer = nullptr;
+            continue;
+        }
         if (!assignValue(p, 0, v)) return false;
     }
     g.valueTop = first;
@@ -390,6 +397,110 @@ bool pushTokenValue(Token *t) {
     return pushValue(v);
 }
 
+// The token after an if test whose condition is known.
+Token *ifTest(Token *tok, bool yes) {
+    if (yes) return tok->next;
+    Token *next = after(tok->target ? tok->target : searchForward(tok, K_THEN_END));
+    if (next && next->kind == K_ELSE) next = next->next;
+    return next;
+}
+
+// The token after a loop test whose condition is known: the body (the loop
+// entered) or the token after the loop's end.
+Token *whileTest(Token *tok, bool yes) {
+    if (yes) {
+        pushControl(tok, K_WHILE);
+        return tok->next;
+    }
+    if (tok->target) return tok->target->next;
+    int depth = 0;
+    Token *t = tok->next;
+    for (; t; t = t->next) {
+        if (t->kind == K_WHILE) depth++;
+        else if (t->kind == K_WHILE_END && depth-- == 0) break;
+    }
+    return after(t);
+}
+
+// Runs the statement end that follows a fused step, as the loop would
+// next; returns the token after it (or `t` itself when it is no statement
+// end or the run stops before it).
+Token *statementEndAt(Token *t, Token *end) {
+    if (!t || t == end || t->kind != K_STATEMENT || g.error) return t;
+    g.line = t->line;
+    statementEnd();
+    return t->next;
+}
+
+// A number variable followed by a number literal or a number variable and
+// an arithmetic, comparison or equality operator: the three tokens run as
+// one step.
+struct FusedOperation {
+    Token *op;
+    int xTag, yTag;
+    double x, y;
+};
+
+bool fusedOperation(Token *tok, Token *end, FusedOperation &f) {
+    Symbol *s = tok->symbol;
+    Token *next = tok->next;
+    if (tok->count || (s->type != T_INTEGER && s->type != T_NUMBER) || !next || next == end) return false;
+    if (next->kind == K_INTEGER || next->kind == K_NUMBER) {
+        f.yTag = next->kind;
+        f.y = next->number;
+    } else if (next->kind == K_NAME && !next->count &&
+               (next->symbol->type == T_INTEGER || next->symbol->type == T_NUMBER)) {
+        f.yTag = next->symbol->type;
+        f.y = next->symbol->number;
+    } else {
+        return false;
+    }
+    f.op = next->next;
+    if (!f.op || f.op == end || !fusable(f.op->kind)) return false;
+    f.xTag = s->type;
+    f.x = s->number;
+    return true;
+}
+
+// A fused operation that an if or a loop test takes at once, setting the
+// token to continue with.  False when no test is next, or when the stack
+// has no room for the condition (which the long way reports).
+bool fusedTest(const FusedOperation &f, Token *end, Token *&next) {
+    Token *test = f.op->next;
+    if (!test || test == end || (test->kind != K_IF && test->kind != K_WHILE) ||
+        g.valueTop >= SCRIPT_VALUE_STACK)
+        return false;
+    Value condition;
+    numericOp(f.op->kind, f.xTag, f.x, f.yTag, f.y, &condition);
+    g.line = test->line;
+    next = test->kind == K_IF ? ifTest(test, isTrue(condition)) : whileTest(test, isTrue(condition));
+    next = statementEndAt(next, end);
+    return true;
+}
+
+// "x = <fused operation>" for a variable without a value or with a
+// number: the result goes straight into the variable, as the in-place
+// assignment does.  False when the statement has another form, or when the
+// stack has no room for the two values (which the long way reports).
+bool fusedAssignment(Token *tok, Token *end, Token *&next) {
+    Symbol *s = tok->symbol;
+    Token *first = next->next;
+    FusedOperation f;
+    if (tok->count || (s->type != T_INTEGER && s->type != T_NUMBER && s->type != T_UNSET) || !first ||
+        first == end || first->kind != K_NAME || g.valueTop + 2 > SCRIPT_VALUE_STACK ||
+        !fusedOperation(first, end, f))
+        return false;
+    Token *assign = f.op->next;
+    if (!assign || assign == end || assign->kind != K_ASSIGN) return false;
+    Value result;
+    numericOp(f.op->kind, f.xTag, f.x, f.yTag, f.y, &result);
+    s->type = result.tag;
+    s->number = result.number;
+    g.line = assign->line;
+    next = statementEndAt(assign->next, end);
+    return true;
+}
+
 bool pushName(Token *t, Token *&next) {
     Symbol *s = t->symbol;
     int nk = next ? next->kind : 0;
@@ -430,27 +541,14 @@ int32_t loop(Token *tok, Token *end) {
         Value a, b, r;
         switch (tok->kind) {
         case K_NAME: {
-            // A number variable followed by a number literal or variable and
-            // an operator runs as one step (not in step mode, which shows
-            // every token).
-            Symbol *s = tok->symbol;
-            if (next && !tok->count && !g.stepMode && (s->type == T_INTEGER || s->type == T_NUMBER)) {
-                Token *op = nullptr;
-                int yTag = 0;
-                double y = 0;
-                if (next->kind == K_INTEGER || next->kind == K_NUMBER) {
-                    yTag = next->kind;
-                    y = next->number;
-                    op = next->next;
-                } else if (next->kind == K_NAME && !next->count &&
-                           (next->symbol->type == T_INTEGER || next->symbol->type == T_NUMBER)) {
-                    yTag = next->symbol->type;
-                    y = next->symbol->number;
-                    op = next->next;
-                }
-                if (op && fusable(op->kind)) {
-                    if (Value *slot = pushSlot()) numericOp(op->kind, s->type, s->number, yTag, y, slot);
-                    next = op->next;
+            // Step mode shows every token, so only a plain run fuses.
+            if (!g.stepMode && next && next != end) {
+                if (next->kind == K_TARGET && fusedAssignment(tok, end, next)) break;
+                FusedOperation f;
+                if (fusedOperation(tok, end, f)) {
+                    if (fusedTest(f, end, next)) break;
+                    if (Value *slot = pushSlot()) numericOp(f.op->kind, f.xTag, f.x, f.yTag, f.y, slot);
+                    next = f.op->next;
                     break;
                 }
             }
@@ -603,37 +701,16 @@ int32_t loop(Token *tok, Token *end) {
                 next = end;
             }
             break;
-        case K_IF: {
-            Value *pa = popSlot();
-            if (!pa) break;
-            if (!isTrue(*pa)) {
-                next = after(tok->target ? tok->target : searchForward(tok, K_THEN_END));
-                if (next && next->kind == K_ELSE) next = next->next;
-            }
+        case K_IF:
+            if (Value *pa = popSlot()) next = ifTest(tok, isTrue(*pa));
             break;
-        }
         case K_THEN_END:
             if (next && next->kind == K_ELSE)
                 next = after(tok->target ? tok->target : searchForward(tok, K_ELSE_END));
             break;
-        case K_WHILE: {
-            Value *pa = popSlot();
-            if (!pa) break;
-            if (isTrue(*pa)) {
-                pushControl(tok, K_WHILE);
-            } else if (tok->target) {
-                next = tok->target->next;
-            } else {
-                int depth = 0;
-                Token *t = tok->next;
-                for (; t; t = t->next) {
-                    if (t->kind == K_WHILE) depth++;
-                    else if (t->kind == K_WHILE_END && depth-- == 0) break;
-                }
-                next = after(t);
-            }
+        case K_WHILE:
+            if (Value *pa = popSlot()) next = whileTest(tok, isTrue(*pa));
             break;
-        }
         case K_WHILE_END: {
             if (!controlPresent()) break;
             // The loop's own start when the entry is this loop's, found by
