@@ -56,8 +56,11 @@ bool dereference(Value &v) {
 
 // ---- temporary texts ----------------------------------------------------
 
-const char *tempText(const char *s, size_t length) {
-    if (length > SCRIPT_TEXT_MAX) {
+namespace {
+
+// A new temporary made of two pieces, copied once.
+const char *tempPair(const char *s, size_t length, const char *add, size_t addLength) {
+    if (length + addLength > SCRIPT_TEXT_MAX) {
         runError("a text is longer than 1048576 characters");
         return nullptr;
     }
@@ -66,12 +69,17 @@ const char *tempText(const char *s, size_t length) {
         g_script.temps = (TempText *)realloc(g_script.temps, cap * sizeof(TempText));
         g_script.tempCapacity = cap;
     }
-    char *p = (char *)malloc(length + 1);
+    char *p = (char *)malloc(length + addLength + 1);
     memcpy(p, s, length);
-    p[length] = 0;
+    memcpy(p + length, add, addLength);
+    p[length + addLength] = 0;
     g_script.temps[g_script.tempCount++] = {p, g_script.frameCount};
     return p;
 }
+
+}  // namespace
+
+const char *tempText(const char *s, size_t length) { return tempPair(s, length, "", 0); }
 
 const char *joinTexts(const char *left, const char *add, size_t addLength) {
     size_t leftLength = strlen(left);
@@ -82,11 +90,7 @@ const char *joinTexts(const char *left, const char *add, size_t addLength) {
     bool newest = g_script.tempCount > 0 && g_script.temps[g_script.tempCount - 1].text == left;
     for (int32_t i = 0; newest && i < g_script.valueTop; i++)
         if (isText(g_script.values[i]) && g_script.values[i].text == left) newest = false;
-    if (!newest || add == left) {
-        std::string joined(left, leftLength);
-        joined.append(add, addLength);
-        return tempText(joined.data(), joined.size());
-    }
+    if (!newest || add == left) return tempPair(left, leftLength, add, addLength);
     // Texts built piece by piece grow in place, as a buffer would.
     char *grown = (char *)realloc((void *)left, leftLength + addLength + 1);
     memcpy(grown + leftLength, add, addLength);
