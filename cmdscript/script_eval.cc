@@ -357,7 +357,7 @@ void housekeeping() {
     if (g.hooks.stopRequested && g.hooks.stopRequested()) runError("the script was stopped by the user");
 }
 
-void statementEnd() {
+inline void statementEnd() {
     if (++g.statements >= SCRIPT_HOUSEKEEPING) {
         g.statements = 0;
         housekeeping();
@@ -441,7 +441,7 @@ struct FusedOperation {
     double x, y;
 };
 
-bool fusedOperation(Token *tok, Token *end, FusedOperation &f) {
+inline bool fusedOperation(Token *tok, Token *end, FusedOperation &f) {
     Symbol *s = tok->symbol;
     Token *next = tok->next;
     if (tok->count || (s->type != T_INTEGER && s->type != T_NUMBER) || !next || next == end) return false;
