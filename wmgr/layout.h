@@ -15,7 +15,7 @@ typedef struct LayoutWidths {
     void *data;
 } LayoutWidths;
 
-/* Sum of the values of the spec's items. */
+/* The width a width text asks for: the sum of its items' widths. */
 int ds_layout_measure(const char *spec, const LayoutWidths *widths);
 
 #ifdef __cplusplus
