@@ -1,6 +1,8 @@
 /* Button faces, glyph buttons, the palette grid and colour swatches. */
 #include "panels/draw_helpers.h"
 
+#include <string.h>
+
 #include "wmgr/display.h"
 #include "wmgr/colour.h"
 #include "wmgr/draw.h"
@@ -38,26 +40,33 @@ int32_t panelFontHeight(void)
     return info ? info->fontHeight : 0;
 }
 
+// The caption of a button: with no width given, the whole caption and a
+// width of its text plus `extra`, inset by `naturalInset`; with a width, the
+// part of the caption that fits, centred.  Returns the characters to draw.
+static int layoutCaption(const char *caption, int32_t extra, int32_t naturalInset,
+                         int32_t *width, int32_t *inset)
+{
+    int32_t w = ds_text_width(caption);
+    if (*width == 0) {
+        *width = w + extra;
+        *inset = naturalInset;
+        return (int)strlen(caption);
+    }
+    int length = fitCaption(caption, *width, &w);
+    *inset = (*width - w - 10) / 2;
+    return length;
+}
+
 void drawTextButton(DrawCtx *ctx, const char *caption, int32_t state, int32_t x, int32_t y,
                     int32_t width, int32_t height)
 {
     if (!caption)
         return;
     int32_t f = panelFontHeight();
-    int32_t w = ds_text_width(caption);
-    int length = 0;
-    while (caption[length])
-        ++length;
-    int32_t inset;
     if (height == 0)
         height = f + 8;
-    if (width == 0) {
-        width = w + 20;
-        inset = kTextInset;
-    } else {
-        length = fitCaption(caption, width, &w);
-        inset = (width - w - 10) / 2;
-    }
+    int32_t inset;
+    int length = layoutCaption(caption, 20, kTextInset, &width, &inset);
     ds_draw_button(ctx, state, x, y, width, height, 0);
     ds_text_n(ctx, caption, length, COLOUR_TEXT, DS_NO_COLOUR, x + inset + kTextInset,
               y + (height - f) / 2);
@@ -89,20 +98,10 @@ void drawPopupButton(DrawCtx *ctx, const char *caption, int32_t x, int32_t y, in
     if (!caption)
         return;
     int32_t f = panelFontHeight();
-    int32_t w = ds_text_width(caption);
-    int length = 0;
-    while (caption[length])
-        ++length;
-    int32_t inset;
     if (height == 0)
         height = f + 2;
-    if (width == 0) {
-        width = w + 18;
-        inset = 4;
-    } else {
-        length = fitCaption(caption, width, &w);
-        inset = (width - w - 10) / 2;
-    }
+    int32_t inset;
+    int length = layoutCaption(caption, 18, 4, &width, &inset);
     ds_draw_button(ctx, 0, x, y, width, height, 0);
     ds_text_n(ctx, caption, length, COLOUR_TEXT, DS_NO_COLOUR, x + inset + kTextInset,
               y + (height - f) / 2);

@@ -12,29 +12,10 @@
 #include "host/cli.h"
 #include "host/image_files.h"
 #include "host/scene_file.h"
+#include "tests/host/host_test_util.h"
 
-using ::testing::internal::CaptureStderr;
-using ::testing::internal::CaptureStdout;
-using ::testing::internal::GetCapturedStderr;
-using ::testing::internal::GetCapturedStdout;
 
 namespace {
-
-struct CliRun {
-    int status;
-    std::string out, err;
-};
-
-CliRun runHost(std::vector<std::string> args) {
-    args.insert(args.begin(), "qvhost");
-    std::vector<char *> argv;
-    for (std::string &a : args) argv.push_back(&a[0]);
-    CaptureStdout();
-    CaptureStderr();
-    int status = cli_main((int)argv.size(), argv.data());
-    std::string out = GetCapturedStdout();
-    return CliRun{status, out, GetCapturedStderr()};
-}
 
 std::string example(const char *name) { return std::string(QV_SOURCE_DIR "/examples/scripts/") + name; }
 
@@ -57,7 +38,7 @@ protected:
 };
 
 TEST_F(HostScript, BuildSceneRendersThroughTheSpecialBufferFilter) {
-    CliRun r = runHost({"script", example("build_scene.qvs")});
+    CliRun r = run_cli({"script", example("build_scene.qvs")});
     ASSERT_EQ(r.status, CLI_OK) << r.out << r.err;
     EXPECT_NE(r.out.find("info: built 6 items and rendered frame 1\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("edit 1: Build a scene\n"), std::string::npos) << r.out;
@@ -83,14 +64,14 @@ TEST_F(HostScript, BuildSceneRendersThroughTheSpecialBufferFilter) {
 }
 
 TEST_F(HostScript, TurntableKeysTheCameraOfALoadedScene) {
-    CliRun r = runHost({"script", example("build_scene.qvs")});
+    CliRun r = run_cli({"script", example("build_scene.qvs")});
     ASSERT_EQ(r.status, CLI_OK) << r.out << r.err;
     FILE *f = fopen("range.qvs", "wb");
     fputs("function main() { SetFrameRange(1, 41)\n SaveScene() }", f);
     fclose(f);
-    r = runHost({"script", "range.qvs", "--scene", "built.scene"});
+    r = run_cli({"script", "range.qvs", "--scene", "built.scene"});
     ASSERT_EQ(r.status, CLI_OK) << r.out << r.err;
-    r = runHost({"script", example("turntable.qvs"), "--scene", "built.scene"});
+    r = run_cli({"script", example("turntable.qvs"), "--scene", "built.scene"});
     ASSERT_EQ(r.status, CLI_OK) << r.out << r.err;
     EXPECT_NE(r.out.find("info: keyed 5 frames from 1 to 41\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("progress Turntable keys: 5 of 5\n"), std::string::npos) << r.out;
@@ -100,11 +81,11 @@ TEST_F(HostScript, WithoutAFileTheRequesterIsAnsweredByTheOption) {
     FILE *f = fopen("chosen.qvs", "wb");
     fputs("function main() { print(\"chosen ran\") }", f);
     fclose(f);
-    CliRun r = runHost({"script", "--answer", "chosen.qvs"});
+    CliRun r = run_cli({"script", "--answer", "chosen.qvs"});
     EXPECT_EQ(r.status, CLI_OK) << r.out << r.err;
     EXPECT_NE(r.out.find("file requester: Run a script (*.qvs) from "), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("info: chosen ran\n"), std::string::npos) << r.out;
-    r = runHost({"script"});
+    r = run_cli({"script"});
     EXPECT_EQ(r.status, CLI_OK) << "cancelled: nothing ran";
     EXPECT_EQ(r.out.find("info:"), std::string::npos) << r.out;
 }
@@ -129,7 +110,7 @@ TEST_F(HostScript, VisibilityPivotsRatesSmoothKeysAndLightColoursReachTheSavedSc
           "}",
           f);
     fclose(f);
-    CliRun r = runHost({"script", "commands.qvs"});
+    CliRun r = run_cli({"script", "commands.qvs"});
     EXPECT_EQ(r.status, CLI_FAILED);
     EXPECT_NE(r.out.find("error: commands.qvs line 15: SetLightColour failed: the selected item is no light\n"),
               std::string::npos)
@@ -150,7 +131,7 @@ TEST_F(HostScript, VisibilityPivotsRatesSmoothKeysAndLightColoursReachTheSavedSc
     f = fopen("backdrop.qvs", "wb");
     fputs("function main() {\n LoadImage(\"sky.tga\")\n SetBackgroundImage(\"sky\") }", f);
     fclose(f);
-    r = runHost({"script", "backdrop.qvs"});
+    r = run_cli({"script", "backdrop.qvs"});
     EXPECT_NE(r.out.find("SetBackgroundImage failed: this host has no backdrop images\n"), std::string::npos) << r.out;
 }
 
@@ -158,13 +139,13 @@ TEST_F(HostScript, DiagnosticsAndFailuresComeThroughTheMessageService) {
     FILE *f = fopen("bad.qvs", "wb");
     fputs("function main() {\n SelectItem(\"Nobody\") }", f);
     fclose(f);
-    CliRun r = runHost({"script", "bad.qvs"});
+    CliRun r = run_cli({"script", "bad.qvs"});
     EXPECT_EQ(r.status, CLI_FAILED);
     EXPECT_NE(r.out.find("error: bad.qvs line 2: SelectItem failed: no item \"Nobody\"\n"), std::string::npos) << r.out;
     f = fopen("syntax.qvs", "wb");
     fputs("function main() { x = }", f);
     fclose(f);
-    r = runHost({"script", "syntax.qvs"});
+    r = run_cli({"script", "syntax.qvs"});
     EXPECT_NE(r.out.find("error: syntax.qvs line 1: expected a value, found '}'\n"), std::string::npos) << r.out;
 }
 

@@ -5,6 +5,10 @@
 #include <fstream>
 #include <sstream>
 
+#include <gtest/gtest.h>
+
+#include "host/cli.h"
+
 std::string fresh_dir(const std::string &name) {
     std::filesystem::path dir = std::filesystem::temp_directory_path() / ("qvhost_test_" + name);
     std::filesystem::remove_all(dir);
@@ -22,4 +26,15 @@ std::string read_file(const std::string &path) {
 void write_file(const std::string &path, const std::string &text) {
     std::ofstream out(path, std::ios::binary);
     out << text;
+}
+
+CliRun run_cli(std::vector<std::string> args) {
+    args.insert(args.begin(), "qvhost");
+    std::vector<char *> argv;
+    for (std::string &a : args) argv.push_back(&a[0]);
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    int status = cli_main(static_cast<int>(argv.size()), argv.data());
+    std::string out = ::testing::internal::GetCapturedStdout();
+    return CliRun{status, out, ::testing::internal::GetCapturedStderr()};
 }

@@ -16,27 +16,9 @@
 #include "host_test_util.h"
 
 using ::testing::internal::CaptureStderr;
-using ::testing::internal::CaptureStdout;
 using ::testing::internal::GetCapturedStderr;
-using ::testing::internal::GetCapturedStdout;
 
 namespace {
-
-struct CliRun {
-    int status;
-    std::string out, err;
-};
-
-CliRun run_cli(std::vector<std::string> args) {
-    args.insert(args.begin(), "qvhost");
-    std::vector<char *> argv;
-    for (std::string &a : args) argv.push_back(&a[0]);
-    CaptureStdout();
-    CaptureStderr();
-    int status = cli_main(static_cast<int>(argv.size()), argv.data());
-    std::string out = GetCapturedStdout();
-    return CliRun{status, out, GetCapturedStderr()};
-}
 
 // Mirrors the record of test_servers.c.
 struct TestServiceRecord {

@@ -15,9 +15,11 @@
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 #pragma GCC diagnostic ignored "-Wunused-parameter"
 #pragma GCC diagnostic ignored "-Wsign-compare"
+// The PNG writer behind the host's screenshots, compiled into this test.
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
 
+#include "host/panels/input_runner.h"
 #include "tests/support/real_input.h"
 #pragma GCC diagnostic pop
 
@@ -150,39 +152,7 @@ COLORREF pixel(HWND hwnd, int x, int y)
     return c;
 }
 
-bool saveClientPng(HWND hwnd, const std::string &path)
-{
-    RECT r;
-    GetClientRect(hwnd, &r);
-    int w = r.right, h = r.bottom;
-    if (w <= 0 || h <= 0)
-        return false;
-    HDC dc = GetDC(hwnd);
-    HDC mem = CreateCompatibleDC(dc);
-    BITMAPINFO bi = {};
-    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-    bi.bmiHeader.biWidth = w;
-    bi.bmiHeader.biHeight = -h;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    void *bits = nullptr;
-    HBITMAP bmp = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = SelectObject(mem, bmp);
-    BitBlt(mem, 0, 0, w, h, dc, 0, 0, SRCCOPY);
-    GdiFlush();
-    std::vector<unsigned char> rgb((size_t)w * h * 3);
-    const unsigned char *src = (const unsigned char *)bits;
-    for (int i = 0; i < w * h; ++i) {
-        rgb[i * 3 + 0] = src[i * 4 + 2];
-        rgb[i * 3 + 1] = src[i * 4 + 1];
-        rgb[i * 3 + 2] = src[i * 4 + 0];
-    }
-    SelectObject(mem, old);
-    DeleteObject(bmp);
-    DeleteDC(mem);
-    ReleaseDC(hwnd, dc);
-    return stbi_write_png(path.c_str(), w, h, 3, rgb.data(), w * 3) != 0;
-}
+bool saveClientPng(HWND hwnd, const std::string &path) { return saveWindowPng(hwnd, path); }
 
 std::string docImagesDir()
 {

@@ -15,11 +15,6 @@ using namespace wmtest;
 
 namespace {
 
-typedef int (*AttachFn)(WinManager *, DisplayRecord *);
-typedef WmWindow *(*OpenFn)(int, int);
-typedef const char *(*EventsFn)(void);
-typedef void (*DetachFn)(void);
-
 TEST(HostSync, HostAnswersWithItsStartedRecord)
 {
     auto *record = (WinManager *)registry_lookup(QV_SERVICE_WINMANAGER_SYNC, 0);
@@ -36,18 +31,13 @@ TEST(HostSync, HostAnswersWithItsStartedRecord)
 
 TEST(HostSync, SecondModuleWorksThroughTheHost)
 {
-    HMODULE guest = LoadLibraryA("wm_guest.dll");
-    ASSERT_NE(guest, nullptr);
-    auto attach = (AttachFn)(void *)GetProcAddress(guest, "guest_attach");
-    auto open = (OpenFn)(void *)GetProcAddress(guest, "guest_open");
-    auto events = (EventsFn)(void *)GetProcAddress(guest, "guest_events");
-    auto detach = (DetachFn)(void *)GetProcAddress(guest, "guest_close_and_detach");
-    ASSERT_TRUE(attach && open && events && detach);
+    Guest guest;
+    ASSERT_TRUE(load_guest(guest));
 
     auto *wm = (WinManager *)registry_lookup(QV_SERVICE_WINMANAGER_SYNC, 0);
     auto *ds = (DisplayRecord *)registry_lookup(QV_SERVICE_DISPLAY_SYNC, 0);
-    ASSERT_EQ(attach(wm, ds), 0);
-    WmWindow *w = open(250, 250);
+    ASSERT_EQ(guest.attach(wm, ds), 0);
+    WmWindow *w = guest.open(250, 250);
     ASSERT_NE(w, nullptr);
     HWND h = wm_window_handle(w);
     EXPECT_EQ((WNDPROC)GetWindowLongPtrA(h, GWLP_WNDPROC), wm_window_proc);
@@ -57,14 +47,14 @@ TEST(HostSync, SecondModuleWorksThroughTheHost)
     mouse_button(1, true);
     mouse_button(1, false);
     pump();
-    std::string seen = events();
+    std::string seen = guest.events();
     EXPECT_NE(seen.find("key68"), std::string::npos) << seen;
     EXPECT_NE(seen.find("press1@12,34"), std::string::npos) << seen;
-    detach();
+    guest.detach();
     EXPECT_TRUE(list_is_empty(&wm->windows));
     EXPECT_EQ(wm->mainWindow, nullptr);
     EXPECT_EQ(wm->magic, WM_MAGIC);
-    FreeLibrary(guest);
+    FreeLibrary(guest.module);
 }
 
 } // namespace

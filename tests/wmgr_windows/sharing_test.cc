@@ -13,27 +13,17 @@ using namespace wmtest;
 
 namespace {
 
-typedef int (*AttachFn)(WinManager *, DisplayRecord *);
-typedef WmWindow *(*OpenFn)(int, int);
-typedef const char *(*EventsFn)(void);
-typedef void (*DetachFn)(void);
-
 TEST(Sharing, SecondModuleUsesTheHostsRecords)
 {
     start_library();
-    HMODULE guest = LoadLibraryA("wm_guest.dll");
-    ASSERT_NE(guest, nullptr);
-    auto attach = (AttachFn)(void *)GetProcAddress(guest, "guest_attach");
-    auto open = (OpenFn)(void *)GetProcAddress(guest, "guest_open");
-    auto events = (EventsFn)(void *)GetProcAddress(guest, "guest_events");
-    auto detach = (DetachFn)(void *)GetProcAddress(guest, "guest_close_and_detach");
-    ASSERT_TRUE(attach && open && events && detach);
+    Guest guest;
+    ASSERT_TRUE(load_guest(guest));
 
     WinManager before = *wm_record();
-    ASSERT_EQ(attach(wm_record(), ds_record()), 0);
-    EXPECT_EQ(attach(wm_record(), ds_record()), 7704 * 100 + 1) << "attached once only";
+    ASSERT_EQ(guest.attach(wm_record(), ds_record()), 0);
+    EXPECT_EQ(guest.attach(wm_record(), ds_record()), 7704 * 100 + 1) << "attached once only";
 
-    WmWindow *w = open(300, 200);
+    WmWindow *w = guest.open(300, 200);
     ASSERT_NE(w, nullptr);
     HWND h = wm_window_handle(w);
     EXPECT_EQ((WmWindow *)wm_record()->windows.first, w) << "in the host's window list";
@@ -51,12 +41,12 @@ TEST(Sharing, SecondModuleUsesTheHostsRecords)
     mouse_button(1, true);
     mouse_button(1, false);
     pump();
-    std::string seen = events();
+    std::string seen = guest.events();
     EXPECT_NE(seen.find("paint"), std::string::npos) << seen;
     EXPECT_NE(seen.find("key6b"), std::string::npos) << "the guest's key callback: " << seen;
     EXPECT_NE(seen.find("press1@30,40"), std::string::npos) << "the guest's handler: " << seen;
 
-    detach();
+    guest.detach();
     EXPECT_EQ(wm_record()->magic, before.magic);
     EXPECT_EQ(wm_record()->windows.first, before.windows.first) << "the list is as before";
     EXPECT_EQ(wm_record()->mainWindow, nullptr);
@@ -70,7 +60,7 @@ TEST(Sharing, SecondModuleUsesTheHostsRecords)
     WmWindow *own = open_window(&log, 50, 50, 100, 60, "after");
     EXPECT_TRUE(wm_window_is_open(own));
     wm_window_free(own);
-    FreeLibrary(guest);
+    FreeLibrary(guest.module);
 }
 
 } // namespace

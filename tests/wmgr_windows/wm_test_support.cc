@@ -45,6 +45,18 @@ WmWindow *open_window(void *owner, int x, int y, int w, int h, const char *title
     return win;
 }
 
+bool load_guest(Guest &guest)
+{
+    guest.module = LoadLibraryA("wm_guest.dll");
+    if (!guest.module)
+        return false;
+    guest.attach = (int (*)(WinManager *, DisplayRecord *))(void *)GetProcAddress(guest.module, "guest_attach");
+    guest.open = (WmWindow * (*)(int, int))(void *)GetProcAddress(guest.module, "guest_open");
+    guest.events = (const char *(*)(void))(void *)GetProcAddress(guest.module, "guest_events");
+    guest.detach = (void (*)(void))(void *)GetProcAddress(guest.module, "guest_close_and_detach");
+    return guest.attach && guest.open && guest.events && guest.detach;
+}
+
 std::string Log::joined() const
 {
     std::string s;

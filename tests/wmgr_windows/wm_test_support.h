@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/support/real_input.h"
+#include "wmgr/display.h"
 #include "wmgr/events.h"
 #include "wmgr/window.h"
 #include "wmgr/winmgr.h"
@@ -37,6 +38,19 @@ void focus(HWND hwnd);
 
 // A window opened with a title and client size at a position.
 WmWindow *open_window(void *owner, int x, int y, int w, int h, const char *title = "test");
+
+// The second module of the sharing tests (wm_guest.dll), with its own copy
+// of the library: attach to given records, open a window, the events its
+// callbacks saw, close the window and detach.
+struct Guest {
+    HMODULE module;
+    int (*attach)(WinManager *, DisplayRecord *);
+    WmWindow *(*open)(int x, int y);
+    const char *(*events)(void);
+    void (*detach)(void);
+};
+// Loads the guest module; false when it or one of its entries is missing.
+bool load_guest(Guest &guest);
 
 // Events recorded by callbacks, one text each.
 struct Log {
