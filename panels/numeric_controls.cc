@@ -135,6 +135,14 @@ void fieldBevel(DrawCtx *ctx, WmGadget *g)
 
 bool threeFields(int32_t kind) { return kind == VAL_INT3 || kind == VAL_REAL3 || kind == VAL_LENGTH3; }
 
+// The fields a value of `kind` reads or writes: all three of a vector field,
+// else the first one (none when the control has no fields).
+int32_t valueFieldCount(const ControlBody *b, int32_t kind)
+{
+    int32_t n = threeFields(kind) ? b->fieldCount : (b->fieldCount ? 1 : 0);
+    return n < 3 ? n : 3;
+}
+
 void focusOn(WmGadget *g)
 {
     if (g && g->kind == WM_GADGET_EDIT)
@@ -208,8 +216,7 @@ void QV_CALL editFetch(Control *control, int32_t tag, ControlValue *value)
         return;
     }
     ControlBody *b = controlBody(control);
-    int32_t n = threeFields(value->kind) ? b->fieldCount : (b->fieldCount ? 1 : 0);
-    for (int32_t i = 0; i < n && i < 3; ++i)
+    for (int32_t i = 0; i < valueFieldCount(b, value->kind); ++i)
         parseValueField(b->fields[i], value, i);
 }
 
@@ -220,8 +227,7 @@ void QV_CALL editStore(Control *control, int32_t tag, ControlValue *value)
         return;
     }
     ControlBody *b = controlBody(control);
-    int32_t n = threeFields(value->kind) ? b->fieldCount : (b->fieldCount ? 1 : 0);
-    for (int32_t i = 0; i < n && i < 3; ++i)
+    for (int32_t i = 0; i < valueFieldCount(b, value->kind); ++i)
         formatValueField(b->fields[i], value, i);
 }
 
