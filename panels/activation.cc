@@ -8,8 +8,8 @@
 
 #include "frame/host_services.h"
 #include "panels/panel.h"
-#include "wmgr/display.h"
-#include "wmgr/winmgr.h"
+#include "wmgr/display/display.h"
+#include "wmgr/windows/winmgr.h"
 
 namespace {
 

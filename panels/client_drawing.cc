@@ -4,10 +4,10 @@
 #include <cstdint>
 
 #include "panels/panel.h"
-#include "wmgr/display.h"
-#include "wmgr/colour.h"
-#include "wmgr/draw.h"
-#include "wmgr/text.h"
+#include "wmgr/display/display.h"
+#include "wmgr/display/colour.h"
+#include "wmgr/display/draw.h"
+#include "wmgr/display/text.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "panels/draw_helpers.h"
-#include "wmgr/draw.h"
+#include "wmgr/display/draw.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
  * redraws. */
 #include "panels/control.h"
 
-#include "wmgr/text.h"
+#include "wmgr/display/text.h"
 
 namespace {
 

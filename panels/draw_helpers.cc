@@ -3,12 +3,12 @@
 
 #include <string.h>
 
-#include "wmgr/display.h"
-#include "wmgr/colour.h"
-#include "wmgr/draw.h"
-#include "wmgr/glyph.h"
-#include "wmgr/palette.h"
-#include "wmgr/text.h"
+#include "wmgr/display/display.h"
+#include "wmgr/display/colour.h"
+#include "wmgr/display/draw.h"
+#include "wmgr/display/glyph.h"
+#include "wmgr/display/palette.h"
+#include "wmgr/display/text.h"
 
 namespace {
 

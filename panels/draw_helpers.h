@@ -6,7 +6,7 @@
 
 #include <stdint.h>
 
-#include "wmgr/drawctx.h"
+#include "wmgr/display/drawctx.h"
 
 /* Interface colour codes the panels draw with. */
 enum {

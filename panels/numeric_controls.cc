@@ -11,9 +11,9 @@
 
 #include "panels/draw_helpers.h"
 #include "panels/value_field.h"
-#include "wmgr/colour.h"
-#include "wmgr/draw.h"
-#include "wmgr/text.h"
+#include "wmgr/display/colour.h"
+#include "wmgr/display/draw.h"
+#include "wmgr/display/text.h"
 
 namespace {
 

@@ -5,12 +5,12 @@
 #include "panels/control.h"
 #include "panels/draw_helpers.h"
 #include "panels/panel_window.h"
-#include "wmgr/checkpoint.h"
-#include "wmgr/display.h"
-#include "wmgr/events.h"
-#include "wmgr/memory.h"
-#include "wmgr/text.h"
-#include "wmgr/winmgr.h"
+#include "wmgr/core/checkpoint.h"
+#include "wmgr/display/display.h"
+#include "wmgr/windows/events.h"
+#include "wmgr/core/memory.h"
+#include "wmgr/display/text.h"
+#include "wmgr/windows/winmgr.h"
 
 PanelFuncs panelFuncs = {newPanel,    freePanel,    openPanel,   pumpPanel,        redrawPanel,
                          closePanel,  getPanelAttr, setPanelAttr, makeControl,     followingControl,

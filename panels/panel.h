@@ -8,9 +8,9 @@
 #include <stdint.h>
 
 #include "sdk/qv_panels.h"
-#include "wmgr/gadget.h"
-#include "wmgr/pointer.h"
-#include "wmgr/window.h"
+#include "wmgr/gadgets/gadget.h"
+#include "wmgr/windows/pointer.h"
+#include "wmgr/windows/window.h"
 
 /* The pointer area covering a panel: hit when x < width and y < height. */
 typedef struct PanelArea {

@@ -3,7 +3,7 @@
  * outside the table read as 0 and write nothing. */
 #include "panels/panel.h"
 
-#include "wmgr/text.h"
+#include "wmgr/display/text.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 
 #include "panels/control.h"
 #include "panels/draw_helpers.h"
-#include "wmgr/colour.h"
-#include "wmgr/draw.h"
-#include "wmgr/events.h"
-#include "wmgr/text.h"
+#include "wmgr/display/colour.h"
+#include "wmgr/display/draw.h"
+#include "wmgr/windows/events.h"
+#include "wmgr/display/text.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #define QV_PANELS_VALUE_FIELD_H
 
 #include "panels/value_text.h"
-#include "wmgr/gadget.h"
+#include "wmgr/gadgets/gadget.h"
 
 /* The value's text into the field; kinds without a text leave it as it is.
  * Numbers are built in a VALUE_FIELD_BUFFER buffer; a text value goes in

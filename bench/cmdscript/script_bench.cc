@@ -18,9 +18,9 @@ extern "C" {
 }
 
 #include "bench/common/ratio.h"
-#include "cmdscript/script_eval.h"
-#include "cmdscript/script_loader.h"
-#include "cmdscript/script_program.h"
+#include "cmdscript/language/script_eval.h"
+#include "cmdscript/language/script_loader.h"
+#include "cmdscript/language/script_program.h"
 
 namespace {
 

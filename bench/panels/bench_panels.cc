@@ -9,9 +9,9 @@
 #include "frame/host_services.h"
 #include "panels/activation.h"
 #include "panels/panel.h"
-#include "wmgr/display.h"
-#include "wmgr/events.h"
-#include "wmgr/winmgr.h"
+#include "wmgr/display/display.h"
+#include "wmgr/windows/events.h"
+#include "wmgr/windows/winmgr.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "bench/common/ratio.h"
-#include "wmgr/pool.h"
-#include "wmgr/registry.h"
-#include "wmgr/tree.h"
+#include "wmgr/core/pool.h"
+#include "wmgr/core/registry.h"
+#include "wmgr/core/tree.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <cstdio>
 
 #include "bench/common/win_timing.h"
-#include "wmgr/bitmap.h"
-#include "wmgr/colour.h"
-#include "wmgr/display.h"
-#include "wmgr/draw.h"
-#include "wmgr/drawctx.h"
+#include "wmgr/display/bitmap.h"
+#include "wmgr/display/colour.h"
+#include "wmgr/display/display.h"
+#include "wmgr/display/draw.h"
+#include "wmgr/display/drawctx.h"
 
 using qv_bench::medianNs;
 using qv_bench::printRatio;

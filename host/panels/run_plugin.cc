@@ -11,12 +11,12 @@
 #include <sstream>
 #include <thread>
 
-#include "host/cli.h"
+#include "host/app/cli.h"
 #include "host/panels/input_runner.h"
 #include "host/panels/input_script.h"
-#include "host/registry.h"
-#include "host/servers.h"
-#include "host/session.h"
+#include "host/services/service_registry.h"
+#include "host/services/servers.h"
+#include "host/app/session.h"
 
 namespace {
 
@@ -102,7 +102,7 @@ int run_plugin(const CliContext &cli, int argc, char **argv)
                 Sleep(200);
             }
         });
-    int32_t result = offer->activationEntry(1, registry_lookup, nullptr);
+    int32_t result = offer->activationEntry(1, service_registry_lookup, nullptr);
     activationDone = true;
     if (user.joinable())
         user.join();

@@ -4,13 +4,13 @@
 #include <cstdio>
 #include <cstring>
 
-#include "cmdscript/script_services.h"
-#include "host/cli.h"
-#include "host/registry.h"
-#include "host/scene_file.h"
+#include "cmdscript/binding/script_services.h"
+#include "host/app/cli.h"
+#include "host/services/service_registry.h"
+#include "host/model/scene_file.h"
 #include "host/script/script_host.h"
-#include "host/servers.h"
-#include "host/session.h"
+#include "host/services/servers.h"
+#include "host/app/session.h"
 
 namespace {
 
@@ -54,7 +54,7 @@ int run_script(const CliContext &cli, int argc, char **argv) {
         return CLI_FAILED;
     }
     CommandHostRecord record = {&st, file, lookupCommand};
-    int32_t result = server->activationEntry(1, registry_lookup, &record);
+    int32_t result = server->activationEntry(1, service_registry_lookup, &record);
     session_end();
     if (result != ACT_OK) {
         fprintf(stderr, "qvhost script: the script server refused to run (result %d)\n", (int)result);

@@ -9,10 +9,10 @@
 #include <memory>
 #include <vector>
 
-#include "cmdscript/script_commands.h"
-#include "host/filter_host.h"
-#include "host/render_job.h"
-#include "host/scene_file.h"
+#include "cmdscript/binding/script_commands.h"
+#include "host/services/filter_host.h"
+#include "host/model/render_job.h"
+#include "host/model/scene_file.h"
 
 namespace {
 

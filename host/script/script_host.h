@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "host/scene.h"
+#include "host/model/scene.h"
 
 struct ScriptHostState {
     Scene scene;

@@ -3,8 +3,8 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "cmdscript/script_services.h"
-#include "host/registry.h"
+#include "cmdscript/binding/script_services.h"
+#include "host/services/service_registry.h"
 #include "host/script/script_host.h"
 
 namespace {

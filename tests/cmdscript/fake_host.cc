@@ -3,8 +3,8 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "cmdscript/script_activation.h"
-#include "cmdscript/script_commands.h"
+#include "cmdscript/binding/script_activation.h"
+#include "cmdscript/binding/script_commands.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 
 #include <string>
 
-#include "cmdscript/script_eval.h"
-#include "cmdscript/script_loader.h"
-#include "cmdscript/script_program.h"
+#include "cmdscript/language/script_eval.h"
+#include "cmdscript/language/script_loader.h"
+#include "cmdscript/language/script_program.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 
 #include <string>
 
-#include "cmdscript/script_activation.h"
-#include "cmdscript/script_host.h"
-#include "cmdscript/script_profile.h"
+#include "cmdscript/binding/script_activation.h"
+#include "cmdscript/binding/script_host.h"
+#include "cmdscript/binding/script_profile.h"
 #include "tests/cmdscript/fake_host.h"
 #include "tests/cmdscript/script_test_support.h"
 

@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "cmdscript/script_loader.h"
-#include "cmdscript/script_message.h"
-#include "cmdscript/script_program.h"
+#include "cmdscript/language/script_loader.h"
+#include "cmdscript/language/script_message.h"
+#include "cmdscript/language/script_program.h"
 #include "tests/cmdscript/script_test_support.h"
 
 namespace {

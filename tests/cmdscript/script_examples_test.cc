@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <string>
 
-#include "cmdscript/script_activation.h"
+#include "cmdscript/binding/script_activation.h"
 #include "tests/cmdscript/fake_host.h"
 
 namespace {

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "host/cli.h"
-#include "host/image_files.h"
-#include "host/scene_file.h"
-#include "tests/host/host_test_util.h"
+#include "host/app/cli.h"
+#include "host/services/image_files.h"
+#include "host/model/scene_file.h"
+#include "tests/support/host_test_util.h"
 
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include <string.h>
 
-#include "cmdscript/script_services.h"
+#include "cmdscript/binding/script_services.h"
 #include "frame/module.h"
 #include "tests/cmdscript/fake_host.h"
 #include "tests/cmdscript/script_test_support.h"

@@ -8,11 +8,11 @@
 
 #include <string>
 
-#include "cmdscript/script_builtins.h"
-#include "cmdscript/script_eval.h"
-#include "cmdscript/script_host.h"
-#include "cmdscript/script_loader.h"
-#include "cmdscript/script_program.h"
+#include "cmdscript/language/script_builtins.h"
+#include "cmdscript/language/script_eval.h"
+#include "cmdscript/binding/script_host.h"
+#include "cmdscript/language/script_loader.h"
+#include "cmdscript/language/script_program.h"
 #include "tests/cmdscript/script_test_support.h"
 
 namespace {

@@ -2,9 +2,9 @@
 
 #include <stdio.h>
 
-#include "cmdscript/script_eval.h"
-#include "cmdscript/script_loader.h"
-#include "cmdscript/script_program.h"
+#include "cmdscript/language/script_eval.h"
+#include "cmdscript/language/script_loader.h"
+#include "cmdscript/language/script_program.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "panel_test_support.h"
-#include "wmgr/display.h"
-#include "wmgr/text.h"
+#include "tests/support/panel_test_support.h"
+#include "wmgr/display/display.h"
+#include "wmgr/display/text.h"
 
 using namespace ptest;
 

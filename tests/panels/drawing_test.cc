@@ -2,9 +2,9 @@
 // onPaint (the paint's context) and from onButton (the window's own).
 #include <gtest/gtest.h>
 
-#include "panel_test_support.h"
-#include "wmgr/display.h"
-#include "wmgr/text.h"
+#include "tests/support/panel_test_support.h"
+#include "wmgr/display/display.h"
+#include "wmgr/display/text.h"
 
 using namespace ptest;
 

@@ -9,9 +9,9 @@
 
 #include "frame/host_services.h"
 #include "frame/module.h"
-#include "panel_test_support.h"
-#include "wmgr/display.h"
-#include "wmgr/winmgr.h"
+#include "tests/support/panel_test_support.h"
+#include "wmgr/display/display.h"
+#include "wmgr/windows/winmgr.h"
 
 using namespace ptest;
 

@@ -3,9 +3,9 @@
 // opens what there is, nothing crashes and nothing leaks.
 #include <gtest/gtest.h>
 
-#include "panel_test_support.h"
-#include "tests/wmgr_core/fault_sweep.h"
-#include "wmgr/winmgr.h"
+#include "tests/support/panel_test_support.h"
+#include "tests/support/fault_sweep.h"
+#include "wmgr/windows/winmgr.h"
 
 using namespace ptest;
 

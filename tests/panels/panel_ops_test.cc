@@ -6,10 +6,10 @@
 #include <cstring>
 #include <string>
 
-#include "panel_test_support.h"
+#include "tests/support/panel_test_support.h"
 #include "panels/panel_window.h"
-#include "wmgr/display.h"
-#include "wmgr/text.h"
+#include "wmgr/display/display.h"
+#include "wmgr/display/text.h"
 
 using namespace ptest;
 

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "panel_test_support.h"
+#include "tests/support/panel_test_support.h"
 #include "panels/draw_helpers.h"
 #include "panels/panel_window.h"
-#include "wmgr/colour.h"
-#include "wmgr/display.h"
-#include "wmgr/text.h"
+#include "wmgr/display/colour.h"
+#include "wmgr/display/display.h"
+#include "wmgr/display/text.h"
 
 using namespace ptest;
 

@@ -1,9 +1,0 @@
-// The cmdscript module: one server that runs scripts.
-#include "cmdscript/script_activation.h"
-#include "cmdscript/script_services.h"
-
-static const ServerEntry kServers[] = {
-    {SCRIPT_SERVER_CLASS, SCRIPT_SERVER_NAME, scriptActivate},
-    {0, 0, 0}};
-
-QV_DECLARE_MODULE(kServers);

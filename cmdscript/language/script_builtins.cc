@@ -1,0 +1,643 @@
+// Built-in commands: output and diagnostics, texts, numbers and vectors,
+// the user's input, step mode and breakpoints, the host's scene, images,
+// progress and edit groups, and the host commands.
+#include "cmdscript/language/script_builtins.h"
+
+#include <math.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <string>
+
+#include "cmdscript/binding/script_host.h"
+#include "cmdscript/language/script_message.h"
+#include "cmdscript/language/script_values.h"
+
+namespace {
+
+ScriptState &g = g_script;
+
+typedef bool (*BuiltinFn)(Value *args, int count, Value &result);
+
+struct Builtin {
+    const char *name;
+    int minArgs;
+    int maxArgs;
+    BuiltinFn run;
+};
+
+bool needNumber(const Value &v, int position, double &out) {
+    if (!isNumeric(v)) {
+        char text[64];
+        snprintf(text, sizeof text, "argument %d must be a number", position);
+        runError(text);
+        return false;
+    }
+    out = v.number;
+    return true;
+}
+
+bool needText(const Value &v, int position, const char *&out) {
+    if (!isText(v)) {
+        char text[64];
+        snprintf(text, sizeof text, "argument %d must be a text", position);
+        runError(text);
+        return false;
+    }
+    out = v.text;
+    return true;
+}
+
+bool needVector(const Value &v, int position, const double *&out) {
+    if (v.tag != T_VECTOR) {
+        char text[64];
+        snprintf(text, sizeof text, "argument %d must be a vector", position);
+        runError(text);
+        return false;
+    }
+    out = v.vector;
+    return true;
+}
+
+bool setText(Value &result, const std::string &s) {
+    const char *t = tempText(s.data(), s.size());
+    if (!t) return false;
+    result = textValue(t);
+    return true;
+}
+
+std::string joined(Value *args, int count) {
+    std::string s;
+    for (int i = 0; i < count; i++) appendValueText(s, args[i]);
+    return s;
+}
+
+// ---- output and diagnostics ---------------------------------------------
+
+bool biPrint(Value *args, int count, Value &) {
+    scriptMessage(nullptr, "%s", joined(args, count).c_str());
+    return true;
+}
+
+bool biWarn(Value *args, int count, Value &) {
+    scriptMessage(nullptr, "#W%s", joined(args, count).c_str());
+    return true;
+}
+
+bool biFail(Value *args, int count, Value &) {
+    runError(count ? joined(args, count).c_str() : "the script failed");
+    return false;
+}
+
+bool biWarnings(Value *args, int, Value &) {
+    g.warnings = isTrue(args[0]);
+    return true;
+}
+
+bool biErrorText(Value *, int, Value &result) { return setText(result, g.lastError); }
+
+bool biErrorLine(Value *, int, Value &result) {
+    result = integerValue(g.lastErrorLine);
+    return true;
+}
+
+// ---- texts --------------------------------------------------------------
+
+bool biText(Value *args, int, Value &result) {
+    std::string s;
+    appendValueText(s, args[0]);
+    return setText(result, s);
+}
+
+bool biNumber(Value *args, int, Value &result) {
+    if (isNumeric(args[0])) {
+        result = numberValue(args[0].number);
+        return true;
+    }
+    const char *t;
+    if (!needText(args[0], 1, t)) return false;
+    char *end;
+    double d = strtod(t, &end);
+    result = end == t ? plainValue(T_NONE) : numberValue(d);
+    return true;
+}
+
+bool biInteger(Value *args, int, Value &result) {
+    Value v = args[0];
+    if (isText(v)) {
+        Value n;
+        if (!biNumber(args, 1, n)) return false;
+        if (n.tag == T_NONE) {
+            result = n;
+            return true;
+        }
+        v = n;
+    }
+    double d;
+    if (!needNumber(v, 1, d)) return false;
+    result = integerValue(truncate32(d));
+    return true;
+}
+
+bool biLength(Value *args, int, Value &result) {
+    const char *t;
+    if (!needText(args[0], 1, t)) return false;
+    result = integerValue((double)strlen(t));
+    return true;
+}
+
+bool biPart(Value *args, int count, Value &result) {
+    const char *t;
+    double start, n = 1e18;
+    if (!needText(args[0], 1, t) || !needNumber(args[1], 2, start)) return false;
+    if (count > 2 && !needNumber(args[2], 3, n)) return false;
+    double len = (double)strlen(t);
+    if (start < 0) start = 0;
+    if (start > len) start = len;
+    if (n < 0) n = 0;
+    if (n > len - start) n = len - start;
+    return setText(result, std::string(t + (size_t)start, (size_t)n));
+}
+
+bool biFind(Value *args, int, Value &result) {
+    const char *t, *piece;
+    if (!needText(args[0], 1, t) || !needText(args[1], 2, piece)) return false;
+    const char *at = strstr(t, piece);
+    result = integerValue(at ? (double)(at - t) : -1);
+    return true;
+}
+
+// ---- numbers and vectors ------------------------------------------------
+
+bool mathOne(Value *args, Value &result, double (*f)(double)) {
+    double x;
+    if (!needNumber(args[0], 1, x)) return false;
+    result = numberValue(f(x));
+    return true;
+}
+
+bool biSqrt(Value *a, int, Value &r) { return mathOne(a, r, sqrt); }
+bool biSin(Value *a, int, Value &r) { return mathOne(a, r, sin); }
+bool biCos(Value *a, int, Value &r) { return mathOne(a, r, cos); }
+bool biTan(Value *a, int, Value &r) { return mathOne(a, r, tan); }
+bool biFloor(Value *a, int, Value &r) { return mathOne(a, r, floor); }
+bool biRound(Value *a, int, Value &r) { return mathOne(a, r, round); }
+
+bool biAbs(Value *args, int, Value &result) {
+    double x;
+    if (!needNumber(args[0], 1, x)) return false;
+    result = args[0];
+    result.number = fabs(x);
+    return true;
+}
+
+bool biAtan2(Value *args, int, Value &result) {
+    double y, x;
+    if (!needNumber(args[0], 1, y) || !needNumber(args[1], 2, x)) return false;
+    result = numberValue(atan2(y, x));
+    return true;
+}
+
+bool biPow(Value *args, int, Value &result) {
+    double x, y;
+    if (!needNumber(args[0], 1, x) || !needNumber(args[1], 2, y)) return false;
+    result = numberValue(pow(x, y));
+    return true;
+}
+
+bool biMinMax(Value *args, Value &result, bool wantMin) {
+    double x, y;
+    if (!needNumber(args[0], 1, x) || !needNumber(args[1], 2, y)) return false;
+    result = (wantMin ? y < x : y > x) ? args[1] : args[0];
+    return true;
+}
+bool biMin(Value *a, int, Value &r) { return biMinMax(a, r, true); }
+bool biMax(Value *a, int, Value &r) { return biMinMax(a, r, false); }
+
+bool biPi(Value *, int, Value &result) {
+    result = numberValue(3.14159265358979323846);
+    return true;
+}
+
+bool biRandom(Value *args, int count, Value &result) {
+    double r = rand() / ((double)RAND_MAX + 1.0);
+    if (!count) {
+        result = numberValue(r);
+        return true;
+    }
+    double n;
+    if (!needNumber(args[0], 1, n)) return false;
+    if (n < 1) {
+        runError("random(n) needs n of at least 1");
+        return false;
+    }
+    result = integerValue(floor(r * truncate32(n)));
+    return true;
+}
+
+bool biVector(Value *args, int, Value &result) {
+    double x, y, z;
+    if (!needNumber(args[0], 1, x) || !needNumber(args[1], 2, y) || !needNumber(args[2], 3, z))
+        return false;
+    result = vectorValue(x, y, z);
+    return true;
+}
+
+bool biDot(Value *args, int, Value &result) {
+    const double *a, *b;
+    if (!needVector(args[0], 1, a) || !needVector(args[1], 2, b)) return false;
+    result = numberValue(a[0] * b[0] + a[1] * b[1] + a[2] * b[2]);
+    return true;
+}
+
+bool biCross(Value *args, int, Value &result) {
+    const double *a, *b;
+    if (!needVector(args[0], 1, a) || !needVector(args[1], 2, b)) return false;
+    result = vectorValue(a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]);
+    return true;
+}
+
+bool biMagnitude(Value *args, int, Value &result) {
+    const double *a;
+    if (!needVector(args[0], 1, a)) return false;
+    result = numberValue(sqrt(a[0] * a[0] + a[1] * a[1] + a[2] * a[2]));
+    return true;
+}
+
+bool biNormalize(Value *args, int, Value &result) {
+    const double *a;
+    if (!needVector(args[0], 1, a)) return false;
+    double m = sqrt(a[0] * a[0] + a[1] * a[1] + a[2] * a[2]);
+    if (m == 0) {
+        runError("a zero vector has no direction");
+        return false;
+    }
+    result = vectorValue(a[0] / m, a[1] / m, a[2] / m);
+    return true;
+}
+
+bool biType(Value *args, int, Value &result) {
+    const char *name = "none";
+    switch (args[0].tag) {
+    case T_NUMBER: name = "number"; break;
+    case T_INTEGER: name = "integer"; break;
+    case T_VECTOR: name = "vector"; break;
+    case T_TEXT:
+    case T_OWNED_TEXT: name = "text"; break;
+    case T_ALL: name = "all"; break;
+    case T_HANDLE: name = "handle"; break;
+    case T_ITEM: name = "item"; break;
+    case T_IMAGE: name = "image"; break;
+    default: break;
+    }
+    result = textValue(name);
+    return true;
+}
+
+// ---- stepping -----------------------------------------------------------
+
+bool biStep(Value *args, int, Value &) {
+    g.stepMode = isTrue(args[0]);
+    return true;
+}
+
+bool biBreakpoint(Value *args, int, Value &) {
+    double line;
+    if (!needNumber(args[0], 1, line)) return false;
+    if (g.breakpointCount >= g.breakpointCapacity) {
+        runError("no room for more than 50 breakpoints");
+        return false;
+    }
+    BreakpointRecord &b = g.breakpoints[g.breakpointCount++];
+    b.active = 1;
+    b.line = truncate32(line);
+    b.hits = 0;
+    return true;
+}
+
+// ---- the host -----------------------------------------------------------
+
+bool needHost(const void *service) {
+    if (service) return true;
+    runError("the host offers no such service here");
+    return false;
+}
+
+bool biAsk(Value *args, int, Value &result) {
+    const char *prompt;
+    if (!needText(args[0], 1, prompt) || !needHost(g_host.input)) return false;
+    if (args[1].tag != T_OUT_REF) {
+        runError("ask() writes its answer into &variable");
+        return false;
+    }
+    char answer[SCRIPT_PATH_MAX * 2 + 2] = "";
+    int32_t ok = g_host.input->ask(prompt, answer, (int32_t)sizeof answer);
+    answer[sizeof answer - 1] = 0;
+    if (ok > 0 && !assignValue(args[1].token->symbol, 0, textValue(answer))) return false;
+    result = integerValue(ok > 0);
+    return true;
+}
+
+bool biItemCount(Value *, int, Value &result) {
+    if (!needHost(g_host.scene)) return false;
+    result = integerValue(g_host.scene->itemCount());
+    return true;
+}
+
+bool biItemName(Value *args, int, Value &result) {
+    double i;
+    if (!needNumber(args[0], 1, i) || !needHost(g_host.scene)) return false;
+    char name[SCRIPT_PATH_MAX + 1] = "";
+    if (g_host.scene->itemName(truncate32(i), name, (int32_t)sizeof name) <= 0) {
+        result = plainValue(T_NONE);
+        return true;
+    }
+    name[sizeof name - 1] = 0;
+    return setText(result, name);
+}
+
+bool biFindItem(Value *args, int, Value &result) {
+    const char *name;
+    if (!needText(args[0], 1, name) || !needHost(g_host.scene)) return false;
+    result = integerValue(g_host.scene->findItem(name));
+    return true;
+}
+
+bool biFrame(Value *, int, Value &result) {
+    if (!needHost(g_host.scene)) return false;
+    result = integerValue(g_host.scene->currentFrame());
+    return true;
+}
+
+bool biFrameRange(Value *, int, Value &result, bool wantFirst) {
+    if (!needHost(g_host.scene)) return false;
+    int32_t first = 0, last = 0;
+    g_host.scene->frameRange(&first, &last);
+    result = integerValue(wantFirst ? first : last);
+    return true;
+}
+bool biFirstFrame(Value *a, int c, Value &r) { return biFrameRange(a, c, r, true); }
+bool biLastFrame(Value *a, int c, Value &r) { return biFrameRange(a, c, r, false); }
+
+bool biEdit(Value *args, int, Value &) {
+    const char *title;
+    if (!needText(args[0], 1, title) || !needHost(g_host.scene)) return false;
+    if (g.editOpen) {
+        runError("an edit group is open already");
+        return false;
+    }
+    g.editValue = g_host.scene->beginEdit(title);
+    g.editOpen = 1;
+    return true;
+}
+
+bool biImageCount(Value *, int, Value &result) {
+    if (!needHost(g_host.images)) return false;
+    result = integerValue(g_host.images->imageCount());
+    return true;
+}
+
+bool biImageName(Value *args, int, Value &result) {
+    double i;
+    if (!needNumber(args[0], 1, i) || !needHost(g_host.images)) return false;
+    char name[SCRIPT_PATH_MAX + 1] = "";
+    if (g_host.images->imageName(truncate32(i), name, (int32_t)sizeof name) <= 0) {
+        result = plainValue(T_NONE);
+        return true;
+    }
+    name[sizeof name - 1] = 0;
+    return setText(result, name);
+}
+
+bool biProgress(Value *args, int count, Value &result) {
+    const char *title;
+    double total = 0;
+    if (!needText(args[0], 1, title) || !needHost(g_host.progress)) return false;
+    if (count > 1 && !needNumber(args[1], 2, total)) return false;
+    ScriptProgress *p = g_host.progress->open(title);
+    if (!p) {
+        runError("the host could not show a progress display");
+        return false;
+    }
+    if (total > 0) p->setTotal(p->context, truncate32(total));
+    ScriptHandle *h = (ScriptHandle *)calloc(1, sizeof(ScriptHandle));
+    h->object = p;
+    h->open = 1;
+    h->next = g.handles;
+    g.handles = h;
+    // The newest display is closed when the run ends, even after an error.
+    g.heldProgress = h;
+    result = plainValue(T_HANDLE);
+    result.word = h;
+    return true;
+}
+
+bool needOpenProgress(const Value &v, ScriptProgress *&p) {
+    if (v.tag != T_HANDLE || !v.word || !((ScriptHandle *)v.word)->open) {
+        runError("argument 1 must be an open progress display");
+        return false;
+    }
+    p = (ScriptProgress *)((ScriptHandle *)v.word)->object;
+    return true;
+}
+
+bool biAdvance(Value *args, int count, Value &) {
+    ScriptProgress *p;
+    double steps = 1;
+    if (!needOpenProgress(args[0], p)) return false;
+    if (count > 1 && !needNumber(args[1], 2, steps)) return false;
+    p->advance(p->context, truncate32(steps));
+    return true;
+}
+
+bool biProgressText(Value *args, int, Value &) {
+    ScriptProgress *p;
+    const char *t;
+    if (!needOpenProgress(args[0], p) || !needText(args[1], 2, t)) return false;
+    p->setText(p->context, t);
+    return true;
+}
+
+bool biClose(Value *args, int, Value &) {
+    ScriptProgress *p;
+    if (!needOpenProgress(args[0], p)) return false;
+    releaseHandle((ScriptHandle *)args[0].word);
+    return true;
+}
+
+bool biReply(Value *args, int, Value &result) {
+    double i;
+    if (!needNumber(args[0], 1, i)) return false;
+    int32_t k = truncate32(i);
+    result = k >= 0 && k < g.replyCount ? integerValue(g.replies[k]) : plainValue(T_NONE);
+    return true;
+}
+
+bool biHere(Value *args, int, Value &result) {
+    const char *name;
+    if (!needText(args[0], 1, name)) return false;
+    return setText(result, std::string(g_host.scriptFolder) + name);
+}
+
+const Builtin kBuiltins[] = {
+    {"print", 0, 20, biPrint},
+    {"warn", 1, 20, biWarn},
+    {"fail", 0, 20, biFail},
+    {"warnings", 1, 1, biWarnings},
+    {"errortext", 0, 0, biErrorText},
+    {"errorline", 0, 0, biErrorLine},
+    {"text", 1, 1, biText},
+    {"number", 1, 1, biNumber},
+    {"integer", 1, 1, biInteger},
+    {"length", 1, 1, biLength},
+    {"part", 2, 3, biPart},
+    {"find", 2, 2, biFind},
+    {"sqrt", 1, 1, biSqrt},
+    {"sin", 1, 1, biSin},
+    {"cos", 1, 1, biCos},
+    {"tan", 1, 1, biTan},
+    {"atan2", 2, 2, biAtan2},
+    {"abs", 1, 1, biAbs},
+    {"floor", 1, 1, biFloor},
+    {"round", 1, 1, biRound},
+    {"pow", 2, 2, biPow},
+    {"min", 2, 2, biMin},
+    {"max", 2, 2, biMax},
+    {"pi", 0, 0, biPi},
+    {"random", 0, 1, biRandom},
+    {"vector", 3, 3, biVector},
+    {"dot", 2, 2, biDot},
+    {"cross", 2, 2, biCross},
+    {"magnitude", 1, 1, biMagnitude},
+    {"normalize", 1, 1, biNormalize},
+    {"type", 1, 1, biType},
+    {"step", 1, 1, biStep},
+    {"breakpoint", 1, 1, biBreakpoint},
+    {"ask", 2, 2, biAsk},
+    {"itemcount", 0, 0, biItemCount},
+    {"itemname", 1, 1, biItemName},
+    {"finditem", 1, 1, biFindItem},
+    {"frame", 0, 0, biFrame},
+    {"firstframe", 0, 0, biFirstFrame},
+    {"lastframe", 0, 0, biLastFrame},
+    {"edit", 1, 1, biEdit},
+    {"imagecount", 0, 0, biImageCount},
+    {"imagename", 1, 1, biImageName},
+    {"progress", 1, 2, biProgress},
+    {"advance", 1, 2, biAdvance},
+    {"progresstext", 2, 2, biProgressText},
+    {"close", 1, 1, biClose},
+    {"reply", 1, 1, biReply},
+    {"here", 1, 1, biHere},
+};
+const int kBuiltinCount = (int)(sizeof kBuiltins / sizeof kBuiltins[0]);
+
+// Arguments of a host command as one text: numbers, vectors as three
+// numbers, texts in double quotes (a double quote inside becomes a single
+// one, so that the host can always split the line).
+bool commandArguments(Value *args, int count, std::string &out) {
+    for (int i = 0; i < count; i++) {
+        if (i) out += ' ';
+        const Value &v = args[i];
+        if (isText(v)) {
+            out += '"';
+            for (const char *c = v.text; *c; c++) out += *c == '"' ? '\'' : *c;
+            out += '"';
+        } else if (v.tag == T_VECTOR) {
+            for (int k = 0; k < 3; k++) {
+                if (k) out += ' ';
+                appendValueText(out, numberValue(v.vector[k]));
+            }
+        } else if (isNumeric(v) || v.tag == T_NONE || v.tag == T_ALL) {
+            appendValueText(out, v);
+        } else {
+            char text[64];
+            snprintf(text, sizeof text, "argument %d cannot be passed to the host", i + 1);
+            runError(text);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool hostCommand(int index, Value *args, int count, Value &result) {
+    if (!needHost(g_host.commands)) return false;
+    std::string line;
+    if (!commandArguments(args, count, line)) return false;
+    char reply[SCRIPT_MESSAGE_MAX + 1] = "";
+    g.lastCommand = index;
+    int32_t status = g_host.commands->issue(g_host.codes[index], line.c_str(), reply, (int32_t)sizeof reply);
+    reply[sizeof reply - 1] = 0;
+    // Numbers in the reply are kept for reply(i).
+    g.replyCount = 0;
+    const char *p = reply;
+    while (g.replyCount < g.replyCapacity) {
+        char *end;
+        long n = strtol(p, &end, 10);
+        if (end == p) break;
+        g.replies[g.replyCount++] = (int32_t)n;
+        p = end;
+    }
+    if (status < 0) {
+        char text[SCRIPT_MESSAGE_MAX + 1];
+        snprintf(text, sizeof text, "%s failed: %.400s", kScriptCommandNames[index],
+                 reply[0] ? reply : "the host refused it");
+        runError(text);
+        return false;
+    }
+    result = integerValue(status);
+    return true;
+}
+
+}  // namespace
+
+int findBuiltin(const char *name, int *minArgs, int *maxArgs) {
+    for (int i = 0; i < kBuiltinCount; i++) {
+        if (strcmp(kBuiltins[i].name, name) == 0) {
+            *minArgs = kBuiltins[i].minArgs;
+            *maxArgs = kBuiltins[i].maxArgs;
+            return i;
+        }
+    }
+    int c = scriptCommandIndex(name);
+    if (c < 0) return -1;
+    *minArgs = 0;
+    *maxArgs = 20;
+    return kBuiltinCount + c;
+}
+
+bool callBuiltin(Token *call) {
+    int count = call->count;
+    if (g.valueTop < count) {
+        runError("a value is missing here");
+        return false;
+    }
+    Value args[20];
+    Value *base = g.values + g.valueTop - count;
+    for (int i = 0; i < count; i++) {
+        args[i] = base[i];
+        if (args[i].tag == T_OUT_REF) continue;
+        if (!dereference(args[i])) return false;
+        if (args[i].tag == T_FUNCTION_REF || args[i].tag == T_MARK || args[i].tag == T_MARK_OUT ||
+            args[i].tag == T_COUNT) {
+            char text[64];
+            snprintf(text, sizeof text, "argument %d of '%.20s' is no value", i + 1, call->text);
+            runError(text);
+            return false;
+        }
+    }
+    Value result = plainValue(T_NONE);
+    bool ok = call->builtin < kBuiltinCount
+                  ? kBuiltins[call->builtin].run(args, count, result)
+                  : hostCommand(call->builtin - kBuiltinCount, args, count, result);
+    // Every command leaves one value, so that it can be used in expressions.
+    g.valueTop -= count;
+    return ok && pushValue(result);
+}
+
+void releaseHandle(ScriptHandle *handle) {
+    if (!handle || !handle->open) return;
+    handle->open = 0;
+    ScriptProgress *p = (ScriptProgress *)handle->object;
+    if (p && p->close) p->close(p->context);
+}

@@ -1,0 +1,861 @@
+// The evaluator's loop.  Kinds that would find their targets by a forward
+// search use the parser's jump target when one is set, because a search
+// lands inside a nested construct.
+#include "cmdscript/language/script_eval.h"
+
+#include <math.h>
+#include <stdlib.h>
+#include <string.h>
+#include <time.h>
+
+#include <string>
+#include <vector>
+
+#include "cmdscript/language/script_builtins.h"
+#include "cmdscript/language/script_message.h"
+#include "cmdscript/language/script_values.h"
+
+namespace {
+
+ScriptState &g = g_script;
+
+Token *searchForward(Token *from, int kind) {
+    for (Token *t = from ? from->next : nullptr; t; t = t->next)
+        if (t->kind == kind) return t;
+    return nullptr;
+}
+
+Token *searchBack(Token *from, int kind) {
+    for (Token *t = from; t; t = t->prev)
+        if (t->kind == kind) return t;
+    return nullptr;
+}
+
+// Continue after `t`; a missing target ends the run.
+Token *after(Token *t) {
+    if (!t) {
+        runError("the program has no place to continue");
+        return nullptr;
+    }
+    return t->next;
+}
+
+bool pushControl(Token *t, int kind) {
+    if (g.controlTop + 1 >= g.controlCapacity) {
+        runError("constructs and calls are nested deeper than 10");
+        return false;
+    }
+    g.control[++g.controlTop] = {t, kind};
+    return true;
+}
+
+bool controlPresent() {
+    if (g.controlTop >= 0) return true;
+    runError("the program left a construct it had not entered");
+    return false;
+}
+
+const char *kindWord(int kind) {
+    switch (kind) {
+    case K_ADD: return "+";
+    case K_SUB: return "-";
+    case K_DIV: return "/";
+    case K_MUL: return "*";
+    case K_ADD_ASSIGN: return "+=";
+    case K_SUB_ASSIGN: return "-=";
+    case K_DIV_ASSIGN: return "/=";
+    case K_MUL_ASSIGN: return "*=";
+    case K_REMAINDER: return "%";
+    default: return "?";
+    }
+}
+
+bool fusable(int kind) {
+    return (kind >= K_ADD && kind <= K_GE) || kind == K_EQUAL;
+}
+
+// A op B for two numbers, written into `out`: arithmetic, comparisons and
+// equality with the rules of the general paths below.
+inline void numericOp(int kind, int aTag, double x, int bTag, double y, Value *out) {
+    bool ints = aTag == T_INTEGER && bTag == T_INTEGER;
+    out->token = nullptr;
+    switch (kind) {
+    case K_ADD: out->number = x + y; out->tag = ints ? T_INTEGER : T_NUMBER; return;
+    case K_SUB: out->number = x - y; out->tag = ints ? T_INTEGER : T_NUMBER; return;
+    case K_DIV: out->number = x / y; out->tag = T_NUMBER; return;
+    case K_MUL: out->number = x * y; out->tag = T_NUMBER; return;
+    default: break;
+    }
+    bool yes;
+    if (ints) {
+        int32_t i = truncate32(x), j = truncate32(y);
+        yes = kind == K_LT ? i < j : kind == K_GT ? i > j : kind == K_LE ? i <= j : kind == K_GE ? i >= j : i == j;
+    } else {
+        yes = kind == K_LT ? x < y : kind == K_GT ? !(x <= y) : kind == K_LE ? x <= y : kind == K_GE ? !(x < y) : x == y;
+    }
+    out->tag = T_INTEGER;
+    out->number = yes;
+}
+
+// A op B for the arithmetic kinds (and compound assignment).
+bool arithmetic(int kind, const Value &a, const Value &b, Value &out) {
+    switch (kind) {
+    case K_ADD_ASSIGN: kind = K_ADD; break;
+    case K_SUB_ASSIGN: kind = K_SUB; break;
+    case K_DIV_ASSIGN: kind = K_DIV; break;
+    case K_MUL_ASSIGN: kind = K_MUL; break;
+    default: break;
+    }
+    if (isNumeric(a) && isNumeric(b)) {
+        bool ints = a.tag == T_INTEGER && b.tag == T_INTEGER;
+        switch (kind) {
+        case K_ADD: out = ints ? integerValue(a.number + b.number) : numberValue(a.number + b.number); return true;
+        case K_SUB: out = ints ? integerValue(a.number - b.number) : numberValue(a.number - b.number); return true;
+        case K_DIV: out = numberValue(a.number / b.number); return true;
+        case K_MUL: out = numberValue(a.number * b.number); return true;
+        case K_REMAINDER:
+            if (ints) {
+                int32_t x = truncate32(a.number), y = truncate32(b.number);
+                if (y == 0) {
+                    runError("remainder of a division by zero");
+                    return false;
+                }
+                out = integerValue(y == -1 ? 0 : x % y);
+            } else {
+                out = numberValue(fmod(a.number, b.number));
+            }
+            return true;
+        }
+    }
+    if (kind == K_ADD && (isText(a) || isText(b))) {
+        std::string left, right;
+        if (!isText(a)) appendValueText(left, a);
+        if (!isText(b)) appendValueText(right, b);
+        const char *l = isText(a) ? a.text : left.c_str();
+        const char *r = isText(b) ? b.text : right.c_str();
+        const char *t = isText(a) ? joinTexts(l, r, strlen(r)) : joinTexts(tempText(l, left.size()), r, strlen(r));
+        if (!t) return false;
+        out = textValue(t);
+        return true;
+    }
+    if (a.tag == T_VECTOR && b.tag == T_VECTOR && kind != K_DIV && kind != K_REMAINDER) {
+        out = a;
+        for (int i = 0; i < 3; i++) {
+            if (kind == K_ADD) out.vector[i] = a.vector[i] + b.vector[i];
+            else if (kind == K_SUB) out.vector[i] = a.vector[i] - b.vector[i];
+            else out.vector[i] = a.vector[i] * b.vector[i];
+        }
+        return true;
+    }
+    if (a.tag == T_VECTOR && isNumeric(b) && (kind == K_MUL || kind == K_DIV)) {
+        out = a;
+        for (int i = 0; i < 3; i++)
+            out.vector[i] = kind == K_MUL ? a.vector[i] * b.number : a.vector[i] / b.number;
+        return true;
+    }
+    if (isNumeric(a) && b.tag == T_VECTOR && kind == K_MUL) {
+        out = b;
+        for (int i = 0; i < 3; i++) out.vector[i] = a.number * b.vector[i];
+        return true;
+    }
+    runErrorWith("'%s' cannot combine these values", kindWord(kind));
+    return false;
+}
+
+bool compare(int kind, const Value &a, const Value &b, Value &out) {
+    bool r;
+    if (a.tag == T_INTEGER && b.tag == T_INTEGER) {
+        int32_t x = truncate32(a.number), y = truncate32(b.number);
+        r = kind == K_LT ? x < y : kind == K_GT ? x > y : kind == K_LE ? x <= y : x >= y;
+    } else if (isNumeric(a) && isNumeric(b)) {
+        // The comparison constant is zero; > and >= are the negations of
+        // <= and <, so that NaN makes them true.
+        double x = a.number + 0.0, y = b.number + 0.0;
+        r = kind == K_LT ? x < y : kind == K_GT ? !(x <= y) : kind == K_LE ? x <= y : !(x < y);
+    } else if (isText(a) && isText(b)) {
+        int c = strcmp(a.text, b.text);
+        r = kind == K_LT ? c < 0 : kind == K_GT ? c > 0 : kind == K_LE ? c <= 0 : c >= 0;
+    } else {
+        runError("only numbers or texts can be compared by size");
+        return false;
+    }
+    out = integerValue(r ? 1 : 0);
+    return true;
+}
+
+// Statement form of - and !: "-x" alone on a line negates x in place.
+bool inPlaceForm(Token *t) {
+    return t->prev && t->prev->kind == K_NAME && t->next && t->next->kind == K_STATEMENT &&
+           g.valueTop == 0;
+}
+
+bool canChangeInPlace(const Symbol *s) {
+    if (s->type == T_TEXT || s->type == T_OWNED_TEXT || s->type == T_HANDLE || s->type == T_ITEM ||
+        s->type == T_IMAGE) {
+        runErrorWith("'%s' holds no number to change in place", s->name);
+        return false;
+    }
+    return true;
+}
+
+bool storeInPlace(Token *nameToken, const Value &v) {
+    return assignValue(nameToken->symbol, nameToken->count, v);
+}
+
+bool stepVariable(int kind, Value &result) {
+    Value ref;
+    if (!popValue(ref)) return false;
+    if (!ref.token) {
+        runError("++ and -- need a variable");
+        return false;
+    }
+    Token *t = ref.token;
+    Value old;
+    if (!variableValue(t->symbol, t->count, old)) return false;
+    if (!isNumeric(old)) {
+        runErrorWith("'%s' holds no number to count", t->symbol->name);
+        return false;
+    }
+    Value now = old;
+    now.number += (kind == K_POST_INC || kind == K_PRE_INC) ? 1 : -1;
+    if (!assignValue(t->symbol, t->count, now)) return false;
+    result = (kind == K_POST_INC || kind == K_POST_DEC) ? old : now;
+    return true;
+}
+
+bool assignment(int kind) {
+    if (kind == K_ASSIGN && g.valueTop >= 2) {
+        // A number into a number variable, in place.
+        Value *pb = &g.values[g.valueTop - 1], *pr = pb - 1;
+        if (isNumeric(*pb) && !pb->token && pr->token && !pr->token->count) {
+            Symbol *s = pr->token->symbol;
+            if (s->type == T_INTEGER || s->type == T_NUMBER || s->type == T_UNSET) {
+                s->type = pb->tag;
+                s->number = pb->number;
+                g.valueTop -= 2;
+                return true;
+            }
+        }
+    }
+    Value b, ref;
+    if (!popValue(b) || !popValue(ref)) return false;
+    if (!ref.token) {
+        runError("an assignment needs a variable");
+        return false;
+    }
+    Token *t = ref.token;
+    if (kind == K_ASSIGN) return assignValue(t->symbol, t->count, b);
+    Value a, r;
+    if (!variableValue(t->symbol, t->count, a)) return false;
+    if (!dereference(b) || !arithmetic(kind, a, b, r)) return false;
+    return assignValue(t->symbol, t->count, r);
+}
+
+// Variables of a function entered again while it still runs are saved on a
+// stack of their own; calls and returns nest, so the last saved comes back
+// first.
+std::vector<Symbol> g_saved;
+
+int32_t saveVariables(Function *f) {
+    int32_t from = (int32_t)g_saved.size();
+    Symbol *lists[2] = {f->params, f->locals};
+    for (Symbol *head : lists) {
+        for (Symbol *s = head; s; s = s->next) {
+            g_saved.push_back(*s);
+            s->type = T_UNSET;  // the saved copy owns the text now
+            s->pointer = nullptr;
+        }
+    }
+    return from;
+}
+
+void restoreVariables(Function *f, int32_t from) {
+    size_t i = (size_t)from;
+    Symbol *lists[2] = {f->params, f->locals};
+    for (Symbol *head : lists) {
+        for (Symbol *s = head; s; s = s->next) {
+            clearVariable(s);
+            const Symbol &k = g_saved[i++];
+            s->type = k.type;
+            s->number = k.number;
+            s->pointer = k.pointer;
+            memcpy(s->vector, k.vector, sizeof s->vector);
+            memcpy(s->words, k.words, sizeof s->words);
+        }
+    }
+    g_saved.resize((size_t)from);
+}
+
+// Drops the innermost frame: parameter texts are freed, the variables of
+// an outer run of the same function come back.
+void popFrame() {
+    FrameEntry &fr = g.frames[--g.frameCount];
+    Function *f = fr.function;
+    for (Symbol *p = f->params; p; p = p->next)
+        if (p->type == T_OWNED_TEXT) clearVariable(p);
+    if (fr.saved >= 0) restoreVariables(f, fr.saved);
+    fr.saved = -1;
+    f->depth--;
+    f->frameIndex = g.frameCount > 0 && g.frames[g.frameCount - 1].function == f ? g.frameCount - 1 : -1;
+    adoptTemps(g.frameCount);
+}
+
+bool callFunction(Token *t, Function *f) {
+    if (!pushControl(t, K_CALL)) return false;
+    if (g.frameCount >= g.controlCapacity + 1) {
+        runError("calls are nested deeper than 10");
+        return false;
+    }
+    FrameEntry &fr = g.frames[g.frameCount];
+    fr.function = f;
+    fr.base = g.valueTop - f->paramCount;
+    if (fr.base < 0) fr.base = 0;
+    fr.saved = f->depth > 0 ? saveVariables(f) : -1;
+    f->depth++;
+    f->frameIndex = g.frameCount++;
+    return true;
+}
+
+bool takeArguments() {
+    if (g.frameCount <= 0) {
+        runError("a function body was entered without a call");
+        return false;
+    }
+    Function *f = g.frames[g.frameCount - 1].function;
+    int32_t n = f->paramCount;
+    if (g.valueTop < n) {
+        char text[160];
+        snprintf(text, sizeof text, "'%.63s' needs %d argument%s", f->name, n, n == 1 ? "" : "s");
+        runError(text);
+        return false;
+    }
+    int32_t first = g.valueTop - n, i = 0;
+    for (Symbol *p = f->params; p; p = p->next, i++) {
+        Value v = g.values[first + i];
+        if (v.token && (v.tag == T_NUMBER || v.tag == T_OUT_REF) && v.token->symbol->type == T_UNSET) {
+            char text[160];
+            snprintf(text, sizeof text, "argument %d of '%.63s' has no value", i + 1, f->name);
+            runError(text);
+            return false;
+        }
+        if (!v.token && isNumeric(v) && p->type != T_OWNED_TEXT) {
+            // A plain number, as assignValue stores it, without the copy.
+            p->type = v.tag;
+            p->number = v.number;
+            p->pointer = nullptr;
+            continue;
+        }
+        if (!assignValue(p, 0, v)) return false;
+    }
+    g.valueTop = first;
+    return true;
+}
+
+void housekeeping() {
+    // Lets the user stop a long script: the host is asked every 100
+    // statements whether the stop button was pressed.
+    if (g.hooks.stopRequested && g.hooks.stopRequested()) runError("the script was stopped by the user");
+}
+
+inline void statementEnd() {
+    if (++g.statements >= SCRIPT_HOUSEKEEPING) {
+        g.statements = 0;
+        housekeeping();
+    }
+    for (int32_t i = 0; i < g.breakpointCount; i++) {
+        BreakpointRecord &b = g.breakpoints[i];
+        if (b.active && b.line == g.line) {
+            b.hits++;
+            g.stepMode = 1;
+        }
+    }
+    g.valueTop = g.frameCount > 0 ? g.frames[g.frameCount - 1].base : 0;
+    if (g.tempCount > 0 && g.temps[g.tempCount - 1].depth >= g.frameCount) dropTemps(g.frameCount);
+}
+
+void stepPrompt() {
+    FILE *out = g.stepOut ? g.stepOut : stdout;
+    FILE *in = g.stepIn ? g.stepIn : stdin;
+    fputs(SCRIPT_STEP_PROMPT, out);
+    fflush(out);
+    // Without input there is nobody to step for: run on.
+    if (fgetc(in) == EOF) g.stepMode = 0;
+}
+
+bool pushTokenValue(Token *t) {
+    Value v;
+    switch (t->kind) {
+    case K_NUMBER: v = numberValue(t->number); break;
+    case K_INTEGER: v = integerValue(t->number); break;
+    case K_TEXT:
+    case K_RAW_TEXT: v = textValue(t->text); v.tag = t->kind; break;
+    case K_ITEM:
+    case K_IMAGE:
+    case K_HANDLE: v = plainValue(t->kind); v.word = t->word; break;
+    default: v = plainValue(t->kind); break;
+    }
+    return pushValue(v);
+}
+
+// The token after an if test whose condition is known.
+Token *ifTest(Token *tok, bool yes) {
+    if (yes) return tok->next;
+    Token *next = after(tok->target ? tok->target : searchForward(tok, K_THEN_END));
+    if (next && next->kind == K_ELSE) next = next->next;
+    return next;
+}
+
+// The token after a loop test whose condition is known: the body (the loop
+// entered) or the token after the loop's end.
+Token *whileTest(Token *tok, bool yes) {
+    if (yes) {
+        pushControl(tok, K_WHILE);
+        return tok->next;
+    }
+    if (tok->target) return tok->target->next;
+    int depth = 0;
+    Token *t = tok->next;
+    for (; t; t = t->next) {
+        if (t->kind == K_WHILE) depth++;
+        else if (t->kind == K_WHILE_END && depth-- == 0) break;
+    }
+    return after(t);
+}
+
+// Runs the statement end that follows a fused step, as the loop would
+// next; returns the token after it (or `t` itself when it is no statement
+// end or the run stops before it).
+Token *statementEndAt(Token *t, Token *end) {
+    if (!t || t == end || t->kind != K_STATEMENT || g.error) return t;
+    g.line = t->line;
+    statementEnd();
+    return t->next;
+}
+
+// A number variable followed by a number literal or a number variable and
+// an arithmetic, comparison or equality operator: the three tokens run as
+// one step.
+struct FusedOperation {
+    Token *op;
+    int xTag, yTag;
+    double x, y;
+};
+
+inline bool fusedOperation(Token *tok, Token *end, FusedOperation &f) {
+    Symbol *s = tok->symbol;
+    Token *next = tok->next;
+    if (tok->count || (s->type != T_INTEGER && s->type != T_NUMBER) || !next || next == end) return false;
+    if (next->kind == K_INTEGER || next->kind == K_NUMBER) {
+        f.yTag = next->kind;
+        f.y = next->number;
+    } else if (next->kind == K_NAME && !next->count &&
+               (next->symbol->type == T_INTEGER || next->symbol->type == T_NUMBER)) {
+        f.yTag = next->symbol->type;
+        f.y = next->symbol->number;
+    } else {
+        return false;
+    }
+    f.op = next->next;
+    if (!f.op || f.op == end || !fusable(f.op->kind)) return false;
+    f.xTag = s->type;
+    f.x = s->number;
+    return true;
+}
+
+// A fused operation that an if or a loop test takes at once, setting the
+// token to continue with.  False when no test is next, or when the stack
+// has no room for the condition (which the long way reports).
+bool fusedTest(const FusedOperation &f, Token *end, Token *&next) {
+    Token *test = f.op->next;
+    if (!test || test == end || (test->kind != K_IF && test->kind != K_WHILE) ||
+        g.valueTop >= SCRIPT_VALUE_STACK)
+        return false;
+    Value condition;
+    numericOp(f.op->kind, f.xTag, f.x, f.yTag, f.y, &condition);
+    g.line = test->line;
+    next = test->kind == K_IF ? ifTest(test, isTrue(condition)) : whileTest(test, isTrue(condition));
+    next = statementEndAt(next, end);
+    return true;
+}
+
+// "x = <fused operation>" for a variable without a value or with a
+// number: the result goes straight into the variable, as the in-place
+// assignment does.  False when the statement has another form, or when the
+// stack has no room for the two values (which the long way reports).
+bool fusedAssignment(Token *tok, Token *end, Token *&next) {
+    Symbol *s = tok->symbol;
+    Token *first = next->next;
+    FusedOperation f;
+    if (tok->count || (s->type != T_INTEGER && s->type != T_NUMBER && s->type != T_UNSET) || !first ||
+        first == end || first->kind != K_NAME || g.valueTop + 2 > SCRIPT_VALUE_STACK ||
+        !fusedOperation(first, end, f))
+        return false;
+    Token *assign = f.op->next;
+    if (!assign || assign == end || assign->kind != K_ASSIGN) return false;
+    Value result;
+    numericOp(f.op->kind, f.xTag, f.x, f.yTag, f.y, &result);
+    s->type = result.tag;
+    s->number = result.number;
+    g.line = assign->line;
+    next = statementEndAt(assign->next, end);
+    return true;
+}
+
+bool pushName(Token *t, Token *&next) {
+    Symbol *s = t->symbol;
+    int nk = next ? next->kind : 0;
+    if ((s->type == T_INTEGER || s->type == T_NUMBER) && !t->count && nk != K_TARGET &&
+        nk != K_OUT && (nk < K_POST_INC || nk > K_PRE_DEC)) {
+        Value *slot = pushSlot();
+        if (!slot) return false;
+        slot->tag = s->type;
+        slot->number = s->number;
+        return true;
+    }
+    Value v;
+    if (nk == K_POST_INC || nk == K_POST_DEC || nk == K_PRE_INC || nk == K_PRE_DEC || nk == K_TARGET ||
+        nk == K_OUT) {
+        // References are written into their slot directly: this is the hot
+        // path of every assignment.
+        Value *slot = pushSlot();
+        if (!slot) return false;
+        slot->tag = nk == K_OUT ? T_OUT_REF : T_NUMBER;
+        slot->token = t;
+        slot->number = 0;
+        if (nk == K_TARGET || nk == K_OUT) next = next->next;
+        return true;
+    }
+    if (s->type == T_FUNCTION && s->pointer) {
+        v = plainValue(T_FUNCTION_REF);
+        v.token = t;
+        return pushValue(v);
+    }
+    return variableValue(s, t->count, v) && pushValue(v);
+}
+
+int32_t loop(Token *tok, Token *end) {
+    g.error = 0;
+    while (tok && tok != end && !g.error) {
+        g.line = tok->line;
+        Token *next = tok->next;
+        Value a, b, r;
+        switch (tok->kind) {
+        case K_NAME: {
+            // Step mode shows every token, so only a plain run fuses.
+            if (!g.stepMode && next && next != end) {
+                if (next->kind == K_TARGET && fusedAssignment(tok, end, next)) break;
+                FusedOperation f;
+                if (fusedOperation(tok, end, f)) {
+                    if (fusedTest(f, end, next)) break;
+                    if (Value *slot = pushSlot()) numericOp(f.op->kind, f.xTag, f.x, f.yTag, f.y, slot);
+                    next = f.op->next;
+                    break;
+                }
+            }
+            pushName(tok, next);
+            break;
+        }
+        case K_ADD:
+        case K_SUB:
+        case K_DIV:
+        case K_MUL:
+        case K_REMAINDER: {
+            // Two numbers are combined in place; everything else the long way.
+            Value *pb = g.valueTop >= 2 ? &g.values[g.valueTop - 1] : nullptr;
+            Value *pa = pb ? pb - 1 : nullptr;
+            if (pa && isNumeric(*pa) && isNumeric(*pb) && tok->kind != K_REMAINDER) {
+                g.valueTop--;
+                numericOp(tok->kind, pa->tag, pa->number, pb->tag, pb->number, pa);
+                break;
+            }
+            if (popValue(b) && popValue(a) && arithmetic(tok->kind, a, b, r)) pushValue(r);
+            break;
+        }
+        case K_LT:
+        case K_GT:
+        case K_LE:
+        case K_GE: {
+            Value *pb = g.valueTop >= 2 ? &g.values[g.valueTop - 1] : nullptr;
+            Value *pa = pb ? pb - 1 : nullptr;
+            if (pa && isNumeric(*pa) && isNumeric(*pb)) {
+                g.valueTop--;
+                numericOp(tok->kind, pa->tag, pa->number, pb->tag, pb->number, pa);
+                break;
+            }
+            if (popValue(b) && popValue(a) && compare(tok->kind, a, b, r)) pushValue(r);
+            break;
+        }
+        case K_EQUAL:
+            if (popValue(b) && popValue(a)) pushValue(integerValue(valuesEqual(a, b)));
+            break;
+        case K_AND:
+        case K_OR:
+            if (popValue(b) && popValue(a)) {
+                bool x = isTrue(a), y = isTrue(b);
+                pushValue(integerValue(tok->kind == K_AND ? (x && y) : (x || y)));
+            }
+            break;
+        case K_NEGATE:
+        case K_NOT:
+            if (!popValue(a)) break;
+            if (inPlaceForm(tok) && !canChangeInPlace(tok->prev->symbol)) break;
+            if (tok->kind == K_NEGATE) {
+                if (a.tag == T_VECTOR) {
+                    r = vectorValue(-a.vector[0], -a.vector[1], -a.vector[2]);
+                } else if (isNumeric(a)) {
+                    r = a;
+                    r.number = -a.number;
+                } else {
+                    runError("'-' needs a number or a vector");
+                    break;
+                }
+            } else {
+                r = a.tag == T_INTEGER ? integerValue(!isTrue(a)) : numberValue(!isTrue(a));
+            }
+            if (inPlaceForm(tok)) storeInPlace(tok->prev, r);
+            else pushValue(r);
+            break;
+        case K_NUMBER:
+        case K_INTEGER:
+            if (Value *slot = pushSlot()) {
+                slot->tag = tok->kind;
+                slot->number = tok->number;
+            }
+            break;
+        case K_TEXT:
+        case K_RAW_TEXT:
+        case K_ITEM:
+        case K_IMAGE:
+        case K_HANDLE:
+        case K_NONE:
+        case K_ALL: pushTokenValue(tok); break;
+        case K_OUT:
+            a = plainValue(T_MARK_OUT);
+            a.token = tok;
+            pushValue(a);
+            break;
+        case K_MARK: pushValue(plainValue(T_MARK)); break;
+        case K_DROP: popValue(a); break;
+        case K_POST_INC:
+        case K_POST_DEC:
+        case K_PRE_INC:
+        case K_PRE_DEC:
+            if (stepVariable(tok->kind, r)) pushValue(r);
+            break;
+        case K_ASSIGN:
+        case K_ADD_ASSIGN:
+        case K_SUB_ASSIGN:
+        case K_DIV_ASSIGN:
+        case K_MUL_ASSIGN: assignment(tok->kind); break;
+        case K_VECTOR: {
+            Value c;
+            if (!popValue(c) || !popValue(b) || !popValue(a)) break;
+            if (!dereference(a) || !dereference(b) || !dereference(c)) break;
+            if (!isNumeric(a) || !isNumeric(b) || !isNumeric(c)) {
+                runError("a vector is made of three numbers");
+                break;
+            }
+            pushValue(vectorValue(a.number, b.number, c.number));
+            break;
+        }
+        case K_REPLY_LOW:
+        case K_REPLY_HIGH: {
+            int32_t from = tok->kind == K_REPLY_LOW ? 0 : 10;
+            for (int32_t i = from; i < from + 10 && !g.error; i++)
+                pushValue(integerValue(g.replies ? g.replies[i] : 0));
+            break;
+        }
+        case K_SKIP_PAIR:
+            if (next && next->next && next->next->kind == K_SKIP_TARGET) next = next->next->next;
+            break;
+        case K_STATEMENT: statementEnd(); break;
+        case K_CALL:
+            if (tok->function) {
+                if (callFunction(tok, tok->function)) next = tok->function->body;
+            } else {
+                callBuiltin(tok);
+            }
+            break;
+        case K_BODY: takeArguments(); break;
+        case K_BODY_END: {
+            // Unwind to the call's own entry: a return from inside a loop or
+            // switch leaves their entries above it.
+            while (g.controlTop >= 0 && g.control[g.controlTop].kind != K_CALL) g.controlTop--;
+            if (g.controlTop < 0 || g.frameCount <= 0) {
+                runError("the end of a function was reached without its call");
+                break;
+            }
+            next = g.control[g.controlTop--].token->next;
+            popFrame();
+            break;
+        }
+        case K_RETURN:
+            if (g.frameCount > 0) {
+                if (tok->count > 1) {
+                    a = plainValue(T_COUNT);
+                    a.count = tok->count;
+                    if (!pushValue(a)) break;
+                }
+                next = g.frames[g.frameCount - 1].function->bodyEnd;
+            } else {
+                next = end;
+            }
+            break;
+        case K_IF:
+            if (Value *pa = popSlot()) next = ifTest(tok, isTrue(*pa));
+            break;
+        case K_THEN_END:
+            if (next && next->kind == K_ELSE)
+                next = after(tok->target ? tok->target : searchForward(tok, K_ELSE_END));
+            break;
+        case K_WHILE:
+            if (Value *pa = popSlot()) next = whileTest(tok, isTrue(*pa));
+            break;
+        case K_WHILE_END: {
+            if (!controlPresent()) break;
+            // The loop's own start when the entry is this loop's, found by
+            // walking back otherwise.
+            Token *test = g.control[g.controlTop--].token;
+            next = tok->target && test->target == tok ? tok->target : searchBack(test, K_WHILE_START);
+            if (!next) runError("a loop has lost its start");
+            // The start marker does nothing; only step mode shows it.
+            else if (!g.stepMode) next = next->next;
+            break;
+        }
+        case K_FOR_AGAIN:
+            if (controlPresent()) next = g.control[g.controlTop].token->next;
+            break;
+        case K_CONTINUE:
+            // Leave the switches and when-blocks between here and the loop.
+            while (g.controlTop >= 0 && (g.control[g.controlTop].kind == K_SWITCH ||
+                                         g.control[g.controlTop].kind == K_WHEN))
+                g.controlTop--;
+            if (g.controlTop < 0) {
+                next = end;
+            } else if (g.control[g.controlTop].kind == K_WHILE) {
+                next = searchBack(g.control[g.controlTop--].token, K_WHILE_START);
+                if (!next) runError("a loop has lost its start");
+            } else {
+                next = g.control[g.controlTop].token->next;
+            }
+            break;
+        case K_BREAK:
+            if (g.controlTop < 0) {
+                runError("break outside a loop, switch or when");
+                break;
+            }
+            next = after(g.control[g.controlTop--].token->target);
+            break;
+        case K_FOR:
+            if (!popValue(a)) break;
+            if (!isTrue(a)) {
+                next = after(tok->target);
+            } else if (pushControl(tok, K_FOR)) {
+                next = after(tok->stepEnd ? tok->stepEnd : searchForward(tok, K_STEP_END));
+            }
+            break;
+        case K_STEP_END: {
+            if (!controlPresent()) break;
+            Token *test = g.control[g.controlTop--].token;
+            next = after(tok->target && test->stepEnd == tok ? tok->target : searchBack(test, K_CONDITION));
+            break;
+        }
+        case K_SWITCH: pushControl(tok, K_SWITCH); break;
+        case K_CASE:
+            if (!popValue(b)) break;
+            if (g.valueTop <= 0) {
+                runError("a case has no value to compare with");
+                break;
+            }
+            if (valuesEqual(g.values[g.valueTop - 1], b)) g.valueTop--;
+            else next = after(tok->target ? tok->target : searchForward(tok, K_CASE_END));
+            break;
+        case K_CASE_END:
+            if (next && next->kind == K_FALL)
+                next = after(tok->target ? tok->target : searchForward(tok, K_CASE));
+            break;
+        case K_SWITCH_END:
+            if (controlPresent()) g.controlTop--;
+            break;
+        case K_WHEN_TEST:
+            if (!popValue(a)) break;
+            if (!isTrue(a)) {
+                next = after(tok->target ? tok->target : searchForward(tok, K_WHEN_END));
+                // The block is left here, so its entry goes too.
+                if (g.controlTop >= 0 && g.control[g.controlTop].kind == K_WHEN) g.controlTop--;
+            }
+            break;
+        case K_WHEN: pushControl(tok, K_WHEN); break;
+        case K_WHEN_END:
+            if (!controlPresent()) break;
+            next = after(g.control[g.controlTop--].token->target);
+            break;
+        default: break;  // markers
+        }
+        if (g.stepMode) stepPrompt();
+        tok = next;
+    }
+    return g.error;
+}
+
+void unwindFrames() {
+    while (g.frameCount > 0) popFrame();
+    g.controlTop = -1;
+    g.valueTop = 0;
+}
+
+}  // namespace
+
+Function *findFunction(const char *name) {
+    for (Function *f = g.functions; f; f = f->next)
+        if (strcmp(f->name, name) == 0) return f;
+    return nullptr;
+}
+
+int32_t evaluateRange(Token *first, Token *end) {
+    int32_t valueTop = g.valueTop, controlTop = g.controlTop, error = g.error, frames = g.frameCount;
+    int32_t result = loop(first, end);
+    // Calls a failed range left open are closed, so that their functions'
+    // variables and call counts are right for the next run.
+    while (g.frameCount > frames) popFrame();
+    g.valueTop = valueTop;
+    g.controlTop = controlTop;
+    g.error = error;
+    return result;
+}
+
+int32_t runProgram(void) {
+    Function *entry = findFunction(SCRIPT_ENTRY_NAME);
+    if (!entry) return 0;
+    g.controlTop = -1;
+    g.valueTop = 0;
+    srand((unsigned)time(nullptr));
+    g.frameCount = 0;
+    memset(g.frames, 0, (g.controlCapacity + 1) * sizeof(FrameEntry));
+    g.frames[0].function = entry;
+    g.frames[0].saved = -1;
+    g.frameCount = 1;
+    entry->depth = 1;
+    entry->frameIndex = 0;
+    int32_t failed = loop(entry->body->next, entry->bodyEnd);
+    unwindFrames();
+    if (failed) {
+        Function *handler = findFunction(SCRIPT_HANDLER_NAME);
+        if (handler) evaluateRange(handler->body->next, handler->bodyEnd);
+        unwindFrames();
+    }
+    dropTemps(-1);
+
+    if (g.reportStatus && g.hooks.reportStatus) g.hooks.reportStatus(failed ? 4 : 0);
+    if (g.heldProgress) {
+        releaseHandle(g.heldProgress);
+        g.heldProgress = nullptr;
+    }
+    if (g.editOpen) {
+        if (g.hooks.endEdit) g.hooks.endEdit(g.editValue);
+        g.editValue = 0;
+        g.editOpen = 0;
+    }
+    g.error = failed;
+    return failed;
+}

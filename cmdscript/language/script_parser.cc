@@ -1,0 +1,820 @@
+// Recursive-descent parser that emits postfix tokens as it goes.  Jump
+// targets are set on every construct, so the evaluator never has to search
+// forward through nested constructs.
+#include "cmdscript/language/script_parser.h"
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <map>
+#include <set>
+#include <vector>
+
+#include "cmdscript/language/script_builtins.h"
+#include "cmdscript/language/script_lexer.h"
+#include "cmdscript/language/script_message.h"
+#include "cmdscript/language/script_program.h"
+
+namespace {
+
+const char *const kKeywords[] = {"function", "if",   "else", "while", "for",  "switch",
+                                 "case",     "default", "when", "break", "continue",
+                                 "return",   "global", "none", "all",  "true", "false"};
+
+bool isKeyword(const std::string &s) {
+    for (const char *k : kKeywords)
+        if (s == k) return true;
+    return false;
+}
+
+char *copyText(const std::string &s) {
+    char *p = (char *)malloc(s.size() + 1);
+    memcpy(p, s.c_str(), s.size() + 1);
+    return p;
+}
+
+Symbol *newSymbol(const std::string &name) {
+    Symbol *s = (Symbol *)calloc(1, sizeof(Symbol));
+    s->name = copyText(name);
+    return s;
+}
+
+// A name inside a function whose scope is decided when the function ends.
+struct PendingName {
+    Token *token;
+    std::string name;
+};
+
+enum Construct { C_LOOP, C_BREAKABLE };
+
+class Parser {
+public:
+    Parser(const char *file, std::vector<LexWord> &words) : file_(file), w_(words) {}
+
+    int run() {
+        for (Function *f = g_script.functions; f; f = f->next) functions_[f->name] = f;
+        for (Symbol *s = g_script.globals; s; s = s->next) globals_[s->name] = s;
+        while (ok()) {
+            skipSeparators();
+            if (cur().kind == L_END) break;
+            if (!statement()) break;
+        }
+        if (ok()) resolveGlobals();
+        if (ok()) resolveCalls();
+        return code_;
+    }
+
+private:
+    const char *file_;
+    std::vector<LexWord> &w_;
+    size_t pos_ = 0;
+    int code_ = SP_OK;
+    int nest_ = 0;
+    Function *fn_ = nullptr;
+    std::set<std::string> fnGlobals_, fnAssigned_;
+    std::vector<PendingName> fnNames_;
+    std::vector<Construct> constructs_;
+    std::vector<Token *> calls_;
+    std::vector<PendingName> globalRefs_;
+    std::map<std::string, Function *> functions_;
+    std::map<std::string, Symbol *> globals_;
+
+    bool ok() const { return code_ == SP_OK; }
+    const LexWord &cur() const { return w_[pos_]; }
+    const LexWord &peek(size_t ahead) const {
+        size_t i = pos_ + ahead;
+        return w_[i < w_.size() ? i : w_.size() - 1];
+    }
+    void advance() {
+        if (pos_ + 1 < w_.size()) pos_++;
+    }
+    bool isOp(const LexWord &x, const char *op) const { return x.kind == L_OP && x.text == op; }
+    bool isWord(const LexWord &x, const char *name) const { return x.kind == L_NAME && x.text == name; }
+    bool atOp(const char *op) const { return isOp(cur(), op); }
+    bool atWord(const char *name) const { return isWord(cur(), name); }
+
+    bool failAt(int code, int line, const std::string &message) {
+        if (ok()) {
+            code_ = code;
+            scriptMessage(nullptr, "#E%s line %d: %s", file_, line, message.c_str());
+        }
+        return false;
+    }
+    bool fail(int code, const std::string &message) { return failAt(code, cur().line, message); }
+
+    std::string found() const {
+        const LexWord &x = cur();
+        switch (x.kind) {
+        case L_END: return "the end of the file";
+        case L_NEWLINE: return "the end of the line";
+        case L_NAME: return "'" + x.text + "'";
+        case L_INTEGER:
+        case L_NUMBER: return "the number " + x.text;
+        case L_TEXT:
+        case L_RAW_TEXT: return "a text";
+        case L_OP: return "'" + x.text + "'";
+        }
+        return "something else";
+    }
+    bool expected(const std::string &what) {
+        return fail(SP_SYNTAX, "expected " + what + ", found " + found());
+    }
+    bool expectOp(const char *op) {
+        if (!atOp(op)) return expected(std::string("'") + op + "'");
+        advance();
+        return true;
+    }
+
+    void skipNewlines() {
+        while (cur().kind == L_NEWLINE) advance();
+    }
+    void skipSeparators() {
+        while (cur().kind == L_NEWLINE || atOp(";")) advance();
+    }
+
+    Token *emit(int kind, int line) {
+        Token *t = (Token *)calloc(1, sizeof(Token));
+        t->kind = kind;
+        t->line = line;
+        t->builtin = -1;
+        t->prev = g_script.lastToken;
+        if (g_script.lastToken) g_script.lastToken->next = t;
+        else g_script.tokens = t;
+        g_script.lastToken = t;
+        return t;
+    }
+
+    Symbol *global(const std::string &name) {
+        auto it = globals_.find(name);
+        if (it != globals_.end()) return it->second;
+        Symbol *s = newSymbol(name);
+        s->next = g_script.globals;
+        g_script.globals = s;
+        globals_[name] = s;
+        return s;
+    }
+
+    // Emits a name token; `assigned` marks a name that is given a value here.
+    void emitName(const std::string &name, int component, bool assigned, int line) {
+        Token *t = emit(K_NAME, line);
+        t->count = component;
+        if (!fn_) {
+            t->symbol = global(name);
+            if (assigned) t->symbol->defined = 1;
+            return;
+        }
+        fnNames_.push_back({t, name});
+        if (assigned) fnAssigned_.insert(name);
+    }
+
+    bool enter() {
+        if (++nest_ > SCRIPT_NEST_MAX) return fail(SP_TOO_DEEP, "nesting is deeper than 64");
+        return true;
+    }
+    void leave() { nest_--; }
+
+    // ---- statements -----------------------------------------------------
+
+    bool endOfStatement() {
+        if (cur().kind == L_NEWLINE || atOp(";")) {
+            advance();
+            return true;
+        }
+        if (atOp("}") || cur().kind == L_END) return true;
+        return expected("the end of the statement");
+    }
+
+    bool statement() {
+        if (!enter()) return false;
+        bool r = statementInner();
+        leave();
+        return r;
+    }
+
+    bool statementInner() {
+        const LexWord &x = cur();
+        int line = x.line;
+        if (x.kind == L_NAME) {
+            if (x.text == "function") return function();
+            if (x.text == "if") return ifStatement();
+            if (x.text == "while") return whileStatement();
+            if (x.text == "for") return forStatement();
+            if (x.text == "switch") return switchStatement();
+            if (x.text == "when") return whenStatement();
+            if (x.text == "break" || x.text == "continue") {
+                bool isBreak = x.text == "break";
+                bool allowed = false;
+                for (Construct c : constructs_)
+                    if (isBreak || c == C_LOOP) allowed = true;
+                if (!allowed)
+                    return fail(SP_MISPLACED, isBreak ? "break outside a loop, switch or when"
+                                                      : "continue outside a loop");
+                advance();
+                emit(isBreak ? K_BREAK : K_CONTINUE, line);
+                return endOfStatement();
+            }
+            if (x.text == "return") {
+                advance();
+                // Every call leaves one value: a bare return gives none.
+                if (cur().kind != L_NEWLINE && !atOp(";") && !atOp("}") && cur().kind != L_END) {
+                    if (!expression()) return false;
+                } else {
+                    emit(K_NONE, line);
+                }
+                emit(K_RETURN, line)->count = 1;
+                return endOfStatement();
+            }
+            if (x.text == "global") return globalStatement();
+            if (x.text == "case" || x.text == "default" || x.text == "else")
+                return fail(SP_MISPLACED, "'" + x.text + "' without its statement");
+        }
+        if (!simple(line)) return false;
+        emit(K_STATEMENT, line);
+        return endOfStatement();
+    }
+
+    bool assignable(const LexWord &x) const { return x.kind == L_NAME && !isKeyword(x.text); }
+
+    int componentAt(size_t ahead) const {
+        if (!isOp(peek(ahead), ".")) return 0;
+        const LexWord &c = peek(ahead + 1);
+        if (c.kind != L_NAME) return -1;
+        if (c.text == "x") return 1;
+        if (c.text == "y") return 2;
+        if (c.text == "z") return 3;
+        return -1;
+    }
+
+    // Assignment, increment or expression, without the statement end.
+    bool simple(int line) {
+        if (assignable(cur())) {
+            int comp = componentAt(1);
+            if (comp < 0) return fail(SP_SYNTAX, "expected x, y or z after '.'");
+            const LexWord &op = peek(comp ? 3 : 1);
+            static const struct { const char *op; int kind; } kAssign[] = {
+                {"=", K_ASSIGN}, {"+=", K_ADD_ASSIGN}, {"-=", K_SUB_ASSIGN},
+                {"/=", K_DIV_ASSIGN}, {"*=", K_MUL_ASSIGN}};
+            for (auto &a : kAssign) {
+                if (!isOp(op, a.op)) continue;
+                std::string name = cur().text;
+                pos_ += comp ? 4 : 2;
+                emitName(name, comp, true, line);
+                emit(K_TARGET, line);
+                skipNewlines();
+                if (!expression()) return false;
+                emit(a.kind, line);
+                return true;
+            }
+            if (isOp(op, "++") || isOp(op, "--")) {
+                std::string name = cur().text;
+                pos_ += comp ? 4 : 2;
+                emitName(name, comp, false, line);
+                emit(op.text == "++" ? K_POST_INC : K_POST_DEC, line);
+                return true;
+            }
+        }
+        return expression();
+    }
+
+    bool block() {
+        skipNewlines();
+        if (!expectOp("{")) return false;
+        if (!enter()) return false;
+        while (ok()) {
+            skipSeparators();
+            if (atOp("}")) break;
+            if (cur().kind == L_END) return expected("'}'");
+            if (!statement()) return false;
+        }
+        leave();
+        advance();
+        return true;
+    }
+
+    bool ifStatement() {
+        int line = cur().line;
+        advance();
+        if (!expression()) return false;
+        Token *test = emit(K_IF, line);
+        if (!block()) return false;
+        Token *thenEnd = emit(K_THEN_END, cur().line);
+        test->target = thenEnd;
+        size_t save = pos_;
+        skipNewlines();
+        if (!atWord("else")) {
+            pos_ = save;
+            return true;
+        }
+        advance();
+        emit(K_ELSE, cur().line);
+        if (atWord("if")) {
+            if (!enter()) return false;
+            bool r = ifStatement();
+            leave();
+            if (!r) return false;
+        } else if (!block()) {
+            return false;
+        }
+        thenEnd->target = emit(K_ELSE_END, cur().line);
+        return true;
+    }
+
+    bool whileStatement() {
+        int line = cur().line;
+        advance();
+        Token *start = emit(K_WHILE_START, line);
+        if (!expression()) return false;
+        Token *test = emit(K_WHILE, line);
+        // One statement end per round, so that even an empty loop is counted
+        // and the housekeeping can stop it.
+        emit(K_STATEMENT, line);
+        constructs_.push_back(C_LOOP);
+        if (!block()) return false;
+        constructs_.pop_back();
+        Token *end = emit(K_WHILE_END, line);
+        end->target = start;
+        test->target = end;
+        return true;
+    }
+
+    bool forStatement() {
+        int line = cur().line;
+        advance();
+        bool parens = atOp("(");
+        if (parens) advance();
+        if (!atOp(";") && !simple(line)) return false;
+        emit(K_STATEMENT, line);
+        if (!expectOp(";")) return false;
+        Token *condition = emit(K_CONDITION, line);
+        if (atOp(";")) emit(K_INTEGER, line)->number = 1;
+        else if (!expression()) return false;
+        Token *test = emit(K_FOR, line);
+        if (!expectOp(";")) return false;
+        if (!atOp(parens ? ")" : "{") && !simple(line)) return false;
+        emit(K_STATEMENT, line);
+        Token *stepEnd = emit(K_STEP_END, line);
+        stepEnd->target = condition;
+        test->stepEnd = stepEnd;
+        if (parens && !expectOp(")")) return false;
+        constructs_.push_back(C_LOOP);
+        if (!block()) return false;
+        constructs_.pop_back();
+        test->target = emit(K_CONTINUE, line);
+        return true;
+    }
+
+    // Statements of one case, up to the next case, default or '}'.
+    bool caseBody() {
+        while (ok()) {
+            skipSeparators();
+            if (atWord("case") || atWord("default") || atOp("}")) return true;
+            if (cur().kind == L_END) return expected("'}'");
+            if (!statement()) return false;
+        }
+        return false;
+    }
+
+    // After the last case: when no case matched, the switch value is still
+    // on the stack and is dropped here; a case falling through skips the drop.
+    void dropUnmatched(Token *lastCaseEnd, int line) {
+        Token *drop = emit(K_DROP, line);
+        if (lastCaseEnd) lastCaseEnd->target = drop;
+    }
+
+    bool switchStatement() {
+        int line = cur().line;
+        advance();
+        if (!expression()) return false;
+        Token *sw = emit(K_SWITCH, line);
+        skipNewlines();
+        if (!expectOp("{")) return false;
+        if (!enter()) return false;
+        constructs_.push_back(C_BREAKABLE);
+        Token *lastEnd = nullptr;
+        bool haveDefault = false;
+        while (ok()) {
+            skipSeparators();
+            if (atOp("}")) break;
+            int caseLine = cur().line;
+            if (atWord("case")) {
+                if (haveDefault) return fail(SP_MISPLACED, "'default' must be the last part of a switch");
+                advance();
+                if (!expression()) return false;
+                Token *test = emit(K_CASE, caseLine);
+                if (lastEnd) lastEnd->target = test;
+                if (!expectOp(":")) return false;
+                if (!caseBody()) return false;
+                lastEnd = emit(K_CASE_END, cur().line);
+                emit(K_FALL, cur().line);
+                test->target = lastEnd;
+            } else if (atWord("default")) {
+                if (haveDefault) return fail(SP_DUPLICATE, "a second 'default' in a switch");
+                haveDefault = true;
+                advance();
+                if (!expectOp(":")) return false;
+                dropUnmatched(lastEnd, line);
+                lastEnd = nullptr;
+                if (!caseBody()) return false;
+            } else {
+                return expected("'case', 'default' or '}'");
+            }
+        }
+        if (!ok()) return false;
+        advance();
+        if (!haveDefault) dropUnmatched(lastEnd, line);
+        constructs_.pop_back();
+        leave();
+        sw->target = emit(K_SWITCH_END, line);
+        emit(K_STATEMENT, line);
+        return true;
+    }
+
+    bool whenStatement() {
+        int line = cur().line;
+        advance();
+        Token *when = emit(K_WHEN, line);
+        if (!expression()) return false;
+        Token *test = emit(K_WHEN_TEST, line);
+        constructs_.push_back(C_BREAKABLE);
+        if (!block()) return false;
+        constructs_.pop_back();
+        Token *end = emit(K_WHEN_END, line);
+        when->target = end;
+        test->target = end;
+        return true;
+    }
+
+    bool globalStatement() {
+        if (!fn_) return fail(SP_MISPLACED, "'global' outside a function");
+        advance();
+        while (true) {
+            if (!assignable(cur())) return expected("a variable name");
+            fnGlobals_.insert(cur().text);
+            advance();
+            if (!atOp(",")) break;
+            advance();
+        }
+        return endOfStatement();
+    }
+
+    bool function() {
+        int line = cur().line;
+        if (fn_ || nest_ > 1) return fail(SP_MISPLACED, "a function inside another statement");
+        advance();
+        if (!assignable(cur())) return expected("a function name");
+        std::string name = cur().text;
+        if (functions_.count(name)) return fail(SP_DUPLICATE, "function '" + name + "' is defined twice");
+        advance();
+        Function *f = (Function *)calloc(1, sizeof(Function));
+        f->name = copyText(name);
+        f->frameIndex = -1;
+        Function **tail = &g_script.functions;
+        while (*tail) tail = &(*tail)->next;
+        *tail = f;
+        functions_[name] = f;
+        if (!expectOp("(")) return false;
+        Symbol **paramTail = &f->params;
+        while (!atOp(")")) {
+            if (!assignable(cur())) return expected("a parameter name");
+            for (Symbol *p = f->params; p; p = p->next)
+                if (cur().text == p->name)
+                    return fail(SP_DUPLICATE, "parameter '" + cur().text + "' is named twice");
+            Symbol *p = newSymbol(cur().text);
+            p->defined = 1;
+            *paramTail = p;
+            paramTail = &p->next;
+            f->paramCount++;
+            advance();
+            if (atOp(",")) advance();
+            else if (!atOp(")")) return expected("',' or ')'");
+        }
+        advance();
+        fn_ = f;
+        fnGlobals_.clear();
+        fnAssigned_.clear();
+        fnNames_.clear();
+        f->body = emit(K_BODY, line);
+        f->body->function = f;
+        if (!block()) return false;
+        emit(K_NONE, cur().line);  // the value of a call that ends without return
+        f->bodyEnd = emit(K_BODY_END, cur().line);
+        f->bodyEnd->function = f;
+        resolveFunctionNames(f);
+        fn_ = nullptr;
+        return true;
+    }
+
+    // Parameters, then names declared global, then names given a value in
+    // the function (locals); every other name is a global.
+    void resolveFunctionNames(Function *f) {
+        for (PendingName &p : fnNames_) {
+            Symbol *s = nullptr;
+            for (Symbol *q = f->params; q && !s; q = q->next)
+                if (p.name == q->name) s = q;
+            if (!s && !fnGlobals_.count(p.name) && fnAssigned_.count(p.name)) {
+                for (Symbol *q = f->locals; q && !s; q = q->next)
+                    if (p.name == q->name) s = q;
+                if (!s) {
+                    s = newSymbol(p.name);
+                    s->defined = 1;
+                    s->next = f->locals;
+                    f->locals = s;
+                }
+            }
+            if (s) {
+                p.token->symbol = s;
+                continue;
+            }
+            p.token->flags |= TF_GLOBAL;
+            if (fnAssigned_.count(p.name)) global(p.name)->defined = 1;
+            globalRefs_.push_back(p);
+        }
+    }
+
+    // Global names used in functions point at their global symbol; a name
+    // with no global gets a stand-in local, which the load checks report.
+    void resolveGlobals() {
+        for (PendingName &p : globalRefs_) {
+            auto it = globals_.find(p.name);
+            if (it != globals_.end()) {
+                p.token->symbol = it->second;
+                continue;
+            }
+            Function *owner = nullptr;
+            for (Token *t = p.token; t && !owner; t = t->prev)
+                if (t->kind == K_BODY) owner = t->function;
+            Symbol *s = newSymbol(p.name);
+            s->defined = 1;  // reported once, as a missing global
+            s->next = owner->locals;
+            owner->locals = s;
+            p.token->symbol = s;
+        }
+    }
+
+    void resolveCalls() {
+        for (Token *t : calls_) {
+            auto it = functions_.find(t->text);
+            if (it != functions_.end()) {
+                t->function = it->second;
+                if (t->count != it->second->paramCount) {
+                    char msg[160];
+                    snprintf(msg, sizeof msg, "'%s' takes %d argument%s, given %d", t->text,
+                             it->second->paramCount, it->second->paramCount == 1 ? "" : "s",
+                             t->count);
+                    failAt(SP_ARGUMENT_COUNT, t->line, msg);
+                    return;
+                }
+                continue;
+            }
+            int minArgs = 0, maxArgs = 0;
+            t->builtin = findBuiltin(t->text, &minArgs, &maxArgs);
+            if (t->builtin < 0) {
+                failAt(SP_UNKNOWN_COMMAND, t->line, std::string("unknown command '") + t->text + "'");
+                return;
+            }
+            if (t->count < minArgs || t->count > maxArgs) {
+                char msg[160];
+                if (minArgs == maxArgs)
+                    snprintf(msg, sizeof msg, "'%s' takes %d argument%s, given %d", t->text, minArgs,
+                             minArgs == 1 ? "" : "s", t->count);
+                else
+                    snprintf(msg, sizeof msg, "'%s' takes %d to %d arguments, given %d", t->text,
+                             minArgs, maxArgs, t->count);
+                failAt(SP_ARGUMENT_COUNT, t->line, msg);
+                return;
+            }
+        }
+    }
+
+    // ---- expressions ----------------------------------------------------
+
+    bool expression() {
+        if (!enter()) return false;
+        bool r = orExpr();
+        leave();
+        return r;
+    }
+
+    bool binaryRhs(bool (Parser::*operand)(), int kind, int line) {
+        advance();
+        skipNewlines();
+        if (!(this->*operand)()) return false;
+        emit(kind, line);
+        return true;
+    }
+
+    bool orExpr() {
+        if (!andExpr()) return false;
+        while (atOp("||"))
+            if (!binaryRhs(&Parser::andExpr, K_OR, cur().line)) return false;
+        return true;
+    }
+    bool andExpr() {
+        if (!compareExpr()) return false;
+        while (atOp("&&"))
+            if (!binaryRhs(&Parser::compareExpr, K_AND, cur().line)) return false;
+        return true;
+    }
+    bool compareExpr() {
+        if (!sumExpr()) return false;
+        while (true) {
+            int line = cur().line;
+            if (atOp("==")) {
+                if (!binaryRhs(&Parser::sumExpr, K_EQUAL, line)) return false;
+            } else if (atOp("!=")) {
+                if (!binaryRhs(&Parser::sumExpr, K_EQUAL, line)) return false;
+                emit(K_NOT, line);
+            } else if (atOp("<")) {
+                if (!binaryRhs(&Parser::sumExpr, K_LT, line)) return false;
+            } else if (atOp(">")) {
+                if (!binaryRhs(&Parser::sumExpr, K_GT, line)) return false;
+            } else if (atOp("<=")) {
+                if (!binaryRhs(&Parser::sumExpr, K_LE, line)) return false;
+            } else if (atOp(">=")) {
+                if (!binaryRhs(&Parser::sumExpr, K_GE, line)) return false;
+            } else {
+                return true;
+            }
+        }
+    }
+    bool sumExpr() {
+        if (!productExpr()) return false;
+        while (true) {
+            if (atOp("+")) {
+                if (!binaryRhs(&Parser::productExpr, K_ADD, cur().line)) return false;
+            } else if (atOp("-")) {
+                if (!binaryRhs(&Parser::productExpr, K_SUB, cur().line)) return false;
+            } else {
+                return true;
+            }
+        }
+    }
+    bool productExpr() {
+        if (!unaryExpr()) return false;
+        while (true) {
+            if (atOp("*")) {
+                if (!binaryRhs(&Parser::unaryExpr, K_MUL, cur().line)) return false;
+            } else if (atOp("/")) {
+                if (!binaryRhs(&Parser::unaryExpr, K_DIV, cur().line)) return false;
+            } else if (atOp("%")) {
+                if (!binaryRhs(&Parser::unaryExpr, K_REMAINDER, cur().line)) return false;
+            } else {
+                return true;
+            }
+        }
+    }
+    bool unaryExpr() {
+        int line = cur().line;
+        if (atOp("-") || atOp("!")) {
+            bool negate = atOp("-");
+            advance();
+            if (negate && (cur().kind == L_INTEGER || cur().kind == L_NUMBER)) {
+                emit(cur().kind == L_INTEGER ? K_INTEGER : K_NUMBER, line)->number = -cur().number;
+                advance();
+                return true;
+            }
+            if (!enter()) return false;
+            bool r = unaryExpr();
+            leave();
+            if (!r) return false;
+            emit(negate ? K_NEGATE : K_NOT, line);
+            return true;
+        }
+        if ((atOp("++") || atOp("--")) && assignable(peek(1))) {
+            bool inc = atOp("++");
+            advance();
+            std::string name = cur().text;
+            int comp = componentAt(1);
+            if (comp < 0) return fail(SP_SYNTAX, "expected x, y or z after '.'");
+            pos_ += comp ? 3 : 1;
+            emitName(name, comp, false, line);
+            emit(inc ? K_PRE_INC : K_PRE_DEC, line);
+            return true;
+        }
+        return primary();
+    }
+
+    bool primary() {
+        const LexWord x = cur();
+        int line = x.line;
+        switch (x.kind) {
+        case L_INTEGER:
+        case L_NUMBER:
+            emit(x.kind == L_INTEGER ? K_INTEGER : K_NUMBER, line)->number = x.number;
+            advance();
+            return true;
+        case L_TEXT:
+        case L_RAW_TEXT:
+            emit(x.kind == L_TEXT ? K_TEXT : K_RAW_TEXT, line)->text = copyText(x.text);
+            advance();
+            return true;
+        case L_NAME:
+            if (x.text == "none") { advance(); emit(K_NONE, line); return true; }
+            if (x.text == "all") { advance(); emit(K_ALL, line); return true; }
+            if (x.text == "true" || x.text == "false") {
+                emit(K_INTEGER, line)->number = x.text == "true";
+                advance();
+                return true;
+            }
+            if (isKeyword(x.text)) return expected("a value");
+            if (isOp(peek(1), "(")) return call();
+            {
+                int comp = componentAt(1);
+                if (comp < 0) return fail(SP_SYNTAX, "expected x, y or z after '.'");
+                pos_ += comp ? 3 : 1;
+                emitName(x.text, comp, false, line);
+                if (atOp("++") || atOp("--")) {
+                    emit(atOp("++") ? K_POST_INC : K_POST_DEC, line);
+                    advance();
+                }
+            }
+            return true;
+        case L_OP:
+            if (x.text == "(") {
+                advance();
+                if (!expression()) return false;
+                return expectOp(")");
+            }
+            if (x.text == "[") {
+                advance();
+                for (int i = 0; i < 3; i++) {
+                    if (!expression()) return false;
+                    if (!expectOp(i < 2 ? "," : "]")) return false;
+                }
+                emit(K_VECTOR, line);
+                return true;
+            }
+            break;
+        default: break;
+        }
+        return expected("a value");
+    }
+
+    bool call() {
+        int line = cur().line;
+        std::string name = cur().text;
+        advance();
+        advance();
+        int count = 0;
+        while (!atOp(")")) {
+            if (atOp("&")) {
+                advance();
+                if (!assignable(cur())) return expected("a variable name after '&'");
+                emitName(cur().text, 0, true, cur().line);
+                emit(K_OUT, cur().line);
+                advance();
+            } else if (!expression()) {
+                return false;
+            }
+            count++;
+            if (atOp(",")) advance();
+            else if (!atOp(")")) return expected("',' or ')'");
+        }
+        advance();
+        Token *t = emit(K_CALL, line);
+        t->count = count;
+        t->text = copyText(name);
+        calls_.push_back(t);
+        return true;
+    }
+};
+
+}  // namespace
+
+int parseScriptText(const char *fileName, const std::string &source) {
+    std::vector<LexWord> words;
+    LexError error;
+    if (!lexScript(source, words, error)) {
+        scriptMessage(nullptr, "#E%s line %d: %s", fileName, error.line, error.what.c_str());
+        return error.code;
+    }
+    Parser parser(fileName, words);
+    return parser.run();
+}
+
+int parseScriptFile(const char *path) {
+    FILE *f = fopen(path, "rb");
+    if (!f) {
+        scriptMessage(nullptr, "#Ecannot open the script %s", path);
+        return SP_NO_FILE;
+    }
+    std::string source;
+    char chunk[4096];
+    size_t n;
+    while ((n = fread(chunk, 1, sizeof chunk, f)) > 0) {
+        source.append(chunk, n);
+        if (source.size() > (size_t)SCRIPT_TEXT_MAX * 4) {
+            fclose(f);
+            scriptMessage(nullptr, "#E%s: the script is larger than 4 MB", path);
+            return SP_TOO_LONG;
+        }
+    }
+    bool bad = ferror(f) != 0;
+    fclose(f);
+    if (bad) {
+        scriptMessage(nullptr, "#Ecannot read the script %s", path);
+        return SP_NO_FILE;
+    }
+    return parseScriptText(path, source);
+}

@@ -1,0 +1,159 @@
+// The loaded program (token list, global symbols, functions) and the
+// interpreter's module-wide run state.
+#ifndef QV_CMDSCRIPT_SCRIPT_PROGRAM_H
+#define QV_CMDSCRIPT_SCRIPT_PROGRAM_H
+
+#include <stdint.h>
+#include <stdio.h>
+
+#include "cmdscript/language/script_limits.h"
+
+struct Function;
+
+// A variable: global, local or parameter.
+struct Symbol {
+    char *name;
+    int32_t type;        // a ScriptTag, T_UNSET before the first value
+    int32_t defined;     // set by the parser when the name is ever given a value
+    double number;
+    void *pointer;       // text, handle or function body
+    double vector[3];
+    int32_t words[2];
+    Symbol *next;
+};
+
+// One compiled token.
+struct Token {
+    int32_t kind;
+    int32_t count;       // arguments of a call, vector component of a name (1-3), values of a return
+    int32_t flags;
+    int32_t line;
+    Symbol *symbol;      // kind 1
+    double number;       // kinds 18, 71
+    char *text;          // kinds 56, 60 (owned by the token)
+    void *word;          // kinds 64, 65, 67
+    Token *target;       // jump target, set by the parser
+    Token *stepEnd;      // kind 29: the step's kind-63 token, set by the parser
+    Function *function;  // kind 24: the script function called, or null
+    int32_t builtin;     // kind 24 without a function: the built-in command
+    Token *next;
+    Token *prev;
+};
+
+struct Function {
+    char *name;
+    int32_t frameIndex;  // slot in the frame table while called, else -1
+    Token *body;         // kind-43 token
+    Token *bodyEnd;      // kind-44 token
+    Symbol *locals;
+    Symbol *params;
+    int32_t paramCount;
+    int32_t depth;       // calls of this function currently running
+    Function *next;
+};
+
+// One value-stack entry.
+struct Value {
+    int32_t tag;
+    Token *token;        // references and marks; null for plain values
+    union {
+        double number;
+        const char *text;
+        void *word;
+        int32_t count;
+        double vector[3];
+    };
+};
+
+struct ControlEntry {
+    Token *token;
+    int32_t kind;
+};
+
+struct FrameEntry {
+    Function *function;
+    int32_t base;        // value-stack index where the parameters started
+    int32_t saved;       // where the outer run's variables were saved, or -1
+};
+
+// A temporary text made while evaluating, owned by the run until the
+// statement that made it (at its call depth) ends.
+struct TempText {
+    char *text;
+    int32_t depth;
+};
+
+// Handle values (type 67) point at one of these; releasing closes once.
+struct ScriptHandle {
+    void *object;
+    int32_t open;
+    ScriptHandle *next;
+};
+
+struct BreakpointRecord {
+    uint8_t active;
+    int32_t line;
+    int32_t hits;
+};
+
+// Hooks through which the interpreter reaches the outside world.  The
+// module points them at the host's services; tests at fakes.
+struct ScriptHooks {
+    void (*show)(int kind, const char *text);  // kind: 0 info, 1 error, 2 warning
+    int (*stopRequested)(void);                 // periodic housekeeping
+    void (*reportStatus)(int32_t status);       // end of run: 4 failed, 0 ran
+    void (*endEdit)(int32_t edit);              // end of run: close an edit group
+};
+
+struct ScriptState {
+    Token *tokens;
+    Token *lastToken;
+    Symbol *globals;
+    Function *functions;
+
+    Value *values;
+    int32_t valueTop;
+    ControlEntry *control;
+    int32_t controlTop;
+    int32_t controlCapacity;
+    FrameEntry *frames;
+    int32_t frameCount;
+
+    int32_t error;
+    int32_t line;
+    int32_t statements;
+    int32_t stepMode;
+    int32_t warnings;
+    int32_t reportStatus;     // the end-of-run status report is due
+    int32_t lastCommand;      // host command issued last, -1 before any
+
+    BreakpointRecord *breakpoints;
+    int32_t breakpointCapacity;
+    int32_t breakpointCount;
+    int32_t *replies;
+    int32_t replyCapacity;
+    int32_t replyCount;
+
+    TempText *temps;
+    int32_t tempCount;
+    int32_t tempCapacity;
+    ScriptHandle *handles;
+
+    // held across the run for the end-of-run steps
+    ScriptHandle *heldProgress;
+    int32_t editOpen;
+    int32_t editValue;
+
+    char lastError[SCRIPT_MESSAGE_MAX + 1];  // the last run error, for the handler
+    int32_t lastErrorLine;
+
+    char fileName[SCRIPT_PATH_MAX + 1];  // the script's path, for diagnostics
+
+    ScriptHooks hooks;
+    FILE *stepIn;
+    FILE *stepOut;
+};
+
+extern ScriptState g_script;
+
+#endif

@@ -1,0 +1,273 @@
+#include "cmdscript/language/script_values.h"
+
+#include <math.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "cmdscript/language/script_message.h"
+
+void runError(const char *text) {
+    g_script.error = 1;
+    snprintf(g_script.lastError, sizeof g_script.lastError, "%s", text);
+    g_script.lastErrorLine = g_script.line;
+    scriptMessage(nullptr, "#E%s line %d: %s", g_script.fileName[0] ? g_script.fileName : "script",
+                  g_script.line, text);
+}
+
+void runErrorWith(const char *format, const char *word) {
+    char text[SCRIPT_MESSAGE_MAX + 1];
+    snprintf(text, sizeof text, format, word ? word : "");
+    runError(text);
+}
+
+void valueStackFull(void) { runError("too many values at once (the value stack holds 100)"); }
+
+void valueMissing(void) { runError("a value is missing here"); }
+
+bool variableValue(const Symbol *s, int component, Value &out) {
+    if (component) {
+        if (s->type != T_VECTOR) {
+            runErrorWith("'%s' is not a vector", s->name);
+            return false;
+        }
+        out = numberValue(s->vector[component - 1]);
+        return true;
+    }
+    switch (s->type) {
+    case T_NUMBER:
+    case T_INTEGER: out = numberValue(s->number); out.tag = s->type; return true;
+    case T_VECTOR: out = vectorValue(s->vector[0], s->vector[1], s->vector[2]); return true;
+    case T_TEXT:
+    case T_OWNED_TEXT: out = textValue((const char *)s->pointer); return true;
+    case T_ITEM:
+    case T_IMAGE:
+    case T_HANDLE: out = plainValue(s->type); out.word = s->pointer; return true;
+    case T_NONE: out = plainValue(T_NONE); return true;
+    default: runErrorWith("'%s' has no value", s->name); return false;
+    }
+}
+
+bool dereference(Value &v) {
+    if (!v.token || (v.tag != T_NUMBER && v.tag != T_OUT_REF)) return true;
+    Token *t = v.token;
+    return variableValue(t->symbol, t->count, v);
+}
+
+// ---- temporary texts ----------------------------------------------------
+
+namespace {
+
+// A new temporary made of two pieces, copied once.
+const char *tempPair(const char *s, size_t length, const char *add, size_t addLength) {
+    if (length + addLength > SCRIPT_TEXT_MAX) {
+        runError("a text is longer than 1048576 characters");
+        return nullptr;
+    }
+    if (g_script.tempCount == g_script.tempCapacity) {
+        int32_t cap = g_script.tempCapacity ? g_script.tempCapacity * 2 : 64;
+        g_script.temps = (TempText *)realloc(g_script.temps, cap * sizeof(TempText));
+        g_script.tempCapacity = cap;
+    }
+    char *p = (char *)malloc(length + addLength + 1);
+    memcpy(p, s, length);
+    memcpy(p + length, add, addLength);
+    p[length + addLength] = 0;
+    g_script.temps[g_script.tempCount++] = {p, g_script.frameCount};
+    return p;
+}
+
+}  // namespace
+
+const char *tempText(const char *s, size_t length) { return tempPair(s, length, "", 0); }
+
+const char *joinTexts(const char *left, const char *add, size_t addLength) {
+    size_t leftLength = strlen(left);
+    if (leftLength + addLength > SCRIPT_TEXT_MAX) {
+        runError("a text is longer than 1048576 characters");
+        return nullptr;
+    }
+    bool newest = g_script.tempCount > 0 && g_script.temps[g_script.tempCount - 1].text == left;
+    for (int32_t i = 0; newest && i < g_script.valueTop; i++)
+        if (isText(g_script.values[i]) && g_script.values[i].text == left) newest = false;
+    if (!newest || add == left) return tempPair(left, leftLength, add, addLength);
+    // Texts built piece by piece grow in place, as a buffer would.
+    char *grown = (char *)realloc((void *)left, leftLength + addLength + 1);
+    memcpy(grown + leftLength, add, addLength);
+    grown[leftLength + addLength] = 0;
+    g_script.temps[g_script.tempCount - 1].text = grown;
+    return grown;
+}
+
+void dropTemps(int32_t depth) {
+    while (g_script.tempCount > 0 && g_script.temps[g_script.tempCount - 1].depth >= depth)
+        free(g_script.temps[--g_script.tempCount].text);
+}
+
+void adoptTemps(int32_t depth) {
+    for (int32_t i = g_script.tempCount - 1; i >= 0 && g_script.temps[i].depth > depth; i--)
+        g_script.temps[i].depth = depth;
+}
+
+void dropAllTemps(void) {
+    dropTemps(-1);
+    free(g_script.temps);
+    g_script.temps = nullptr;
+    g_script.tempCount = g_script.tempCapacity = 0;
+}
+
+// A variable's text may still be on the value stack (a function returning
+// its parameter, an argument list still being built): then it lives on as a
+// temporary of the outermost depth instead of being freed under it.
+void releaseOwnedText(char *text) {
+    if (!text) return;
+    for (int32_t i = 0; i < g_script.valueTop; i++) {
+        const Value &v = g_script.values[i];
+        if (isText(v) && v.text == text) {
+            if (g_script.tempCount == g_script.tempCapacity) {
+                int32_t cap = g_script.tempCapacity ? g_script.tempCapacity * 2 : 64;
+                g_script.temps = (TempText *)realloc(g_script.temps, cap * sizeof(TempText));
+                g_script.tempCapacity = cap;
+            }
+            // Kept below every other temporary: freed with the run's own.
+            memmove(g_script.temps + 1, g_script.temps, g_script.tempCount * sizeof(TempText));
+            g_script.temps[0] = {text, 0};
+            g_script.tempCount++;
+            return;
+        }
+    }
+    free(text);
+}
+
+void clearVariable(Symbol *s) {
+    if (s->type == T_OWNED_TEXT) releaseOwnedText((char *)s->pointer);
+    s->type = T_UNSET;
+    s->pointer = nullptr;
+}
+
+bool assignValue(Symbol *s, int component, const Value &value) {
+    Value v = value;
+    if (!dereference(v)) return false;
+    if (component) {
+        if (s->type != T_VECTOR) {
+            runErrorWith("'%s' is not a vector", s->name);
+            return false;
+        }
+        if (!isNumeric(v)) {
+            runErrorWith("a component of '%s' takes a number", s->name);
+            return false;
+        }
+        s->vector[component - 1] = v.number;
+        return true;
+    }
+    switch (v.tag) {
+    case T_NUMBER:
+    case T_INTEGER:
+        clearVariable(s);
+        s->type = v.tag;
+        s->number = v.number;
+        return true;
+    case T_VECTOR:
+        clearVariable(s);
+        s->type = T_VECTOR;
+        memcpy(s->vector, v.vector, sizeof s->vector);
+        return true;
+    case T_TEXT:
+    case T_OWNED_TEXT: {
+        if (s->type == T_OWNED_TEXT && s->pointer == v.text) return true;
+        char *copy = nullptr;
+        // The newest temporary is taken over instead of copied.
+        if (g_script.tempCount > 0 && g_script.temps[g_script.tempCount - 1].text == v.text) {
+            copy = g_script.temps[--g_script.tempCount].text;
+        } else {
+            size_t n = strlen(v.text);
+            copy = (char *)malloc(n + 1);
+            memcpy(copy, v.text, n + 1);
+        }
+        clearVariable(s);
+        s->type = T_OWNED_TEXT;
+        s->pointer = copy;
+        return true;
+    }
+    case T_ITEM:
+    case T_IMAGE:
+    case T_HANDLE:
+        clearVariable(s);
+        s->type = v.tag;
+        s->pointer = v.word;
+        return true;
+    case T_NONE:
+    case T_ALL:
+        clearVariable(s);
+        s->type = T_NONE;
+        return true;
+    default:
+        runErrorWith("'%s' cannot take this value", s->name);
+        return false;
+    }
+}
+
+// ---- conversions --------------------------------------------------------
+
+static void appendNumber(std::string &out, double d) {
+    char buf[64];
+    snprintf(buf, sizeof buf, "%.14g", d);
+    out += buf;
+}
+
+void appendValueText(std::string &out, const Value &v) {
+    switch (v.tag) {
+    case T_NUMBER:
+    case T_INTEGER: appendNumber(out, v.number); break;
+    case T_VECTOR:
+        out += '[';
+        appendNumber(out, v.vector[0]);
+        out += ", ";
+        appendNumber(out, v.vector[1]);
+        out += ", ";
+        appendNumber(out, v.vector[2]);
+        out += ']';
+        break;
+    case T_TEXT:
+    case T_OWNED_TEXT: out += v.text ? v.text : ""; break;
+    case T_NONE: out += "none"; break;
+    case T_ALL: out += "all"; break;
+    case T_ITEM: out += "item"; break;
+    case T_IMAGE: out += "image"; break;
+    case T_HANDLE: out += "handle"; break;
+    default: out += "?"; break;
+    }
+}
+
+bool isTrueSlow(const Value &v) {
+    switch (v.tag) {
+    case T_VECTOR: return v.vector[0] != 0 || v.vector[1] != 0 || v.vector[2] != 0;
+    case T_TEXT:
+    case T_OWNED_TEXT: return v.text && v.text[0];
+    case T_NONE: return false;
+    default: return true;
+    }
+}
+
+int32_t truncate32Slow(double d) {
+    if (!(d == d)) return 0;
+    double t = trunc(d);
+    // Out of range: wrap like a 32-bit register would.
+    double m = fmod(t, 4294967296.0);
+    if (m < 0) m += 4294967296.0;
+    uint32_t u = (uint32_t)m;
+    return (int32_t)u;
+}
+
+bool valuesEqual(const Value &a, const Value &b) {
+    if (isNumeric(a) && isNumeric(b)) {
+        if (a.tag == T_INTEGER && b.tag == T_INTEGER) return truncate32(a.number) == truncate32(b.number);
+        return a.number == b.number;
+    }
+    if (isText(a) && isText(b)) return strcmp(a.text, b.text) == 0;
+    if (a.tag == T_VECTOR && b.tag == T_VECTOR)
+        return a.vector[0] == b.vector[0] && a.vector[1] == b.vector[1] && a.vector[2] == b.vector[2];
+    if (a.tag != b.tag) return false;
+    if (a.tag == T_ITEM || a.tag == T_IMAGE || a.tag == T_HANDLE) return a.word == b.word;
+    return true;  // none and all
+}

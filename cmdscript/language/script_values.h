@@ -1,0 +1,127 @@
+// Value-stack access, run errors, texts and conversions shared by the
+// evaluator and the built-in commands.
+#ifndef QV_CMDSCRIPT_SCRIPT_VALUES_H
+#define QV_CMDSCRIPT_SCRIPT_VALUES_H
+
+#include <stddef.h>
+#include <string>
+
+#include "cmdscript/language/script_program.h"
+
+// Reports "FILE line N: text" as an error and sets the error flag.
+void runError(const char *text);
+// The same with a name or a word put into the text by one %s.
+void runErrorWith(const char *format, const char *word);
+
+// Push and pop with bounds: overflow and a missing value are run errors.
+// The slot forms hand out the stack entry itself, so that hot paths write
+// and read values in place instead of copying them.
+void valueStackFull(void);
+void valueMissing(void);
+inline Value *pushSlot() {
+    if (g_script.valueTop >= SCRIPT_VALUE_STACK) {
+        valueStackFull();
+        return nullptr;
+    }
+    Value *v = &g_script.values[g_script.valueTop++];
+    v->token = nullptr;
+    return v;
+}
+inline Value *popSlot() {
+    if (g_script.valueTop <= 0) {
+        valueMissing();
+        return nullptr;
+    }
+    return &g_script.values[--g_script.valueTop];
+}
+inline bool pushValue(const Value &v) {
+    Value *slot = pushSlot();
+    if (slot) *slot = v;
+    return slot != nullptr;
+}
+inline bool popValue(Value &v) {
+    Value *slot = popSlot();
+    if (slot) v = *slot;
+    return slot != nullptr;
+}
+
+inline Value numberValue(double d) {
+    Value v;
+    v.tag = T_NUMBER;
+    v.token = nullptr;
+    v.vector[1] = v.vector[2] = 0;
+    v.number = d;
+    return v;
+}
+inline Value integerValue(double d) {
+    Value v = numberValue(d);
+    v.tag = T_INTEGER;
+    return v;
+}
+inline Value textValue(const char *t) {
+    Value v = numberValue(0);
+    v.tag = T_TEXT;
+    v.text = t;
+    return v;
+}
+inline Value plainValue(int tag) {
+    Value v = numberValue(0);
+    v.tag = tag;
+    return v;
+}
+inline Value vectorValue(double x, double y, double z) {
+    Value v = numberValue(0);
+    v.tag = T_VECTOR;
+    v.vector[0] = x;
+    v.vector[1] = y;
+    v.vector[2] = z;
+    return v;
+}
+
+inline bool isNumeric(const Value &v) { return v.tag == T_NUMBER || v.tag == T_INTEGER; }
+inline bool isText(const Value &v) { return v.tag == T_TEXT || v.tag == T_OWNED_TEXT; }
+
+// A reference (tag 18 with a token, or tag 38) resolved to its variable's
+// value; other values unchanged.  False (with an error) for a reference to
+// a variable without a value.
+bool dereference(Value &v);
+
+// A temporary text owned by the run until the current statement ends.
+// Null (with an error) when longer than SCRIPT_TEXT_MAX.
+const char *tempText(const char *s, size_t length);
+// `left` + `add`: grows `left` in place when it is the newest temporary and
+// no stack entry shows it, else makes a new temporary.  Null (with an
+// error) when too long.
+const char *joinTexts(const char *left, const char *add, size_t addLength);
+// Frees temporaries made at call depth `depth` or deeper.
+void dropTemps(int32_t depth);
+// Hands temporaries made deeper than `depth` to that depth (a return).
+void adoptTemps(int32_t depth);
+void dropAllTemps(void);
+
+// Gives a variable a value; texts are copied (type 60), references are
+// resolved.  Component 1-3 assigns one component of a vector variable.
+bool assignValue(Symbol *s, int component, const Value &v);
+// Releases a variable's storage (its text) and leaves it without a value.
+void clearVariable(Symbol *s);
+// Frees a text a variable owned, later if the value stack still shows it.
+void releaseOwnedText(char *text);
+
+// The value a variable pushes (component 1-3: that component as a number).
+bool variableValue(const Symbol *s, int component, Value &out);
+
+// Text form of a value, as print shows it.
+void appendValueText(std::string &out, const Value &v);
+// Truth and 32-bit truncation without undefined behaviour.
+bool isTrueSlow(const Value &v);
+inline bool isTrue(const Value &v) {
+    return isNumeric(v) ? v.number != 0 : isTrueSlow(v);  // NaN is true: it is not zero
+}
+int32_t truncate32Slow(double d);
+inline int32_t truncate32(double d) {
+    return d >= -2147483648.0 && d < 2147483648.0 ? (int32_t)d : truncate32Slow(d);
+}
+// Equality as == and case labels compare.
+bool valuesEqual(const Value &a, const Value &b);
+
+#endif

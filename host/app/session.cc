@@ -1,0 +1,81 @@
+// A host session: loaded modules and their servers.
+#include "host/app/session.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "host/services/servers.h"
+
+namespace {
+
+std::vector<LoadedModule> &loaded() {
+    static std::vector<LoadedModule> modules;
+    return modules;
+}
+
+struct Hooks {
+    std::vector<std::pair<SessionHookFn, SessionHookFn>> list;
+    bool started = false;
+};
+
+Hooks &hooks() {
+    static Hooks h;
+    return h;
+}
+
+std::vector<std::string> default_modules() {
+    std::vector<std::string> paths;
+    std::error_code ec;
+    for (const auto &entry : std::filesystem::directory_iterator(session_program_dir(), ec))
+        if (entry.path().extension() == ".p" && entry.is_regular_file(ec)) paths.push_back(entry.path().string());
+    std::sort(paths.begin(), paths.end());
+    return paths;
+}
+
+}  // namespace
+
+std::string session_program_dir() {
+    char path[MAX_PATH + 1];
+    DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
+    if (n == 0 || n >= MAX_PATH) return ".";
+    return std::filesystem::path(std::string(path, n)).parent_path().string();
+}
+
+SessionHook::SessionHook(SessionHookFn start, SessionHookFn stop) { hooks().list.emplace_back(start, stop); }
+
+int session_begin(const CliContext &cli) {
+    session_end();
+    for (auto &hook : hooks().list)
+        if (hook.first) hook.first();
+    hooks().started = true;
+    int failed = 0;
+    for (const std::string &path : cli.modules.empty() ? default_modules() : cli.modules) {
+        LoadedModule module;
+        std::string error;
+        if (!module_load(path, module, error)) {
+            fprintf(stderr, "qvhost: module %s: %s\n", path.c_str(), error.c_str());
+            ++failed;
+            continue;
+        }
+        for (const ServerEntry *row : module.servers)
+            servers_add(ServerOffer{row->serverClass, row->serverName, path, row->activationEntry});
+        loaded().push_back(module);
+    }
+    return failed;
+}
+
+void session_end() {
+    servers_clear();
+    for (LoadedModule &module : loaded()) module_unload(module);
+    loaded().clear();
+    if (!hooks().started) return;
+    hooks().started = false;
+    for (auto hook = hooks().list.rbegin(); hook != hooks().list.rend(); ++hook)
+        if (hook->second) hook->second();
+}
+
+const std::vector<LoadedModule> &session_modules() { return loaded(); }

@@ -1,0 +1,105 @@
+// Rendering a scene's frames through its image filters.
+#include "host/model/render_job.h"
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <new>
+#include <system_error>
+
+#include "host/services/filter_host.h"
+#include "host/services/image_files.h"
+#include "host/services/image_saver.h"
+#include "host/model/raycast.h"
+
+namespace {
+
+using Filters = std::vector<std::unique_ptr<FilterInstance>>;
+
+// Renders, filters and writes one frame; false (with `error`) when its image
+// cannot be written.
+bool render_frame(int f, int first, int last, const Scene &scene, const RenderOptions &options, Filters &filters,
+                  RenderSummary &summary, std::string &error, const FrameObserver &observer) {
+    auto started = std::chrono::steady_clock::now();
+    RenderBuffers rendered;
+    raycast_frame(scene, f, rendered);
+    RenderBuffers frame = rendered;
+    OutputImage result;
+    result.width = frame.width;
+    result.height = frame.height;
+    result.rgba = frame.rgba();
+    for (auto &filter : filters) {
+        filter->process(frame_access_open(frame, result));
+        frame_access_close();
+        frame_access_apply(result, frame);
+    }
+    std::vector<std::string> written = image_saver_take_written();
+    if (options.writeFrames) {
+        std::string path = image_path_in(options.outDir, render_frame_name(f));
+        if (!image_write_targa(path, result.width, result.height, 4, result.rgba.data(), error)) return false;
+        written.insert(written.begin(), path);
+    }
+    double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+    if (options.progress) {
+        fprintf(options.progress, "frame %d (%d of %d): %.1f ms", f, f - first + 1, last - first + 1, ms);
+        for (const std::string &w : written) fprintf(options.progress, ", wrote %s", w.c_str());
+        fprintf(options.progress, "\n");
+        fflush(options.progress);
+    }
+    summary.files.insert(summary.files.end(), written.begin(), written.end());
+    ++summary.frames;
+    if (observer) observer(f, rendered, result);
+    return true;
+}
+
+}  // namespace
+
+std::string render_frame_name(int frame) {
+    char name[32];
+    snprintf(name, sizeof name, "frame_%04d.tga", frame);
+    return name;
+}
+
+bool render_run(Scene &scene, const RenderOptions &options, RenderSummary &summary, std::string &error,
+                const FrameObserver &observer) {
+    int first = options.first, last = options.last;
+    if (first > last) first = scene.firstFrame, last = scene.lastFrame;
+    if (first < scene.firstFrame || last > scene.lastFrame) {
+        error = "frames " + std::to_string(first) + "-" + std::to_string(last) + " lie outside the scene's range " +
+                std::to_string(scene.firstFrame) + "-" + std::to_string(scene.lastFrame);
+        return false;
+    }
+    if (!options.outDir.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(options.outDir, ec);
+        if (ec) {
+            error = "cannot create the output directory " + options.outDir + ": " + ec.message();
+            return false;
+        }
+    }
+    Filters filters;
+    for (const SceneFilter &f : scene.filters) {
+        std::unique_ptr<FilterInstance> instance = FilterInstance::create(f.server, error);
+        if (!instance) return false;
+        instance->load(f.settings);
+        filters.push_back(std::move(instance));
+    }
+    image_saver_set_directory(options.outDir);
+    image_saver_take_written();
+    summary = RenderSummary{};
+    auto started = std::chrono::steady_clock::now();
+    bool ok = true;
+    try {
+        for (int f = first; f <= last && ok; ++f)
+            ok = render_frame(f, first, last, scene, options, filters, summary, error, observer);
+    } catch (const std::bad_alloc &) {
+        frame_access_close();
+        error = "not enough memory to render frames of " + std::to_string(scene.width) + " x " +
+                std::to_string(scene.height) + " pixels";
+        ok = false;
+    }
+    summary.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    for (size_t i = 0; i < filters.size(); ++i) scene.filters[i].settings = filters[i]->save();
+    image_saver_set_directory("");
+    return ok;
+}

@@ -1,0 +1,186 @@
+#include "tests/support/panel_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "frame/host_services.h"
+#include "panels/activation.h"
+#include "wmgr/display/display.h"
+#include "wmgr/windows/events.h"
+#include "wmgr/windows/winmgr.h"
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wunused-parameter"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+// The PNG writer behind the host's screenshots, compiled into this test.
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb_image_write.h>
+
+#include "host/panels/input_runner.h"
+#include "tests/support/real_input.h"
+#pragma GCC diagnostic pop
+
+namespace ptest {
+
+void startHost()
+{
+    static bool started = false;
+    if (started)
+        return;
+    wm_configure(GetModuleHandleA(nullptr), SW_SHOWNORMAL, 0);
+    ASSERT_EQ(0, wm_start());
+    ds_attach(nullptr);
+    wm_attach(nullptr);
+    started = true;
+}
+
+HostAttached::HostAttached()
+{
+    startHost();
+    ok = wm_attach(wm_record()) == 0 && ds_attach(ds_record()) == 0;
+}
+
+HostAttached::~HostAttached()
+{
+    ds_attach(nullptr);
+    wm_attach(nullptr);
+}
+
+HostAnswers &hostAnswers()
+{
+    static HostAnswers answers;
+    return answers;
+}
+
+void *QV_CALL hostLookup(const char *name, int32_t)
+{
+    HostAnswers &a = hostAnswers();
+    if (std::strcmp(name, QV_SERVICE_WINMANAGER_SYNC) == 0) {
+        ++a.winManagerLookups;
+        return a.winManager ? wm_record() : nullptr;
+    }
+    if (std::strcmp(name, QV_SERVICE_DISPLAY_SYNC) == 0) {
+        ++a.displayLookups;
+        return a.display ? ds_record() : nullptr;
+    }
+    return nullptr;
+}
+
+const PanelFuncs *activate()
+{
+    startHost();
+    GlobalRequest request = {QV_SERVICE_PANELS, nullptr};
+    if (panelServicesActivate(1, hostLookup, &request) != ACT_OK)
+        return nullptr;
+    return (const PanelFuncs *)request.result;
+}
+
+HWND handleOf(Panel *panel) { return wm_window_handle(panel->window); }
+
+void pump(Panel *panel, int ms)
+{
+    DWORD end = GetTickCount() + (DWORD)ms;
+    do {
+        while (wm_dispatch(panel->window, 0) == 1) {
+        }
+        Sleep(5);
+    } while ((int)(end - GetTickCount()) > 0);
+    while (wm_dispatch(panel->window, 0) == 1) {
+    }
+}
+
+void keyTap(WORD vk) { qvtest::key_tap(vk); }
+
+void keyCombo(WORD modifier, WORD vk) { qvtest::key_combo(modifier, vk); }
+
+void typeText(const char *text) { qvtest::type_text(text); }
+
+void moveTo(HWND hwnd, int x, int y)
+{
+    POINT p = qvtest::client_to_screen(hwnd, x, y);
+    SetCursorPos(p.x, p.y);
+    qvtest::mouse_move_screen(p.x, p.y);
+}
+
+void click(HWND hwnd, int x, int y, int button)
+{
+    moveTo(hwnd, x, y);
+    qvtest::mouse_button(button, true);
+    qvtest::mouse_button(button, false);
+}
+
+HWND waitForWindow(const char *title)
+{
+    for (int i = 0; i < 250; ++i) {
+        HWND h = FindWindowA(nullptr, title);
+        if (h && IsWindowVisible(h) && GetForegroundWindow() == h) {
+            settle();
+            return h;
+        }
+        Sleep(20);
+    }
+    return nullptr;
+}
+
+void settle(int ms) { Sleep(ms); }
+
+User::User(const char *title, std::function<void(HWND)> script)
+    : thread_([title, script] {
+          HWND h = waitForWindow(title);
+          if (h)
+              script(h);
+          for (int i = 0; i < 150; ++i) {
+              HWND open = FindWindowA(nullptr, title);
+              if (!open || !IsWindowVisible(open))
+                  return;
+              Sleep(20);
+          }
+          if (HWND open = FindWindowA(nullptr, title))
+              PostMessageA(open, WM_CLOSE, 0, 0);
+      })
+{
+}
+
+COLORREF pixel(HWND hwnd, int x, int y)
+{
+    HDC dc = GetDC(hwnd);
+    COLORREF c = GetPixel(dc, x, y);
+    ReleaseDC(hwnd, dc);
+    return c;
+}
+
+bool saveClientPng(HWND hwnd, const std::string &path) { return saveWindowPng(hwnd, path); }
+
+std::string docImagesDir()
+{
+    char buffer[MAX_PATH];
+    DWORD n = GetEnvironmentVariableA("QV_DOC_IMAGES", buffer, sizeof buffer);
+    return n > 0 && n < sizeof buffer ? std::string(buffer) : std::string();
+}
+
+bool eightBitScreen()
+{
+    HDC dc = GetDC(nullptr);
+    bool palette = (GetDeviceCaps(dc, RASTERCAPS) & RC_PALETTE) != 0;
+    ReleaseDC(nullptr, dc);
+    return palette;
+}
+
+std::string fieldText(Control *c, int i)
+{
+    const char *t = wm_edit_get_text(field(c, i));
+    return t ? t : "";
+}
+
+ControlDesc desc(int32_t kind, intptr_t word0)
+{
+    ControlDesc d = {};
+    d.kind = kind;
+    d.words[0] = word0;
+    return d;
+}
+
+} // namespace ptest

@@ -1,0 +1,28 @@
+// The host's display system: started with the host and answered to
+// "SIG: Display Sys Sync" by its record, which a plug-in can attach to.
+#include <gtest/gtest.h>
+
+#include "frame/host_services.h"
+#include "host/services/service_registry.h"
+#include "wmgr/display/colour.h"
+#include "wmgr/display/display.h"
+#include "wmgr/display/glyph.h"
+
+TEST(HostDisplay, AnswersDisplaySyncWithItsStartedRecord) {
+    DisplayRecord *d = static_cast<DisplayRecord *>(service_registry_lookup(QV_SERVICE_DISPLAY_SYNC, 0));
+    ASSERT_EQ(ds_record(), d);
+    EXPECT_EQ(DS_MAGIC, d->magic);
+    EXPECT_EQ(DS_VERSION, d->version);
+    EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), d->info.screenWidth);
+    EXPECT_EQ(ds_current(), d) << "the host draws through its own record";
+    EXPECT_EQ(19, ds_colour_index(DS_WINDOW_BACKGROUND));
+    EXPECT_NE(nullptr, ds_glyph_find(DS_GLYPH_CHECK));
+}
+
+TEST(HostDisplay, APluginStyleAttachmentIsAcceptedOnceDetached) {
+    DisplayRecord *d = static_cast<DisplayRecord *>(service_registry_lookup(QV_SERVICE_DISPLAY_SYNC, 0));
+    EXPECT_EQ(DS_ATTACH_ALREADY, ds_attach(d)) << "this module is the host and attached";
+    ds_attach(nullptr);
+    EXPECT_EQ(DS_ATTACH_OK, ds_attach(d));
+    EXPECT_EQ(d, ds_current());
+}

@@ -1,0 +1,182 @@
+/* The shared logical palette: definition, the default colour cube with the
+ * system colours placed in it, realisation, reset and animation. */
+#include "wmgr/display/palette.h"
+
+#include <stddef.h>
+
+#include "wmgr/core/checkpoint.h"
+#include "wmgr/display/display.h"
+#include "wmgr/core/memory.h"
+#include "wmgr/core/trace.h"
+
+const PALETTEENTRY ds_system_colours[DS_SYSTEM_COLOURS] = {
+    {0, 0, 0, 0},       {128, 0, 0, 0},     {0, 128, 0, 0},     {128, 128, 0, 0},
+    {0, 0, 128, 0},     {128, 0, 128, 0},   {0, 128, 128, 0},   {192, 192, 192, 0},
+    {192, 220, 192, 0}, {166, 202, 240, 0}, {255, 251, 240, 0}, {160, 160, 164, 0},
+    {128, 128, 128, 0}, {255, 0, 0, 0},     {0, 255, 0, 0},     {255, 255, 0, 0},
+    {0, 0, 255, 0},     {255, 0, 255, 0},   {0, 255, 255, 0},   {255, 255, 255, 0}};
+
+namespace {
+
+const BYTE kLevels[8] = {0, 36, 73, 109, 146, 182, 219, 255};
+const BYTE kBlueLevels[4] = {0, 85, 170, 255};
+
+/* Entries still free while the system colours are placed. */
+const BYTE kEntryFree = 1;
+/* Entries flushed by a reset: taken over, never collapsed onto others. */
+const BYTE kResetFlags = PC_RESERVED | PC_NOCOLLAPSE;
+const int kResetEntries = 236;
+
+int32_t logPaletteBytes(int32_t count) { return count * 4 + 8; }
+
+LOGPALETTE *newLogPalette(int32_t count) {
+    LOGPALETTE *block = (LOGPALETTE *)ck_alloc(logPaletteBytes(count));
+    ck_action(ck_free_action, block, CK_WORD(logPaletteBytes(count)));
+    block->palVersion = 0x300;
+    block->palNumEntries = (WORD)count;
+    return block;
+}
+
+int squaredDistance(const PALETTEENTRY &a, const PALETTEENTRY &b) {
+    int r = a.peRed - b.peRed, g = a.peGreen - b.peGreen, bl = a.peBlue - b.peBlue;
+    return r * r + g * g + bl * bl;
+}
+
+}  // namespace
+
+void ds_palette_define(const uint32_t *colours, int32_t count) {
+    CK_OPERATION();
+    DisplayRecord *d = ds_current();
+    if (!d || d->paletteSize != 0 || count > d->info.freePaletteEntries || count < 0 ||
+        (count > 0 && !colours))
+        ck_fail(CK_ERR_PALETTE_DEFINE);
+    LOGPALETTE *block = newLogPalette(count);
+    for (int32_t i = 0; i < count; ++i) {
+        PALETTEENTRY *e = &block->palPalEntry[i];
+        e->peRed = DS_PACKED_RED(colours[i]);
+        e->peGreen = DS_PACKED_GREEN(colours[i]);
+        e->peBlue = DS_PACKED_BLUE(colours[i]);
+        e->peFlags = PC_RESERVED;
+    }
+    d->logPalette = block;
+    d->paletteSize = count;
+    ck_leave();
+}
+
+void ds_palette_set(HPALETTE palette, int32_t count) {
+    DisplayRecord *d = ds_current();
+    if (!d) return;
+    d->palette = palette;
+    d->paletteSize = count;
+    d->resetPending = 1;
+}
+
+void ds_palette_default_entries(PALETTEENTRY entries[DS_DEFAULT_PALETTE_SIZE]) {
+    for (int i = 0; i < DS_DEFAULT_PALETTE_SIZE; ++i) {
+        entries[i].peRed = kLevels[i % 8];
+        entries[i].peGreen = kLevels[(i / 8) % 8];
+        entries[i].peBlue = kBlueLevels[i / 64];
+        entries[i].peFlags = kEntryFree;
+    }
+    /* Slot of each system colour: -p - 10 when it matched entry p exactly,
+     * else the free entry nearest to it (the first of equals). */
+    int slot[DS_SYSTEM_COLOURS];
+    for (int s = 0; s < DS_SYSTEM_COLOURS; ++s) {
+        slot[s] = 0;
+        for (int i = 0; i < DS_DEFAULT_PALETTE_SIZE; ++i) {
+            const PALETTEENTRY &e = entries[i], &c = ds_system_colours[s];
+            if (e.peRed == c.peRed && e.peGreen == c.peGreen && e.peBlue == c.peBlue) {
+                slot[s] = -i - 10;
+                entries[i].peFlags = 0;
+                break;
+            }
+        }
+    }
+    for (int s = 0; s < DS_SYSTEM_COLOURS; ++s) {
+        if (slot[s] != 0) continue;
+        int best = 16581375;
+        for (int i = 0; i < DS_DEFAULT_PALETTE_SIZE; ++i) {
+            if (entries[i].peFlags != kEntryFree) continue;
+            int distance = squaredDistance(entries[i], ds_system_colours[s]);
+            if (distance < best) {
+                best = distance;
+                slot[s] = i;
+            }
+        }
+        entries[slot[s]].peFlags = 0;
+    }
+    for (int s = 0; s < DS_SYSTEM_COLOURS; ++s)
+        if (slot[s] >= 0) entries[slot[s]] = ds_system_colours[s];
+    for (int i = 0; i < DS_DEFAULT_PALETTE_SIZE; ++i) entries[i].peFlags = 0;
+}
+
+void ds_palette_make_default(void) {
+    DisplayRecord *d = ds_current();
+    if (!d) return;
+    CK_OPERATION();
+    LOGPALETTE *block = newLogPalette(DS_DEFAULT_PALETTE_SIZE);
+    ds_palette_default_entries(block->palPalEntry);
+    HPALETTE palette = ck_fault_point() ? NULL : CreatePalette(block);
+    if (!palette) ck_fail(CK_ERR_RESOURCE);
+    ck_free(block, logPaletteBytes(DS_DEFAULT_PALETTE_SIZE));
+    d->palette = palette;
+    d->paletteSize = DS_DEFAULT_PALETTE_SIZE;
+    ck_leave();
+}
+
+UINT ds_realize_palette(HDC dc) {
+    DisplayRecord *d = ds_current();
+    if (!d || d->paletteSize == 0) return 0;
+    if (d->resetPending) {
+        ds_palette_reset(dc);
+        d->resetPending = 0;
+    }
+    if (!d->palette) {
+        d->palette = d->logPalette && !ck_fault_point() ? CreatePalette(d->logPalette) : NULL;
+        if (!d->palette) {
+            ck_fail(CK_ERR_PALETTE_CREATE);
+            return 0;
+        }
+    }
+    if (!SelectPalette(dc, d->palette, FALSE)) ck_trace("Internal error 6663\n");
+    UINT mapped = RealizePalette(dc);
+    if (mapped == GDI_ERROR) ck_trace("Internal error 6665\n");
+    return mapped;
+}
+
+void ds_set_palette_rgb(uint32_t packed, int32_t index) {
+    DisplayRecord *d = ds_current();
+    if (!d || !d->palette || index < 0) return;
+    PALETTEENTRY e = {DS_PACKED_RED(packed), DS_PACKED_GREEN(packed), DS_PACKED_BLUE(packed),
+                      PC_RESERVED};
+    AnimatePalette(d->palette, (UINT)index, 1, &e);
+}
+
+void ds_palette_reset(HDC dc) {
+    CK_OPERATION();
+    LOGPALETTE *block = newLogPalette(kResetEntries);
+    for (int i = 0; i < kResetEntries; ++i) {
+        PALETTEENTRY e = {255, 10, 140, kResetFlags};
+        block->palPalEntry[i] = e;
+    }
+    HPALETTE flush = ck_fault_point() ? NULL : CreatePalette(block);
+    if (!flush) ck_fail(CK_ERR_RESOURCE);
+    ck_trace("palette reset!\n");
+    HPALETTE previous = SelectPalette(dc, flush, FALSE);
+    RealizePalette(dc);
+    SelectPalette(dc, previous, FALSE);
+    RealizePalette(dc);
+    DeleteObject(flush);
+    ck_free(block, logPaletteBytes(kResetEntries));
+    ck_leave();
+}
+
+void ds_palette_free(void) {
+    DisplayRecord *d = ds_current();
+    if (!d) return;
+    if (d->palette) DeleteObject(d->palette);
+    d->palette = NULL;
+    if (d->logPalette) ck_free(d->logPalette, logPaletteBytes(d->logPalette->palNumEntries));
+    d->logPalette = NULL;
+    d->paletteSize = 0;
+}
