@@ -44,8 +44,8 @@ QV_ABI_FIELD(ImageSaverObject, endImage, 16);
 /* "ImageSaver". */
 typedef struct ImageSaverFuncs {
     ImageSaverObject *(QV_CALL *createSaver)(GlobalLookup lookup);
-    int32_t(QV_CALL *setTarget)(ImageSaverObject *saver, const char *fileName,
-                                const char *formatName, int32_t kind);
+    int32_t(QV_CALL *setTarget)(ImageSaverObject *saver, const char *fileName, const char *formatName,
+                                int32_t kind);
     void(QV_CALL *destroySaver)(ImageSaverObject *saver);
 } ImageSaverFuncs;
 QV_ABI_RECORD(ImageSaverFuncs, 12);

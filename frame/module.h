@@ -30,9 +30,9 @@ void QV_CALL qv_module_shutdown(void);
  *     static const ServerEntry servers[] = { {...}, {0, 0, 0} };
  *     QV_DECLARE_MODULE(servers);
  */
-#define QV_DECLARE_MODULE(table)                                                      \
-    QV_SDK_HEADER_DECL                                                                \
-    QV_SDK_HEADER_DEF = {QV_MODULE_MAGIC, QV_MODULE_FORMAT_VERSION, QV_MODULE_MACHINE_X86, \
-                         qv_module_startup, qv_module_shutdown, (table)}
+#define QV_DECLARE_MODULE(table)                                                             \
+    QV_SDK_HEADER_DECL                                                                       \
+    QV_SDK_HEADER_DEF = {QV_MODULE_MAGIC,   QV_MODULE_FORMAT_VERSION, QV_MODULE_MACHINE_X86, \
+                         qv_module_startup, qv_module_shutdown,       (table)}
 
 #endif

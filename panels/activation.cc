@@ -16,26 +16,20 @@ namespace {
 WinManager *hostWinManager;
 DisplayRecord *hostDisplay;
 
-} // namespace
+}  // namespace
 
-int32_t QV_CALL panelServicesActivate(int32_t version, GlobalLookup lookup, void *local)
-{
-    if (version != QV_PANEL_SERVICES_VERSION)
-        return ACT_VERSION;
+int32_t QV_CALL panelServicesActivate(int32_t version, GlobalLookup lookup, void *local) {
+    if (version != QV_PANEL_SERVICES_VERSION) return ACT_VERSION;
     GlobalRequest *request = (GlobalRequest *)local;
-    if (!request || !request->requestedName ||
-        std::strcmp(request->requestedName, QV_SERVICE_PANELS) != 0)
+    if (!request || !request->requestedName || std::strcmp(request->requestedName, QV_SERVICE_PANELS) != 0)
         return ACT_WRONG_REQUEST;
     if (!hostWinManager || !hostDisplay) {
-        if (!lookup)
-            return ACT_UNAVAILABLE;
+        if (!lookup) return ACT_UNAVAILABLE;
         hostWinManager = (WinManager *)lookup(QV_SERVICE_WINMANAGER_SYNC, 0);
         hostDisplay = (DisplayRecord *)lookup(QV_SERVICE_DISPLAY_SYNC, 0);
     }
-    if (!hostWinManager || !hostDisplay)
-        return ACT_UNAVAILABLE;
-    if (wm_attach(hostWinManager) != 0)
-        return ACT_UNAVAILABLE;
+    if (!hostWinManager || !hostDisplay) return ACT_UNAVAILABLE;
+    if (wm_attach(hostWinManager) != 0) return ACT_UNAVAILABLE;
     if (ds_attach(hostDisplay) != 0) {
         wm_attach(nullptr);
         return ACT_UNAVAILABLE;

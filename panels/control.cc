@@ -9,52 +9,42 @@
 
 namespace {
 
-const int32_t kControlGap = 8;     // below the caption strip, and above the button strip
-const int32_t kPanelSideRoom = 16; // the panel is this much wider than its widest control
+const int32_t kControlGap = 8;      // below the caption strip, and above the button strip
+const int32_t kPanelSideRoom = 16;  // the panel is this much wider than its widest control
 
-const ControlClass *findClass(const char *name)
-{
-    if (!name)
-        return nullptr;
+const ControlClass *findClass(const char *name) {
+    if (!name) return nullptr;
     for (const ControlClass *c = controlClasses; c->name; ++c)
-        if (std::strcmp(c->name, name) == 0)
-            return c;
+        if (std::strcmp(c->name, name) == 0) return c;
     return nullptr;
 }
 
-Control *lastControl(Panel *panel)
-{
+Control *lastControl(Panel *panel) {
     Control *c = panel->firstControl;
     while (c && controlBody(c)->next)
         c = controlBody(c)->next;
     return c;
 }
 
-void unlinkControl(Panel *panel, Control *control)
-{
+void unlinkControl(Panel *panel, Control *control) {
     Control **link = &panel->firstControl;
     while (*link && *link != control)
         link = &controlBody(*link)->next;
-    if (*link)
-        *link = controlBody(control)->next;
+    if (*link) *link = controlBody(control)->next;
 }
 
-} // namespace
+}  // namespace
 
 Control *QV_CALL makeControl(Panel *panel, const char *className, const ControlDesc *desc,
-                             const char *caption)
-{
-    if (!panel || !desc)
-        return nullptr;
+                             const char *caption) {
+    if (!panel || !desc) return nullptr;
     const ControlClass *cls = findClass(className);
-    if (!cls)
-        return nullptr;
+    if (!cls) return nullptr;
     Control *last = lastControl(panel);
-    int32_t top = last ? controlBody(last)->top + controlBody(last)->height
-                       : panel->titleHeight + kControlGap;
+    int32_t top =
+        last ? controlBody(last)->top + controlBody(last)->height : panel->titleHeight + kControlGap;
     ControlBody *b = (ControlBody *)panelsAlloc(sizeof(ControlBody));
-    if (!b)
-        return nullptr;
+    if (!b) return nullptr;
     if (last)
         controlBody(last)->next = &b->control;
     else
@@ -77,57 +67,47 @@ Control *QV_CALL makeControl(Panel *panel, const char *className, const ControlD
     }
     if (panel->height - panel->titleHeight - kControlGap < b->top + b->height)
         panel->height = panel->titleHeight + b->top + b->height + kControlGap;
-    if (panel->width - kPanelSideRoom < b->width)
-        panel->width = b->width + kPanelSideRoom;
+    if (panel->width - kPanelSideRoom < b->width) panel->width = b->width + kPanelSideRoom;
     return &b->control;
 }
 
-Control *QV_CALL followingControl(Panel *panel, Control *control)
-{
-    if (!control)
-        return panel ? panel->firstControl : nullptr;
+Control *QV_CALL followingControl(Panel *panel, Control *control) {
+    if (!control) return panel ? panel->firstControl : nullptr;
     return controlBody(control)->next;
 }
 
-void freeControls(Panel *panel)
-{
+void freeControls(Panel *panel) {
     Control *c = panel->firstControl;
     while (c) {
         ControlBody *b = controlBody(c);
         Control *next = b->next;
-        if (b->destroyFn)
-            b->destroyFn(c);
+        if (b->destroyFn) b->destroyFn(c);
         panelsFree(b, sizeof(ControlBody));
         c = next;
     }
     panel->firstControl = nullptr;
 }
 
-int32_t applyDrawMode(Control *control, int32_t mode)
-{
+int32_t applyDrawMode(Control *control, int32_t mode) {
     ControlBody *b = controlBody(control);
-    if (b->shown == 0)
-        return 0;
+    if (b->shown == 0) return 0;
     switch (mode) {
     case DM_ERASE:
         b->state |= CS_GHOSTED | CS_ERASED;
         for (int32_t i = 0; i < b->fieldCount; ++i)
-            if (b->fields[i])
-                wm_gadget_set_active(b->fields[i], 0);
-        ds_fill(b->panel->drawctx, COLOUR_BACKGROUND, b->left < 3 ? 2 : b->left,
-                b->top < 3 ? 2 : b->top, b->width, b->height);
+            if (b->fields[i]) wm_gadget_set_active(b->fields[i], 0);
+        ds_fill(b->panel->drawctx, COLOUR_BACKGROUND, b->left < 3 ? 2 : b->left, b->top < 3 ? 2 : b->top,
+                b->width, b->height);
         return 0;
     case DM_NORMAL:
         b->state &= ~(uint32_t)(CS_GHOSTED | CS_ERASED);
         for (int32_t i = 0; i < b->fieldCount; ++i)
-            if (b->fields[i])
-                wm_gadget_set_active(b->fields[i], 1);
+            if (b->fields[i]) wm_gadget_set_active(b->fields[i], 1);
         return 1;
     case DM_GHOST:
         b->state |= CS_GHOSTED;
         for (int32_t i = 0; i < b->fieldCount; ++i)
-            if (b->fields[i])
-                wm_gadget_set_active(b->fields[i], 0);
+            if (b->fields[i]) wm_gadget_set_active(b->fields[i], 0);
         return 1;
     case DM_REFRESH:
         return (b->state & CS_ERASED) ? 0 : 1;
@@ -136,69 +116,53 @@ int32_t applyDrawMode(Control *control, int32_t mode)
     }
 }
 
-void openControlFields(Control *control)
-{
+void openControlFields(Control *control) {
     ControlBody *b = controlBody(control);
-    if (b->shown != 0)
-        return;
+    if (b->shown != 0) return;
     for (int32_t i = 0; i < b->fieldCount; ++i) {
-        if (!b->fields[i])
-            continue;
+        if (!b->fields[i]) continue;
         b->state = 0;
         wm_gadget_open(b->fields[i], b->window);
         ++b->shown;
     }
-    if (b->shown == 0)
-        b->shown = 1;
+    if (b->shown == 0) b->shown = 1;
 }
 
-void closeControlFields(Control *control)
-{
+void closeControlFields(Control *control) {
     ControlBody *b = controlBody(control);
-    if (b->shown <= 0)
-        return;
+    if (b->shown <= 0) return;
     for (int32_t i = 0; i < b->fieldCount; ++i)
-        if (b->fields[i] && wm_gadget_is_open(b->fields[i]))
-            wm_gadget_close(b->fields[i]);
+        if (b->fields[i] && wm_gadget_is_open(b->fields[i])) wm_gadget_close(b->fields[i]);
     b->shown = 0;
 }
 
-WmGadget *nextFocusField(Control *control)
-{
+WmGadget *nextFocusField(Control *control) {
     for (Control *c = controlBody(control)->next; c; c = controlBody(c)->next)
-        if (controlBody(c)->focusField)
-            return controlBody(c)->focusField;
+        if (controlBody(c)->focusField) return controlBody(c)->focusField;
     return nullptr;
 }
 
-WmGadget *previousFocusField(Control *control)
-{
+WmGadget *previousFocusField(Control *control) {
     WmGadget *found = nullptr;
     Panel *panel = controlBody(control)->panel;
     for (Control *c = panel->firstControl; c && c != control; c = controlBody(c)->next)
-        if (controlBody(c)->focusField)
-            found = controlBody(c)->focusField;
+        if (controlBody(c)->focusField) found = controlBody(c)->focusField;
     return found;
 }
 
 int32_t ignoreEvent(void) { return 0; }
 
-int32_t allocFields(ControlBody *body, int32_t count)
-{
+int32_t allocFields(ControlBody *body, int32_t count) {
     body->fields = (WmGadget **)panelsAlloc((uint32_t)(count * sizeof(WmGadget *)));
-    if (!body->fields)
-        return 0;
+    if (!body->fields) return 0;
     body->fieldCount = count;
     return 1;
 }
 
-void freeFields(ControlBody *body)
-{
-    if (!body->fields)
-        return;
+void freeFields(ControlBody *body) {
+    if (!body->fields) return;
     for (int32_t i = 0; i < body->fieldCount; ++i)
-        if (body->fields[i])
-            wm_gadget_free(body->fields[i]);
+        if (body->fields[i]) wm_gadget_free(body->fields[i]);
     panelsFree(body->fields, (uint32_t)(body->fieldCount * sizeof(WmGadget *)));
     body->fields = nullptr;
     body->fieldCount = 0;

@@ -12,27 +12,27 @@ typedef int32_t(QV_CALL *ControlCreateFn)(Control *control, const ControlDesc *d
 typedef void(QV_CALL *ControlDestroyFn)(Control *control);
 
 typedef struct ControlBody {
-    const char *kindName;  /* the class name in the class table */
-    const char *caption;   /* by reference; never null */
+    const char *kindName; /* the class name in the class table */
+    const char *caption;  /* by reference; never null */
     int32_t left, top;
     int32_t width, height;
-    uint32_t state;        /* CS_ bits */
+    uint32_t state; /* CS_ bits */
     void *clientData;
-    ControlValue value;    /* starts as the class's default value */
+    ControlValue value; /* starts as the class's default value */
     ControlDesc desc;
     WmWindow *window;
     Panel *panel;
-    int32_t shown;         /* 0 while the fields are closed */
-    int32_t fieldCount;    /* slots in fields */
-    WmGadget **fields;     /* a slot is null when its gadget could not be made */
-    WmGadget *focusField;  /* null: the control takes no focus */
+    int32_t shown;        /* 0 while the fields are closed */
+    int32_t fieldCount;   /* slots in fields */
+    WmGadget **fields;    /* a slot is null when its gadget could not be made */
+    WmGadget *focusField; /* null: the control takes no focus */
     Control *next;
     ControlDestroyFn destroyFn;
     intptr_t spare;
     ControlChangeFn onChange;
-    char *ownText;         /* a text buffer the class allocated for the value, or null;
-                              kept apart because a client's store may replace the value */
-    Control control;       /* what the client holds */
+    char *ownText;   /* a text buffer the class allocated for the value, or null;
+                        kept apart because a client's store may replace the value */
+    Control control; /* what the client holds */
 } ControlBody;
 
 /* One row of the class table. */

@@ -9,8 +9,7 @@ namespace {
 
 char defaultText[] = "new";
 
-ControlValue textDefault()
-{
+ControlValue textDefault() {
     ControlValue v{};
     v.kind = VAL_TEXT;
     v.a.text = defaultText;
@@ -18,8 +17,7 @@ ControlValue textDefault()
     return v;
 }
 
-ControlValue kindDefault(int32_t kind)
-{
+ControlValue kindDefault(int32_t kind) {
     ControlValue v{};
     v.kind = kind;
     return v;
@@ -34,7 +32,7 @@ const ControlValue real3Value = kindDefault(VAL_REAL3);
 #define EDIT_FAMILY editCreate, numericDestroy, editPaint, editFetch, editStore
 #define INFO_FAMILY infoCreate, numericDestroy, infoPaint, infoFetch, infoStore
 
-} // namespace
+}  // namespace
 
 const ControlClass controlClasses[] = {
     {QV_NUM_CONTROL, &intValue, EDIT_FAMILY},

@@ -3,8 +3,8 @@
 
 #include <string.h>
 
-#include "wmgr/display/display.h"
 #include "wmgr/display/colour.h"
+#include "wmgr/display/display.h"
 #include "wmgr/display/draw.h"
 #include "wmgr/display/glyph.h"
 #include "wmgr/display/palette.h"
@@ -18,8 +18,7 @@ const int32_t kGridColumns = 16;
 // How much of a caption a button of `width` shows: the whole caption when
 // it fits with 10 pixels to spare, else its longest beginning that fits in
 // width - 10.  Sets the shown width and returns the shown length.
-int fitCaption(const char *caption, int32_t width, int32_t *shownWidth)
-{
+int fitCaption(const char *caption, int32_t width, int32_t *shownWidth) {
     int length = 0;
     while (caption[length])
         ++length;
@@ -32,10 +31,9 @@ int fitCaption(const char *caption, int32_t width, int32_t *shownWidth)
     return length;
 }
 
-} // namespace
+}  // namespace
 
-int32_t panelFontHeight(void)
-{
+int32_t panelFontHeight(void) {
     const DisplayInfo *info = ds_info();
     return info ? info->fontHeight : 0;
 }
@@ -43,9 +41,8 @@ int32_t panelFontHeight(void)
 // The caption of a button: with no width given, the whole caption and a
 // width of its text plus `extra`, inset by `naturalInset`; with a width, the
 // part of the caption that fits, centred.  Returns the characters to draw.
-static int layoutCaption(const char *caption, int32_t extra, int32_t naturalInset,
-                         int32_t *width, int32_t *inset)
-{
+static int layoutCaption(const char *caption, int32_t extra, int32_t naturalInset, int32_t *width,
+                         int32_t *inset) {
     int32_t w = ds_text_width(caption);
     if (*width == 0) {
         *width = w + extra;
@@ -57,26 +54,20 @@ static int layoutCaption(const char *caption, int32_t extra, int32_t naturalInse
     return length;
 }
 
-void drawTextButton(DrawCtx *ctx, const char *caption, int32_t state, int32_t x, int32_t y,
-                    int32_t width, int32_t height)
-{
-    if (!caption)
-        return;
+void drawTextButton(DrawCtx *ctx, const char *caption, int32_t state, int32_t x, int32_t y, int32_t width,
+                    int32_t height) {
+    if (!caption) return;
     int32_t f = panelFontHeight();
-    if (height == 0)
-        height = f + 8;
+    if (height == 0) height = f + 8;
     int32_t inset;
     int length = layoutCaption(caption, 20, kTextInset, &width, &inset);
     ds_draw_button(ctx, state, x, y, width, height, 0);
-    ds_text_n(ctx, caption, length, COLOUR_TEXT, DS_NO_COLOUR, x + inset + kTextInset,
-              y + (height - f) / 2);
+    ds_text_n(ctx, caption, length, COLOUR_TEXT, DS_NO_COLOUR, x + inset + kTextInset, y + (height - f) / 2);
 }
 
-void drawChoiceButton(DrawCtx *ctx, const char *caption, int32_t state, int32_t corners,
-                      int32_t x, int32_t y, int32_t width, int32_t height)
-{
-    if (!caption)
-        return;
+void drawChoiceButton(DrawCtx *ctx, const char *caption, int32_t state, int32_t corners, int32_t x, int32_t y,
+                      int32_t width, int32_t height) {
+    if (!caption) return;
     int32_t f = panelFontHeight();
     ds_draw_button(ctx, state, x, y, width, height, corners);
     int32_t w = ds_text_width(caption);
@@ -87,61 +78,46 @@ void drawChoiceButton(DrawCtx *ctx, const char *caption, int32_t state, int32_t 
         // Too wide: the beginning that fits, from the left text inset.
         int32_t shown;
         int length = fitCaption(caption, width, &shown);
-        ds_text_n(ctx, caption, length, COLOUR_TEXT, DS_NO_COLOUR, x + kTextInset,
-                  y + (height - f) / 2);
+        ds_text_n(ctx, caption, length, COLOUR_TEXT, DS_NO_COLOUR, x + kTextInset, y + (height - f) / 2);
     }
 }
 
-void drawPopupButton(DrawCtx *ctx, const char *caption, int32_t x, int32_t y, int32_t width,
-                     int32_t height)
-{
-    if (!caption)
-        return;
+void drawPopupButton(DrawCtx *ctx, const char *caption, int32_t x, int32_t y, int32_t width, int32_t height) {
+    if (!caption) return;
     int32_t f = panelFontHeight();
-    if (height == 0)
-        height = f + 2;
+    if (height == 0) height = f + 2;
     int32_t inset;
     int length = layoutCaption(caption, 18, 4, &width, &inset);
     ds_draw_button(ctx, 0, x, y, width, height, 0);
-    ds_text_n(ctx, caption, length, COLOUR_TEXT, DS_NO_COLOUR, x + inset + kTextInset,
-              y + (height - f) / 2);
+    ds_text_n(ctx, caption, length, COLOUR_TEXT, DS_NO_COLOUR, x + inset + kTextInset, y + (height - f) / 2);
     int gw = 0, gh = 0;
     ds_glyph_size(DS_GLYPH_UP_DOWN, &gw, &gh);
     ds_draw_glyph(ctx, DS_GLYPH_UP_DOWN, COLOUR_TEXT, x + width - 5 - gw, y + height / 2 - gh / 2);
 }
 
-void drawGlyphCentred(DrawCtx *ctx, uint32_t glyph, int32_t colour, int32_t x, int32_t y,
-                      int32_t width, int32_t height)
-{
+void drawGlyphCentred(DrawCtx *ctx, uint32_t glyph, int32_t colour, int32_t x, int32_t y, int32_t width,
+                      int32_t height) {
     int gw = 0, gh = 0;
     ds_glyph_size(glyph, &gw, &gh);
     ds_draw_glyph(ctx, glyph, colour, x + width / 2 - gw / 2, y + height / 2 - gh / 2);
 }
 
-void drawArrowButton(DrawCtx *ctx, int32_t state, int32_t x, int32_t y, int32_t width,
-                     int32_t height)
-{
+void drawArrowButton(DrawCtx *ctx, int32_t state, int32_t x, int32_t y, int32_t width, int32_t height) {
     ds_draw_button(ctx, state, x, y, width, height, 0);
     drawGlyphCentred(ctx, DS_GLYPH_LEFT_RIGHT, COLOUR_TEXT, x, y, width, height);
 }
 
-void miniButtonSize(int32_t *width, int32_t *height)
-{
+void miniButtonSize(int32_t *width, int32_t *height) {
     int gw = 0, gh = 0;
     ds_glyph_size(DS_GLYPH_LEFT_RIGHT, &gw, &gh);
-    if (width)
-        *width = gw + 10;
-    if (height)
-        *height = panelFontHeight() + 2;
+    if (width) *width = gw + 10;
+    if (height) *height = panelFontHeight() + 2;
 }
 
-void drawPaletteGrid(DrawCtx *ctx, int32_t x, int32_t y, int32_t width, int32_t height,
-                     int32_t selected)
-{
+void drawPaletteGrid(DrawCtx *ctx, int32_t x, int32_t y, int32_t width, int32_t height, int32_t selected) {
     const DisplayInfo *info = ds_info();
-    if (!info || info->bitsPerPixel <= 0)
-        return;
-    int32_t bits = info->bitsPerPixel > 12 ? 12 : info->bitsPerPixel; // colour codes stop at 4095
+    if (!info || info->bitsPerPixel <= 0) return;
+    int32_t bits = info->bitsPerPixel > 12 ? 12 : info->bitsPerPixel;  // colour codes stop at 4095
     int32_t n = 1 << bits;
     int32_t cw = width / kGridColumns;
     // Fewer than 16 colours still make one (partly filled) row.
@@ -162,9 +138,7 @@ void drawPaletteGrid(DrawCtx *ctx, int32_t x, int32_t y, int32_t width, int32_t 
     ds_draw_bevel(ctx, x - 2, y - 2, kGridColumns * cw + 4, rows * ch + 4, 0);
 }
 
-void drawColourSwatch(DrawCtx *ctx, int32_t x, int32_t y, int32_t width, int32_t height,
-                      uint32_t colour)
-{
+void drawColourSwatch(DrawCtx *ctx, int32_t x, int32_t y, int32_t width, int32_t height, uint32_t colour) {
     const DisplayInfo *info = ds_info();
     if (!info || info->bitsPerPixel == 0) {
         ds_fill_rgb(ctx, colour & 0xFFFFFF, x, y, width, height);

@@ -1,7 +1,7 @@
 /* ctrlpad.p: the module header with its one server, ("Global",
  * "QVPanelServices"). */
-#include "frame/host_services.h"
 #include "frame/module.h"
+#include "frame/host_services.h"
 #include "panels/activation.h"
 
 namespace {
@@ -9,6 +9,6 @@ const ServerEntry servers[] = {
     {"Global", QV_SERVICE_PANELS, panelServicesActivate},
     {nullptr, nullptr, nullptr},
 };
-} // namespace
+}  // namespace
 
 QV_DECLARE_MODULE(servers);

@@ -18,37 +18,59 @@
 namespace {
 
 const int32_t kFieldHeight = 16;
-const int32_t kFieldOffset = 10; // from the caption's right and from the control's top
-const int32_t kFieldGap = 16;    // added to the width after each field
+const int32_t kFieldOffset = 10;  // from the caption's right and from the control's top
+const int32_t kFieldGap = 16;     // added to the width after each field
 const int32_t kCaptionLeft = 8;
 
 // Fields and width specification of a descriptor kind; false for kinds
 // these classes do not show.
-bool fieldLayout(int32_t kind, int32_t *count, const char **spec)
-{
+bool fieldLayout(int32_t kind, int32_t *count, const char **spec) {
     switch (kind) {
-    case VAL_TEXT: *count = 1; *spec = nullptr; return true; // "@N" from the descriptor
-    case VAL_INT: *count = 1; *spec = "@5"; return true;
-    case VAL_REAL: *count = 1; *spec = "@8"; return true;
-    case VAL_LENGTH: *count = 1; *spec = "@10"; return true;
-    case VAL_INT3: *count = 3; *spec = "@5"; return true;
-    case VAL_REAL3: *count = 3; *spec = "@8"; return true;
-    case VAL_LENGTH3: *count = 3; *spec = "@10"; return true;
-    case VAL_PERCENT: *count = 1; *spec = "@8"; return true;
-    default: return false;
+    case VAL_TEXT:
+        *count = 1;
+        *spec = nullptr;
+        return true;  // "@N" from the descriptor
+    case VAL_INT:
+        *count = 1;
+        *spec = "@5";
+        return true;
+    case VAL_REAL:
+        *count = 1;
+        *spec = "@8";
+        return true;
+    case VAL_LENGTH:
+        *count = 1;
+        *spec = "@10";
+        return true;
+    case VAL_INT3:
+        *count = 3;
+        *spec = "@5";
+        return true;
+    case VAL_REAL3:
+        *count = 3;
+        *spec = "@8";
+        return true;
+    case VAL_LENGTH3:
+        *count = 3;
+        *spec = "@10";
+        return true;
+    case VAL_PERCENT:
+        *count = 1;
+        *spec = "@8";
+        return true;
+    default:
+        return false;
     }
 }
 
 // The payload that create writes into the stored value for a descriptor kind.
-void initialPayload(ControlBody *b, int32_t kind)
-{
+void initialPayload(ControlBody *b, int32_t kind) {
     switch (kind) {
     case VAL_TEXT: {
         char *buffer = (char *)panelsAlloc(VALUE_CELL_BUFFER);
         b->ownText = buffer;
         b->value.a.text = buffer;
-        if (buffer)
-            b->value.b.i.second = VALUE_CELL_BUFFER;
+        if (buffer) b->value.b.i.second = VALUE_CELL_BUFFER;
         break;
     }
     case VAL_INT:
@@ -66,8 +88,7 @@ void initialPayload(ControlBody *b, int32_t kind)
     }
 }
 
-int32_t createFields(Control *control, const ControlDesc *desc, bool edit)
-{
+int32_t createFields(Control *control, const ControlDesc *desc, bool edit) {
     ControlBody *b = controlBody(control);
     b->desc = *desc;
     b->fieldCount = 0;
@@ -77,8 +98,7 @@ int32_t createFields(Control *control, const ControlDesc *desc, bool edit)
     b->height = f + 20;
     int32_t count;
     const char *spec;
-    if (!fieldLayout(desc->kind, &count, &spec))
-        return 0;
+    if (!fieldLayout(desc->kind, &count, &spec)) return 0;
     char textSpec[16];
     if (!spec) {
         std::snprintf(textSpec, sizeof textSpec, "@%d", (int)desc->words[0]);
@@ -93,22 +113,19 @@ int32_t createFields(Control *control, const ControlDesc *desc, bool edit)
     int32_t made = 0;
     for (int32_t i = 0; i < count; ++i) {
         WmGadget *g = edit ? wm_gadget_new_edit() : wm_gadget_new_area();
-        if (!g)
-            continue;
+        if (!g) continue;
         b->fields[i] = g;
         ++made;
         wm_gadget_set_user2(g, (void *)(intptr_t)i);
-        wm_gadget_set_rect(g, b->left + b->width + kFieldOffset, b->top + kFieldOffset, s,
-                           kFieldHeight);
+        wm_gadget_set_rect(g, b->left + b->width + kFieldOffset, b->top + kFieldOffset, s, kFieldHeight);
         b->width += s + kFieldGap;
         if (edit) {
             formatValueField(g, &b->value, i);
             wm_gadget_set_event_fn(g, numericFieldEvent, control);
         }
     }
-    if (!edit)
-        b->width += s;
-    if (made == 0) { // makeControl releases only the body: give back the rest here
+    if (!edit) b->width += s;
+    if (made == 0) {  // makeControl releases only the body: give back the rest here
         numericDestroy(control);
         return 0;
     }
@@ -117,17 +134,14 @@ int32_t createFields(Control *control, const ControlDesc *desc, bool edit)
     return made;
 }
 
-void drawCaption(ControlBody *b, DrawCtx *ctx)
-{
-    if (!b->caption[0])
-        return;
+void drawCaption(ControlBody *b, DrawCtx *ctx) {
+    if (!b->caption[0]) return;
     int32_t f = panelFontHeight();
-    ds_text(ctx, b->caption, (b->state & CS_GHOSTED) ? COLOUR_CAPTION_SHADOW : COLOUR_TEXT,
-            DS_NO_COLOUR, b->left + kCaptionLeft, b->top + (b->height - f) / 2);
+    ds_text(ctx, b->caption, (b->state & CS_GHOSTED) ? COLOUR_CAPTION_SHADOW : COLOUR_TEXT, DS_NO_COLOUR,
+            b->left + kCaptionLeft, b->top + (b->height - f) / 2);
 }
 
-void fieldBevel(DrawCtx *ctx, WmGadget *g)
-{
+void fieldBevel(DrawCtx *ctx, WmGadget *g) {
     int32_t x, y, w, h;
     wm_gadget_get_rect(g, &x, &y, &w, &h);
     ds_draw_bevel(ctx, x - 2, y - 2, w + 4, h + 4, 1);
@@ -137,68 +151,55 @@ bool threeFields(int32_t kind) { return kind == VAL_INT3 || kind == VAL_REAL3 ||
 
 // The fields a value of `kind` reads or writes: all three of a vector field,
 // else the first one (none when the control has no fields).
-int32_t valueFieldCount(const ControlBody *b, int32_t kind)
-{
+int32_t valueFieldCount(const ControlBody *b, int32_t kind) {
     int32_t n = threeFields(kind) ? b->fieldCount : (b->fieldCount ? 1 : 0);
     return n < 3 ? n : 3;
 }
 
-void focusOn(WmGadget *g)
-{
-    if (g && g->kind == WM_GADGET_EDIT)
-        wm_edit_focus(g);
+void focusOn(WmGadget *g) {
+    if (g && g->kind == WM_GADGET_EDIT) wm_edit_focus(g);
 }
 
-} // namespace
+}  // namespace
 
-int32_t QV_CALL editCreate(Control *control, const ControlDesc *desc)
-{
+int32_t QV_CALL editCreate(Control *control, const ControlDesc *desc) {
     return createFields(control, desc, true);
 }
 
-int32_t QV_CALL infoCreate(Control *control, const ControlDesc *desc)
-{
+int32_t QV_CALL infoCreate(Control *control, const ControlDesc *desc) {
     return createFields(control, desc, false);
 }
 
-void QV_CALL numericDestroy(Control *control)
-{
+void QV_CALL numericDestroy(Control *control) {
     ControlBody *b = controlBody(control);
     if (b->ownText) {
-        if (b->value.a.text == b->ownText)
-            b->value.a.text = nullptr;
+        if (b->value.a.text == b->ownText) b->value.a.text = nullptr;
         panelsFree(b->ownText, VALUE_CELL_BUFFER);
         b->ownText = nullptr;
     }
     freeFields(b);
 }
 
-void QV_CALL editPaint(Control *control, int32_t mode)
-{
-    if (!applyDrawMode(control, mode))
-        return;
+void QV_CALL editPaint(Control *control, int32_t mode) {
+    if (!applyDrawMode(control, mode)) return;
     ControlBody *b = controlBody(control);
     DrawCtx *ctx = b->panel->drawctx;
     for (int32_t i = 0; i < b->fieldCount; ++i) {
-        if (!b->fields[i])
-            continue;
+        if (!b->fields[i]) continue;
         wm_gadget_redraw(b->fields[i]);
         fieldBevel(ctx, b->fields[i]);
     }
     drawCaption(b, ctx);
 }
 
-void QV_CALL infoPaint(Control *control, int32_t mode)
-{
-    if (!applyDrawMode(control, mode))
-        return;
+void QV_CALL infoPaint(Control *control, int32_t mode) {
+    if (!applyDrawMode(control, mode)) return;
     ControlBody *b = controlBody(control);
     DrawCtx *ctx = b->panel->drawctx;
     char text[VALUE_CELL_BUFFER];
     for (int32_t i = 0; i < b->fieldCount; ++i) {
         WmGadget *g = b->fields[i];
-        if (!g)
-            continue;
+        if (!g) continue;
         int32_t x, y, w, h;
         wm_gadget_get_rect(g, &x, &y, &w, &h);
         ds_fill(ctx, COLOUR_TEXT, x, y, w, h);
@@ -209,8 +210,7 @@ void QV_CALL infoPaint(Control *control, int32_t mode)
     drawCaption(b, ctx);
 }
 
-void QV_CALL editFetch(Control *control, int32_t tag, ControlValue *value)
-{
+void QV_CALL editFetch(Control *control, int32_t tag, ControlValue *value) {
     if (tag != CT_VALUE) {
         getCommonAttr(control, tag, value);
         return;
@@ -220,8 +220,7 @@ void QV_CALL editFetch(Control *control, int32_t tag, ControlValue *value)
         parseValueField(b->fields[i], value, i);
 }
 
-void QV_CALL editStore(Control *control, int32_t tag, ControlValue *value)
-{
+void QV_CALL editStore(Control *control, int32_t tag, ControlValue *value) {
     if (tag != CT_VALUE) {
         setCommonAttr(control, tag, value);
         return;
@@ -231,8 +230,7 @@ void QV_CALL editStore(Control *control, int32_t tag, ControlValue *value)
         formatValueField(b->fields[i], value, i);
 }
 
-void QV_CALL infoFetch(Control *control, int32_t tag, ControlValue *value)
-{
+void QV_CALL infoFetch(Control *control, int32_t tag, ControlValue *value) {
     if (tag != CT_VALUE) {
         getCommonAttr(control, tag, value);
         return;
@@ -246,8 +244,7 @@ void QV_CALL infoFetch(Control *control, int32_t tag, ControlValue *value)
     }
 }
 
-void QV_CALL infoStore(Control *control, int32_t tag, ControlValue *value)
-{
+void QV_CALL infoStore(Control *control, int32_t tag, ControlValue *value) {
     if (tag != CT_VALUE) {
         setCommonAttr(control, tag, value);
         return;
@@ -262,8 +259,7 @@ void QV_CALL infoStore(Control *control, int32_t tag, ControlValue *value)
     control->paint(control, DM_REFRESH);
 }
 
-void QV_CALL numericFieldEvent(void *user1, void *user2, int32_t code, void *)
-{
+void QV_CALL numericFieldEvent(void *user1, void *user2, int32_t code, void *) {
     Control *control = (Control *)user1;
     ControlBody *b = controlBody(control);
     int32_t index = (int32_t)(intptr_t)user2;
@@ -286,6 +282,5 @@ void QV_CALL numericFieldEvent(void *user1, void *user2, int32_t code, void *)
         else
             focusOn(previousFocusField(control));
     }
-    if (b->onChange)
-        b->onChange(control, b->clientData);
+    if (b->onChange) b->onChange(control, b->clientData);
 }

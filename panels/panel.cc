@@ -6,15 +6,15 @@
 #include "panels/draw_helpers.h"
 #include "panels/panel_window.h"
 #include "wmgr/core/checkpoint.h"
-#include "wmgr/display/display.h"
-#include "wmgr/windows/events.h"
 #include "wmgr/core/memory.h"
+#include "wmgr/display/display.h"
 #include "wmgr/display/text.h"
+#include "wmgr/windows/events.h"
 #include "wmgr/windows/winmgr.h"
 
-PanelFuncs panelFuncs = {newPanel,    freePanel,    openPanel,   pumpPanel,        redrawPanel,
-                         closePanel,  getPanelAttr, setPanelAttr, makeControl,     followingControl,
-                         &drawFuncs,  nullptr,      nullptr};
+PanelFuncs panelFuncs = {newPanel,   freePanel,    openPanel,    pumpPanel,   redrawPanel,
+                         closePanel, getPanelAttr, setPanelAttr, makeControl, followingControl,
+                         &drawFuncs, nullptr,      nullptr};
 
 namespace {
 
@@ -22,55 +22,45 @@ namespace {
 const int32_t kDefaultLeft = 1;
 const int32_t kDefaultTop = 2;
 const int32_t kDefaultSize = 80;
-const int32_t kCaptionMargin = 16; // the panel is at least the caption + this wide
+const int32_t kCaptionMargin = 16;  // the panel is at least the caption + this wide
 const int32_t kAreaPriority = 16;
 const int32_t kHandlerFlags = WM_HANDLER_HOLD | WM_HANDLER_ALT;
 
 WmHandler dragHandler;
 
-int32_t QV_CALL panelAreaHit(WmArea *area, int32_t x, int32_t y)
-{
+int32_t QV_CALL panelAreaHit(WmArea *area, int32_t x, int32_t y) {
     PanelArea *a = (PanelArea *)area;
     return x < a->width && y < a->height;
 }
 
 // Pointer code: qualifiers in bits 0-4, the button in bits 5-6, bit 7 for a press.
-int32_t pointerCode(const WmHandler *h, int32_t button, bool press)
-{
+int32_t pointerCode(const WmHandler *h, int32_t button, bool press) {
     return (h->modifiers & 0x1F) | ((button & 3) << 5) | (press ? PC_PRESS : 0);
 }
 
-void QV_CALL panelPress(WmHandler *handler, WmArea *area)
-{
+void QV_CALL panelPress(WmHandler *handler, WmArea *area) {
     Panel *p = ((PanelHandler *)handler)->panel;
     if (p->onButton)
         p->onButton(p, p->clientData, pointerCode(handler, handler->button, true), area->x, area->y);
 }
 
-void QV_CALL panelDrag(WmHandler *handler, WmArea *area)
-{
+void QV_CALL panelDrag(WmHandler *handler, WmArea *area) {
     Panel *p = ((PanelHandler *)handler)->panel;
-    if (p->onMotion)
-        p->onMotion(p, p->clientData, pointerCode(handler, 0, false), area->x, area->y);
+    if (p->onMotion) p->onMotion(p, p->clientData, pointerCode(handler, 0, false), area->x, area->y);
 }
 
-void QV_CALL panelRelease(WmHandler *handler, WmArea *area)
-{
+void QV_CALL panelRelease(WmHandler *handler, WmArea *area) {
     Panel *p = ((PanelHandler *)handler)->panel;
     if (p->onButton)
-        p->onButton(p, p->clientData, pointerCode(handler, handler->button, false), area->x,
-                    area->y);
+        p->onButton(p, p->clientData, pointerCode(handler, handler->button, false), area->x, area->y);
 }
 
 // The panel area and its handler; either may be absent when memory runs
 // out, and the panel then gets no pointer callbacks.
-void makePointerInput(Panel *p)
-{
-    if (!p->input)
-        return;
+void makePointerInput(Panel *p) {
+    if (!p->input) return;
     p->area = (PanelArea *)panelsAlloc(sizeof(PanelArea));
-    if (!p->area)
-        return;
+    if (!p->area) return;
     wm_area_init(&p->area->base);
     p->area->base.hit = panelAreaHit;
     p->area->panel = p;
@@ -78,8 +68,7 @@ void makePointerInput(Panel *p)
     p->area->height = p->height;
     wm_input_add_area(p->input, &p->area->base, kAreaPriority);
     p->handler = (PanelHandler *)panelsAlloc(sizeof(PanelHandler));
-    if (!p->handler)
-        return;
+    if (!p->handler) return;
     wm_handler_init(&p->handler->base);
     p->handler->base.flags |= kHandlerFlags;
     p->handler->base.press = panelPress;
@@ -89,22 +78,18 @@ void makePointerInput(Panel *p)
     wm_input_add_handler(p->input, &p->handler->base, &p->area->base, 0);
 }
 
-void freePointerInput(Panel *p)
-{
+void freePointerInput(Panel *p) {
     if (p->handler) {
-        if (p->handler->base.binding)
-            wm_input_remove_handler(&p->handler->base);
+        if (p->handler->base.binding) wm_input_remove_handler(&p->handler->base);
         panelsFree(p->handler, sizeof(PanelHandler));
         p->handler = nullptr;
     }
     if (p->area) {
-        if (p->area->base.node)
-            wm_input_remove_area(&p->area->base);
+        if (p->area->base.node) wm_input_remove_area(&p->area->base);
         panelsFree(p->area, sizeof(PanelArea));
         p->area = nullptr;
     }
-    if (p->dragBindings && dragHandler.binding)
-        wm_input_remove_handler(&dragHandler);
+    if (p->dragBindings && dragHandler.binding) wm_input_remove_handler(&dragHandler);
     p->dragBindings = 0;
     if (p->input) {
         wm_window_set_input(p->window, nullptr);
@@ -113,41 +98,32 @@ void freePointerInput(Panel *p)
     }
 }
 
-void setAreaSize(Panel *p)
-{
+void setAreaSize(Panel *p) {
     if (p->area) {
         p->area->width = p->width;
         p->area->height = p->height;
     }
 }
 
-int32_t textWidth(const char *text)
-{
-    return text ? ds_text_width(text) : 0;
-}
+int32_t textWidth(const char *text) { return text ? ds_text_width(text) : 0; }
 
-} // namespace
+}  // namespace
 
-void *panelsAlloc(uint32_t size)
-{
+void *panelsAlloc(uint32_t size) {
     CK_CATCH(nullptr);
     void *block = ck_alloc(size);
     CK_RETURN(block);
 }
 
-void panelsFree(void *block, uint32_t size)
-{
-    if (block)
-        ck_free(block, size);
+void panelsFree(void *block, uint32_t size) {
+    if (block) ck_free(block, size);
 }
 
 WmHandler *panelDragHandler(void) { return &dragHandler; }
 
-Panel *QV_CALL newPanel(const char *caption, void *clientData)
-{
+Panel *QV_CALL newPanel(const char *caption, void *clientData) {
     Panel *p = (Panel *)panelsAlloc(sizeof(Panel));
-    if (!p)
-        return nullptr;
+    if (!p) return nullptr;
     p->clientData = clientData;
     p->funcs = &panelFuncs;
     p->result = 1;
@@ -164,8 +140,7 @@ Panel *QV_CALL newPanel(const char *caption, void *clientData)
     p->drawctx = wm_window_drawctx(p->window);
     wm_window_set_title(p->window, p->caption);
     int32_t wanted = textWidth(p->caption) + kCaptionMargin;
-    if (p->width < wanted)
-        p->width = wanted;
+    if (p->width < wanted) p->width = wanted;
     wm_window_set_size(p->window, p->width, p->height);
     p->input = wm_input_new();
     wm_window_set_input(p->window, p->input);
@@ -181,57 +156,42 @@ Panel *QV_CALL newPanel(const char *caption, void *clientData)
     return p;
 }
 
-void QV_CALL freePanel(Panel *p)
-{
+void QV_CALL freePanel(Panel *p) {
     if (p && p->window) {
-        if (wm_window_is_open(p->window))
-            closePanel(p);
+        if (wm_window_is_open(p->window)) closePanel(p);
         freePointerInput(p);
-        if (p->okButton)
-            wm_gadget_free(p->okButton);
-        if (p->cancelButton)
-            wm_gadget_free(p->cancelButton);
+        if (p->okButton) wm_gadget_free(p->okButton);
+        if (p->cancelButton) wm_gadget_free(p->cancelButton);
         p->okButton = p->cancelButton = nullptr;
         freeControls(p);
         wm_window_free(p->window);
         p->window = nullptr;
     }
-    if (p)
-        panelsFree(p, sizeof(Panel));
+    if (p) panelsFree(p, sizeof(Panel));
     ds_attach(nullptr);
     wm_attach(nullptr);
 }
 
-int32_t QV_CALL openPanel(Panel *p, int32_t mode)
-{
-    if (!p)
-        return 0;
-    if (!p->window || wm_window_is_open(p->window))
-        return p->result;
+int32_t QV_CALL openPanel(Panel *p, int32_t mode) {
+    if (!p) return 0;
+    if (!p->window || wm_window_is_open(p->window)) return p->result;
     p->result = 1;
     int32_t right = 0;
     for (Control *c = p->firstControl; c; c = controlBody(c)->next) {
         ControlBody *b = controlBody(c);
-        if (b->left + b->width > right)
-            right = b->left + b->width;
+        if (b->left + b->width > right) right = b->left + b->width;
     }
-    if (p->width <= right)
-        p->width = right + 16;
+    if (p->width <= right) p->width = right + 16;
     const DisplayInfo *info = ds_info();
     if (info) {
         int32_t w = info->screenWidth, h = info->screenHeight;
-        if (p->height > h)
-            p->height = h;
-        if (p->width > w)
-            p->width = w;
+        if (p->height > h) p->height = h;
+        if (p->width > w) p->width = w;
         // Halvings toward minus infinity.
-        if (p->top + p->height > h)
-            p->top = (h - p->height) >> 1;
-        if (p->left + p->width > w)
-            p->left = (w - p->width) >> 1;
+        if (p->top + p->height > h) p->top = (h - p->height) >> 1;
+        if (p->left + p->width > w) p->left = (w - p->width) >> 1;
     }
-    if (p->mode == 0)
-        p->mode = mode;
+    if (p->mode == 0) p->mode = mode;
     if (!(mode & PM_CANCEL) && p->cancelButton) {
         wm_gadget_free(p->cancelButton);
         p->cancelButton = nullptr;
@@ -240,8 +200,7 @@ int32_t QV_CALL openPanel(Panel *p, int32_t mode)
     wm_window_set_pos(p->window, p->left, p->top);
     wm_window_set_size(p->window, p->width, p->height);
     setAreaSize(p);
-    if (wm_window_open(p->window) == 0)
-        return p->result;
+    if (wm_window_open(p->window) == 0) return p->result;
     panelWindowOpened(p);
     panelOpenGadgets(p);
     for (Control *c = p->firstControl; c; c = controlBody(c)->next)
@@ -255,10 +214,8 @@ int32_t QV_CALL openPanel(Panel *p, int32_t mode)
     return p->result;
 }
 
-int32_t QV_CALL pumpPanel(Panel *p)
-{
-    if (!p || !p->window || !wm_window_is_open(p->window))
-        return -1;
+int32_t QV_CALL pumpPanel(Panel *p) {
+    if (!p || !p->window || !wm_window_is_open(p->window)) return -1;
     int r;
     do
         r = wm_dispatch(p->window, 0);
@@ -266,16 +223,12 @@ int32_t QV_CALL pumpPanel(Panel *p)
     return 0;
 }
 
-void QV_CALL redrawPanel(Panel *p)
-{
-    if (p && p->window && wm_window_is_open(p->window))
-        wm_window_refresh(p->window);
+void QV_CALL redrawPanel(Panel *p) {
+    if (p && p->window && wm_window_is_open(p->window)) wm_window_refresh(p->window);
 }
 
-void QV_CALL closePanel(Panel *p)
-{
-    if (!p || !p->window)
-        return;
+void QV_CALL closePanel(Panel *p) {
+    if (!p || !p->window) return;
     panelCloseGadgets(p);
     wm_window_close(p->window);
 }

@@ -28,13 +28,13 @@ typedef struct PanelHandler {
 struct Panel {
     void *clientData;
     WmWindow *window;
-    DrawCtx *drawctx;       /* the window's own, or the current paint's */
+    DrawCtx *drawctx; /* the window's own, or the current paint's */
     WmInput *input;
-    const char *caption;    /* by reference; "" when none was given */
+    const char *caption; /* by reference; "" when none was given */
     int32_t left, top;
     int32_t width, height;
-    int32_t mode;           /* PM_ bits */
-    int32_t titleHeight;    /* caption strip and button strip: 2 x font height */
+    int32_t mode;        /* PM_ bits */
+    int32_t titleHeight; /* caption strip and button strip: 2 x font height */
     Control *firstControl;
     intptr_t spareA, spareB;
     PanelPaintFn onPaint;
@@ -44,7 +44,7 @@ struct Panel {
     PanelPointerFn onMotion;
     const PanelFuncs *funcs;
     WmGadget *okButton, *cancelButton;
-    int32_t result;         /* 1 accepted, 0 cancelled */
+    int32_t result; /* 1 accepted, 0 cancelled */
     intptr_t spareC;
     PanelArea *area;
     PanelHandler *handler;

@@ -12,8 +12,8 @@
 #include "panels/draw_helpers.h"
 #include "wmgr/display/colour.h"
 #include "wmgr/display/draw.h"
-#include "wmgr/windows/events.h"
 #include "wmgr/display/text.h"
+#include "wmgr/windows/events.h"
 
 namespace {
 
@@ -25,15 +25,13 @@ const int32_t kKeyEscape = 27;
 // Private message posted to the panel window to take activation back.
 const UINT kTakeActivation = WM_APP + 0x2A1;
 
-void QV_CALL buttonEvent(void *panel, void *result, int32_t, void *)
-{
+void QV_CALL buttonEvent(void *panel, void *result, int32_t, void *) {
     Panel *p = (Panel *)panel;
     p->result = (int32_t)(intptr_t)result;
     p->funcs->closePanel(p);
 }
 
-WmGadget *makeButton(Panel *p, int32_t result)
-{
+WmGadget *makeButton(Panel *p, int32_t result) {
     WmGadget *g = wm_gadget_new_area();
     if (g) {
         wm_gadget_set_event_fn(g, buttonEvent, p);
@@ -42,17 +40,14 @@ WmGadget *makeButton(Panel *p, int32_t result)
     return g;
 }
 
-void drawButton(DrawCtx *ctx, WmGadget *g, const char *caption)
-{
-    if (!g)
-        return;
+void drawButton(DrawCtx *ctx, WmGadget *g, const char *caption) {
+    if (!g) return;
     int32_t x, y, w, h;
     wm_gadget_get_rect(g, &x, &y, &w, &h);
     drawTextButton(ctx, caption, 0, x, y, w, h);
 }
 
-void QV_CALL panelPaint(WmWindow *, void *owner, DrawCtx *ctx, int32_t full)
-{
+void QV_CALL panelPaint(WmWindow *, void *owner, DrawCtx *ctx, int32_t full) {
     Panel *p = (Panel *)owner;
     DrawCtx *own = p->drawctx;
     p->drawctx = ctx;
@@ -71,13 +66,11 @@ void QV_CALL panelPaint(WmWindow *, void *owner, DrawCtx *ctx, int32_t full)
         ds_draw_groove(ctx, t, 0, p->width);
         ds_draw_groove(ctx, p->height - t, 0, p->width);
     }
-    if (p->onPaint)
-        p->onPaint(p, p->clientData, full);
+    if (p->onPaint) p->onPaint(p, p->clientData, full);
     p->drawctx = own;
 }
 
-void QV_CALL panelKey(WmWindow *, void *owner, int32_t key)
-{
+void QV_CALL panelKey(WmWindow *, void *owner, int32_t key) {
     Panel *p = (Panel *)owner;
     int32_t code = key & 0xFFFF;
     if (code == kKeyEnter || code == kKeyEscape) {
@@ -88,20 +81,16 @@ void QV_CALL panelKey(WmWindow *, void *owner, int32_t key)
     }
 }
 
-void QV_CALL panelActivate(WmWindow *w, void *owner, int32_t active)
-{
+void QV_CALL panelActivate(WmWindow *w, void *owner, int32_t active) {
     Panel *p = (Panel *)owner;
     // Take activation back once the change under way is over (the system
     // does not change activation again from inside its notice); not while
     // the window is being hidden on its way out.
     HWND hwnd = wm_window_handle(w);
-    if (!active && hwnd && IsWindowVisible(hwnd))
-        PostMessageA(hwnd, kTakeActivation, 0, 0);
-    if (w->paintHold > 0)
-        wm_window_hold_paint(w, 1);
+    if (!active && hwnd && IsWindowVisible(hwnd)) PostMessageA(hwnd, kTakeActivation, 0, 0);
+    if (w->paintHold > 0) wm_window_hold_paint(w, 1);
     wm_window_refresh(w);
-    if (p->onActivate)
-        p->onActivate(p, p->clientData);
+    if (p->onActivate) p->onActivate(p, p->clientData);
 }
 
 // The window closed by the library (not through closePanel): the gadget
@@ -109,35 +98,27 @@ void QV_CALL panelActivate(WmWindow *w, void *owner, int32_t active)
 // open again with the panel.
 void QV_CALL panelClosing(WmWindow *, void *owner) { panelCloseGadgets((Panel *)owner); }
 
-void QV_CALL takeActivation(void *window, WPARAM, LPARAM)
-{
+void QV_CALL takeActivation(void *window, WPARAM, LPARAM) {
     HWND hwnd = wm_window_handle((WmWindow *)window);
-    if (hwnd && IsWindowVisible(hwnd) && GetActiveWindow() != hwnd)
-        SetActiveWindow(hwnd);
+    if (hwnd && IsWindowVisible(hwnd) && GetActiveWindow() != hwnd) SetActiveWindow(hwnd);
 }
 
-void openButton(WmGadget *g, WmWindow *w)
-{
-    if (g && !wm_gadget_is_open(g))
-        wm_gadget_open(g, w);
+void openButton(WmGadget *g, WmWindow *w) {
+    if (g && !wm_gadget_is_open(g)) wm_gadget_open(g, w);
 }
 
-void closeButton(WmGadget *g)
-{
-    if (g && wm_gadget_is_open(g))
-        wm_gadget_close(g);
+void closeButton(WmGadget *g) {
+    if (g && wm_gadget_is_open(g)) wm_gadget_close(g);
 }
 
-} // namespace
+}  // namespace
 
-void panelButtonSize(int32_t *width, int32_t *height)
-{
+void panelButtonSize(int32_t *width, int32_t *height) {
     *width = ds_text_width(kCancel) + 48;
     *height = panelFontHeight() + 4;
 }
 
-void panelWindowInit(Panel *p)
-{
+void panelWindowInit(Panel *p) {
     p->okButton = makeButton(p, 1);
     p->cancelButton = makeButton(p, 0);
     wm_window_set_key_fn(p->window, panelKey);
@@ -146,8 +127,7 @@ void panelWindowInit(Panel *p)
     wm_window_set_closing_fn(p->window, panelClosing);
 }
 
-void panelLayoutButtons(Panel *p)
-{
+void panelLayoutButtons(Panel *p) {
     int32_t bw, bh;
     panelButtonSize(&bw, &bh);
     int32_t t = p->titleHeight;
@@ -156,28 +136,24 @@ void panelLayoutButtons(Panel *p)
         int32_t x = p->cancelButton ? kButtonMargin : (p->width - bw) >> 1;
         wm_gadget_set_rect(p->okButton, x, y, bw, bh);
     }
-    if (p->cancelButton)
-        wm_gadget_set_rect(p->cancelButton, p->width - bw - kButtonMargin, y, bw, bh);
+    if (p->cancelButton) wm_gadget_set_rect(p->cancelButton, p->width - bw - kButtonMargin, y, bw, bh);
 }
 
-void panelWindowOpened(Panel *p)
-{
+void panelWindowOpened(Panel *p) {
     // Message hooks last until the native window is destroyed: add it anew
     // at every opening (without memory the panel simply does not take
     // activation back).
     wm_window_add_msg_hook(p->window, kTakeActivation, p->window, takeActivation);
 }
 
-void panelOpenGadgets(Panel *p)
-{
+void panelOpenGadgets(Panel *p) {
     openButton(p->okButton, p->window);
     openButton(p->cancelButton, p->window);
     for (Control *c = p->firstControl; c; c = controlBody(c)->next)
         openControlFields(c);
 }
 
-void panelCloseGadgets(Panel *p)
-{
+void panelCloseGadgets(Panel *p) {
     closeButton(p->okButton);
     closeButton(p->cancelButton);
     for (Control *c = p->firstControl; c; c = controlBody(c)->next)

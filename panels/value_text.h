@@ -16,8 +16,8 @@
 
 #include "sdk/qv_panels.h"
 
-#define VALUE_FIELD_BUFFER 32   /* texts of edit fields */
-#define VALUE_CELL_BUFFER 262   /* texts of display cells, and text values */
+#define VALUE_FIELD_BUFFER 32 /* texts of edit fields */
+#define VALUE_CELL_BUFFER 262 /* texts of display cells, and text values */
 
 /* Writes the text of element `index` of the value into buffer (size bytes,
  * at least 1): "%d" for integers, "%.4f" for reals, "%.4f m" for lengths,

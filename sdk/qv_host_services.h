@@ -17,7 +17,7 @@ typedef void(QV_CALL *InfoMessageFn)(const char *line1, const char *line2);
 /* "Info Messages": the host shows information, errors and warnings. */
 typedef struct InfoMessages {
     InfoMessageFn showInfo;
-    InfoMessageFn showError;   /* a two-line error */
+    InfoMessageFn showError; /* a two-line error */
     InfoMessageFn showWarning;
 } InfoMessages;
 

@@ -37,16 +37,16 @@
 extern "C" {
 #endif
 
-#define QV_MODULE_MAGIC 0x04121994u       /* first word of every module header */
-#define QV_MODULE_FORMAT_VERSION 2u       /* header format */
-#define QV_MODULE_MACHINE_X86 0x300u      /* machine code of 32-bit x86 modules */
+#define QV_MODULE_MAGIC 0x04121994u  /* first word of every module header */
+#define QV_MODULE_FORMAT_VERSION 2u  /* header format */
+#define QV_MODULE_MACHINE_X86 0x300u /* machine code of 32-bit x86 modules */
 
 /* Result codes of an activation entry. */
 enum {
-    ACT_OK = 0,            /* active; the local record has been filled */
-    ACT_VERSION = 1,       /* version not accepted */
-    ACT_UNAVAILABLE = 2,   /* a needed service or resource is missing */
-    ACT_WRONG_REQUEST = 3  /* the local record asks for something not offered */
+    ACT_OK = 0,           /* active; the local record has been filled */
+    ACT_VERSION = 1,      /* version not accepted */
+    ACT_UNAVAILABLE = 2,  /* a needed service or resource is missing */
+    ACT_WRONG_REQUEST = 3 /* the local record asks for something not offered */
 };
 
 /* The host's service lookup: a service record by name, or null when the
@@ -71,9 +71,9 @@ typedef struct ServerEntry {
 
 /* The record a module exports as the data symbol `_mod_descrip`. */
 typedef struct ModuleHeader {
-    uint32_t magic;          /* QV_MODULE_MAGIC */
-    uint32_t formatVersion;  /* QV_MODULE_FORMAT_VERSION */
-    uint32_t machineCode;    /* QV_MODULE_MACHINE_X86 */
+    uint32_t magic;         /* QV_MODULE_MAGIC */
+    uint32_t formatVersion; /* QV_MODULE_FORMAT_VERSION */
+    uint32_t machineCode;   /* QV_MODULE_MACHINE_X86 */
     StartupEntry startupEntry;
     ShutdownEntry shutdownEntry;
     const ServerEntry *serverTable;
@@ -119,11 +119,11 @@ QV_SDK_OFFSET(GlobalRequest, result, 4);
 #define QV_SDK_HEADER_DECL
 #define QV_SDK_HEADER_DEF const ModuleHeader _mod_descrip
 #endif
-#define QV_SDK_DECLARE_MODULE(table)                                                         \
-    static uint32_t QV_CALL qv_sdk_startup(void) { return 4; }                              \
-    static void QV_CALL qv_sdk_shutdown(void) {}                                            \
-    QV_SDK_HEADER_DECL                                                                       \
-    QV_SDK_HEADER_DEF = {QV_MODULE_MAGIC, QV_MODULE_FORMAT_VERSION, QV_MODULE_MACHINE_X86,   \
-                         qv_sdk_startup, qv_sdk_shutdown, (table)}
+#define QV_SDK_DECLARE_MODULE(table)                                                       \
+    static uint32_t QV_CALL qv_sdk_startup(void) { return 4; }                             \
+    static void QV_CALL qv_sdk_shutdown(void) {}                                           \
+    QV_SDK_HEADER_DECL                                                                     \
+    QV_SDK_HEADER_DEF = {QV_MODULE_MAGIC, QV_MODULE_FORMAT_VERSION, QV_MODULE_MACHINE_X86, \
+                         qv_sdk_startup,  qv_sdk_shutdown,          (table)}
 
 #endif

@@ -55,21 +55,20 @@ enum {
 
 /* Panel mode bits. */
 enum {
-    PM_MODAL = 1,  /* openPanel runs the panel until it closes (the default) */
-    PM_CANCEL = 2  /* openPanel's mode argument only: keep the Cancel button */
+    PM_MODAL = 1, /* openPanel runs the panel until it closes (the default) */
+    PM_CANCEL = 2 /* openPanel's mode argument only: keep the Cancel button */
 };
 
 /* Pointer codes passed to PanelPointerFn. */
-#define PC_PRESS 0x80                        /* set for a press, clear for a release or drag */
-#define PC_BUTTON(code) (((code) >> 5) & 3)  /* 1 left, 2 middle, 3 right; 0 during a drag */
-#define PC_QUALIFIERS(code) ((code) & 0x1F)  /* 1 Ctrl, 2 Shift, 4 Alt, 8 Ctrl/middle, 16 Shift/middle */
+#define PC_PRESS 0x80                       /* set for a press, clear for a release or drag */
+#define PC_BUTTON(code) (((code) >> 5) & 3) /* 1 left, 2 middle, 3 right; 0 during a drag */
+#define PC_QUALIFIERS(code) ((code)&0x1F)   /* 1 Ctrl, 2 Shift, 4 Alt, 8 Ctrl/middle, 16 Shift/middle */
 
 /* Client callbacks of a panel; their results are ignored. */
 typedef void(QV_CALL *PanelPaintFn)(Panel *panel, void *clientData, int32_t full);
 typedef void(QV_CALL *PanelActivateFn)(Panel *panel, void *clientData);
 typedef void(QV_CALL *PanelKeyFn)(Panel *panel, void *clientData, int32_t key);
-typedef void(QV_CALL *PanelPointerFn)(Panel *panel, void *clientData, int32_t code, int32_t x,
-                                      int32_t y);
+typedef void(QV_CALL *PanelPointerFn)(Panel *panel, void *clientData, int32_t code, int32_t x, int32_t y);
 
 /* ---- Controls ---------------------------------------------------------- */
 
@@ -108,12 +107,10 @@ typedef struct ControlValue {
 } ControlValue;
 
 /* Element `index` (0..2) of a VAL_INT3 value. */
-static inline int32_t qvIntElement(const ControlValue *v, int index)
-{
+static inline int32_t qvIntElement(const ControlValue *v, int index) {
     return index == 0 ? v->a.integer : index == 1 ? v->b.i.second : v->b.i.third;
 }
-static inline void qvSetIntElement(ControlValue *v, int index, int32_t n)
-{
+static inline void qvSetIntElement(ControlValue *v, int index, int32_t n) {
     if (index == 0)
         v->a.integer = n;
     else if (index == 1)
@@ -137,34 +134,34 @@ typedef void(QV_CALL *ControlPaintFn)(Control *control, int32_t mode);
 typedef void(QV_CALL *ControlValueFn)(Control *control, int32_t tag, ControlValue *value);
 typedef void(QV_CALL *ControlChangeFn)(Control *control, void *clientData);
 struct Control {
-    ControlPaintFn paint;  /* draw with a DM_ mode */
-    ControlValueFn fetch;  /* read the attribute of a CT_ tag into the value */
-    ControlValueFn store;  /* write the attribute of a CT_ tag from the value */
-    void *body;            /* the module's own record of the control */
+    ControlPaintFn paint; /* draw with a DM_ mode */
+    ControlValueFn fetch; /* read the attribute of a CT_ tag into the value */
+    ControlValueFn store; /* write the attribute of a CT_ tag from the value */
+    void *body;           /* the module's own record of the control */
 };
 
 /* Control tags (second argument of fetch and store).  All but CT_VALUE
  * carry their word in ControlValue.a.word; none redraws anything. */
 enum {
-    CT_LEFT = 0,          /* x in the client area; storing moves the fields */
-    CT_TOP = 1,           /* y in the client area; storing moves the fields */
-    CT_WIDTH = 2,         /* fetch only */
-    CT_HEIGHT = 3,        /* fetch only */
-    CT_VALUE = 4,         /* the value, in the kind of the record */
-    CT_FIELD_LEFT = 5,    /* fetch only: x of the first field */
-    CT_FIELD_TOP = 6,     /* fetch only: y of the first field */
-    CT_FIELD_WIDTH = 7,   /* fetch only: span of the fields across */
-    CT_FIELD_HEIGHT = 8,  /* fetch only: span of the fields down */
-    CT_LABEL_SPAN = 9,    /* fetch only: room left of the first field */
-    CT_POINTER_X = 10,    /* fetch only: pointer x relative to the first field */
-    CT_POINTER_Y = 11,    /* fetch only: pointer y relative to the first field */
-    CT_STATE = 12,        /* CS_ bits */
-    CT_SPARE = 13,        /* the client's own word */
-    CT_ON_CHANGE = 14,    /* ControlChangeFn, called after a change by the user */
-    CT_CAPTION = 15,      /* caption text (by reference); storing widens the control */
-    CT_CLIENT_DATA = 16,  /* second argument of onChange */
-    CT_PANEL = 17,        /* fetch only: the owning Panel */
-    CT_PANEL_FUNCS = 18   /* fetch only: the PanelFuncs table */
+    CT_LEFT = 0,         /* x in the client area; storing moves the fields */
+    CT_TOP = 1,          /* y in the client area; storing moves the fields */
+    CT_WIDTH = 2,        /* fetch only */
+    CT_HEIGHT = 3,       /* fetch only */
+    CT_VALUE = 4,        /* the value, in the kind of the record */
+    CT_FIELD_LEFT = 5,   /* fetch only: x of the first field */
+    CT_FIELD_TOP = 6,    /* fetch only: y of the first field */
+    CT_FIELD_WIDTH = 7,  /* fetch only: span of the fields across */
+    CT_FIELD_HEIGHT = 8, /* fetch only: span of the fields down */
+    CT_LABEL_SPAN = 9,   /* fetch only: room left of the first field */
+    CT_POINTER_X = 10,   /* fetch only: pointer x relative to the first field */
+    CT_POINTER_Y = 11,   /* fetch only: pointer y relative to the first field */
+    CT_STATE = 12,       /* CS_ bits */
+    CT_SPARE = 13,       /* the client's own word */
+    CT_ON_CHANGE = 14,   /* ControlChangeFn, called after a change by the user */
+    CT_CAPTION = 15,     /* caption text (by reference); storing widens the control */
+    CT_CLIENT_DATA = 16, /* second argument of onChange */
+    CT_PANEL = 17,       /* fetch only: the owning Panel */
+    CT_PANEL_FUNCS = 18  /* fetch only: the PanelFuncs table */
 };
 
 /* Control state bits (CT_STATE). */
@@ -172,22 +169,22 @@ enum { CS_GHOSTED = 0x100, CS_ERASED = 0x200 };
 
 /* Draw modes (second argument of paint). */
 enum {
-    DM_ERASE = 0,   /* hide: clear the rectangle and make the fields inactive */
-    DM_NORMAL = 1,  /* draw, fields active */
-    DM_GHOST = 2,   /* draw greyed, fields inactive */
-    DM_REFRESH = 3  /* draw again as before, unless erased */
+    DM_ERASE = 0,  /* hide: clear the rectangle and make the fields inactive */
+    DM_NORMAL = 1, /* draw, fields active */
+    DM_GHOST = 2,  /* draw greyed, fields inactive */
+    DM_REFRESH = 3 /* draw again as before, unless erased */
 };
 
 /* Control class names for makeControl (exact, case matters).  Classes this
  * module does not offer make makeControl return null. */
 #define QV_BUTTON_CONTROL "ButtonControl"
 #define QV_BOOL_CONTROL "BoolControl"
-#define QV_NUM_CONTROL "NumControl"              /* integer field */
-#define QV_EDIT_CONTROL "EditControl"            /* text field */
+#define QV_NUM_CONTROL "NumControl"   /* integer field */
+#define QV_EDIT_CONTROL "EditControl" /* text field */
 #define QV_TEXT_CONTROL "TextControl"
-#define QV_FLOAT_CONTROL "FloatControl"          /* real, length or percentage field */
-#define QV_VEC_CONTROL "VecControl"              /* three integer fields */
-#define QV_FVEC_CONTROL "FVecControl"            /* three real or length fields */
+#define QV_FLOAT_CONTROL "FloatControl" /* real, length or percentage field */
+#define QV_VEC_CONTROL "VecControl"     /* three integer fields */
+#define QV_FVEC_CONTROL "FVecControl"   /* three real or length fields */
 #define QV_CHOICE_CONTROL "ChoiceControl"
 #define QV_POPUP_CONTROL "PopupControl"
 #define QV_SLIDER_CONTROL "SliderControl"
@@ -234,15 +231,12 @@ typedef struct PanelDisplayInfo {
  * times into the panel's window.  Red, green and blue use their low 8 bits. */
 typedef struct DrawFuncs {
     void(QV_CALL *plotPixel)(Panel *panel, int32_t colour, int32_t x, int32_t y);
-    void(QV_CALL *plotRgbPixel)(Panel *panel, int32_t red, int32_t green, int32_t blue, int32_t x,
-                                int32_t y);
+    void(QV_CALL *plotRgbPixel)(Panel *panel, int32_t red, int32_t green, int32_t blue, int32_t x, int32_t y);
     /* A line including both end points. */
-    void(QV_CALL *drawSegment)(Panel *panel, int32_t colour, int32_t x1, int32_t y1, int32_t x2,
-                               int32_t y2);
-    void(QV_CALL *fillBox)(Panel *panel, int32_t colour, int32_t x, int32_t y, int32_t width,
-                           int32_t height);
-    void(QV_CALL *fillRgbBox)(Panel *panel, int32_t red, int32_t green, int32_t blue, int32_t x,
-                              int32_t y, int32_t width, int32_t height);
+    void(QV_CALL *drawSegment)(Panel *panel, int32_t colour, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+    void(QV_CALL *fillBox)(Panel *panel, int32_t colour, int32_t x, int32_t y, int32_t width, int32_t height);
+    void(QV_CALL *fillRgbBox)(Panel *panel, int32_t red, int32_t green, int32_t blue, int32_t x, int32_t y,
+                              int32_t width, int32_t height);
     /* Height 0: a groove along row y; else a bevel around the rectangle,
      * raised (inset 0) or inset. */
     void(QV_CALL *drawFrame)(Panel *panel, int32_t inset, int32_t x, int32_t y, int32_t width,
@@ -250,8 +244,7 @@ typedef struct DrawFuncs {
     /* Text width in the interface font; 0 for null.  The panel may be null. */
     int32_t(QV_CALL *measureText)(Panel *panel, const char *text);
     /* Text with its top at y on a transparent background; returns the font height. */
-    int32_t(QV_CALL *writeText)(Panel *panel, const char *text, int32_t colour, int32_t x,
-                                int32_t y);
+    int32_t(QV_CALL *writeText)(Panel *panel, const char *text, int32_t colour, int32_t x, int32_t y);
     const PanelDisplayInfo *(QV_CALL *displayInfo)(void);
     void *reserved; /* 0 */
 } DrawFuncs;
@@ -280,17 +273,15 @@ typedef struct PanelFuncs {
     /* The control after `control`; with null the first; null after the last. */
     Control *(QV_CALL *followingControl)(Panel *panel, Control *control);
     const DrawFuncs *drawing;
-    void *reserved; /* 0 */
+    void *reserved;          /* 0 */
     GlobalLookup hostLookup; /* the host's lookup, as given to the last activation */
 } PanelFuncs;
 
 /* Shorthands for the two tag kinds. */
-static inline void qvSetPanelInt(const PanelFuncs *f, Panel *p, int32_t tag, int32_t value)
-{
+static inline void qvSetPanelInt(const PanelFuncs *f, Panel *p, int32_t tag, int32_t value) {
     f->setPanelAttr(p, tag, (intptr_t)&value);
 }
-static inline int32_t qvGetPanelInt(const PanelFuncs *f, Panel *p, int32_t tag)
-{
+static inline int32_t qvGetPanelInt(const PanelFuncs *f, Panel *p, int32_t tag) {
     intptr_t w = 0;
     return (int32_t)f->getPanelAttr(p, tag, &w);
 }

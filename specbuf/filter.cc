@@ -83,8 +83,7 @@ bool isDepth(const SpecialBufferInstance *inst) { return inst->buffer == BUF_DEP
 
 // One row of the picture for the image file, depth source: scaled, and
 // inverted when asked.  A missing depth row reads as background.
-void depthFileRow(const FilterAccess *access, int32_t y, float ceiling, bool invert,
-                  uint8_t *out) {
+void depthFileRow(const FilterAccess *access, int32_t y, float ceiling, bool invert, uint8_t *out) {
     const float *depth = access->getFloatLine(BUF_DEPTH, y);
     const uint8_t flip = invert ? 255 : 0;
     if (!depth) {
@@ -92,7 +91,8 @@ void depthFileRow(const FilterAccess *access, int32_t y, float ceiling, bool inv
         return;
     }
     depthRowToBytes(depth, access->width, ceiling, out);
-    for (int32_t x = 0; x < access->width; ++x) out[x] ^= flip;
+    for (int32_t x = 0; x < access->width; ++x)
+        out[x] ^= flip;
 }
 
 void sendToFile(const SpecialBufferInstance *inst, const FilterAccess *access) {

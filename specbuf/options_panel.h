@@ -14,8 +14,7 @@ namespace specbuf {
  * writes them back on Ok.  ACT_OK once the panel has been shown, whether
  * confirmed or not; ACT_UNAVAILABLE (with an error through `messages`) when
  * the panel cannot be made.  The instance changes only on Ok. */
-int32_t editInPanel(const void *panelFuncs, SpecialBufferInstance *instance,
-                    const InfoMessages *messages);
+int32_t editInPanel(const void *panelFuncs, SpecialBufferInstance *instance, const InfoMessages *messages);
 
 }  // namespace specbuf
 

@@ -10,12 +10,11 @@
 namespace specbuf {
 namespace {
 
-bool isBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
 const char *skipBlanks(const char *p) {
-    while (isBlank(*p)) ++p;
+    while (isBlank(*p))
+        ++p;
     return p;
 }
 
@@ -36,7 +35,8 @@ bool matchIntLine(const char *line, const char *keyword, int32_t *value) {
     if (*p == '+' || *p == '-') negative = *p++ == '-';
     if (*p < '0' || *p > '9') return false;
     uint32_t v = 0;
-    for (; *p >= '0' && *p <= '9'; ++p) v = v * 10u + uint32_t(*p - '0');
+    for (; *p >= '0' && *p <= '9'; ++p)
+        v = v * 10u + uint32_t(*p - '0');
     if (negative) v = 0u - v;
     *value = int32_t(v);
     return true;
@@ -48,7 +48,8 @@ bool matchWordLine(const char *line, const char *keyword, char *word, size_t max
     const char *p = matchKeyword(line, keyword);
     if (!p || !*p) return false;
     size_t n = 0;
-    while (p[n] && !isBlank(p[n])) ++n;
+    while (p[n] && !isBlank(p[n]))
+        ++n;
     if (n > max) n = max;
     std::memcpy(word, p, n);
     word[n] = '\0';
@@ -78,10 +79,8 @@ int32_t QV_CALL saveInstance(const void *instance, const SaveState *state) {
     if (state->mode != STATE_MODE_TEXT) return 0;
     char line[SB_LINE_CAPACITY];
     writeLine(state, line, std::snprintf(line, sizeof line, "Buffer %d", int(inst->buffer)));
-    writeLine(state, line,
-              std::snprintf(line, sizeof line, "Destination %d", int(inst->destination)));
-    writeLine(state, line,
-              std::snprintf(line, sizeof line, "File %.*s", SB_NAME_MAX, inst->fileName));
+    writeLine(state, line, std::snprintf(line, sizeof line, "Destination %d", int(inst->destination)));
+    writeLine(state, line, std::snprintf(line, sizeof line, "File %.*s", SB_NAME_MAX, inst->fileName));
     writeLine(state, line, std::snprintf(line, sizeof line, "Invert %d", int(inst->invert)));
     state->writeLine(state->context, SB_END_MARKER, int32_t(sizeof SB_END_MARKER - 1));
     return 0;

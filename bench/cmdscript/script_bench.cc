@@ -2,8 +2,8 @@
 // arithmetic) in our script language, in Lua 5.4 and in Python 3.  Each
 // benchmark iteration runs the program once; loading and compiling happen
 // before the timing.
-#include <benchmark/benchmark.h>
 #include <Python.h>
+#include <benchmark/benchmark.h>
 
 #include <stdio.h>
 #include <stdlib.h>
@@ -32,8 +32,7 @@ struct Program {
 };
 
 const Program kPrograms[] = {
-    {"count",
-     "function main() { i = 0\n while i < 100000 { i = i + 1 } }",
+    {"count", "function main() { i = 0\n while i < 100000 { i = i + 1 } }",
      "function run() local i = 0 while i < 100000 do i = i + 1 end end",
      "def run():\n    i = 0\n    while i < 100000:\n        i = i + 1\n"},
     {"recursion",
@@ -43,12 +42,12 @@ const Program kPrograms[] = {
      "function run() for k = 0, 19 do fib(9) end end",
      "def fib(n):\n    if n < 2:\n        return n\n    return fib(n - 1) + fib(n - 2)\n"
      "def run():\n    for k in range(20):\n        fib(9)\n"},
-    {"text",
-     "function main() { s = \"\"\n for i = 0; i < 2000; i++ { s = s + \"item \" + i + \";\" } }",
+    {"text", "function main() { s = \"\"\n for i = 0; i < 2000; i++ { s = s + \"item \" + i + \";\" } }",
      "function run() local s = '' for i = 0, 1999 do s = s .. 'item ' .. i .. ';' end end",
      "def run():\n    s = ''\n    for i in range(2000):\n        s = s + 'item ' + str(i) + ';'\n"},
     {"vector",
-     "function main() { v = [0, 0, 0]\n d = [1, 2, 3]\n for i = 0; i < 10000; i++ { v = v + d * 0.5 - v * 0.01 } }",
+     "function main() { v = [0, 0, 0]\n d = [1, 2, 3]\n for i = 0; i < 10000; i++ { v = v + d * 0.5 - v * "
+     "0.01 } }",
      "function run() local v = {0, 0, 0} local d = {1, 2, 3}\n"
      " for i = 0, 9999 do v = {v[1] + d[1] * 0.5 - v[1] * 0.01, v[2] + d[2] * 0.5 - v[2] * 0.01,"
      " v[3] + d[3] * 0.5 - v[3] * 0.01} end end",

@@ -26,8 +26,8 @@ int registerRatio(const RatioSpec &spec);
 
 #define QV_RATIO_CAT2(a, b) a##b
 #define QV_RATIO_CAT(a, b) QV_RATIO_CAT2(a, b)
-#define QV_RATIO(name, ours, peer, label)                              \
-    static const int QV_RATIO_CAT(qv_ratio_, __LINE__) =               \
+#define QV_RATIO(name, ours, peer, label)                \
+    static const int QV_RATIO_CAT(qv_ratio_, __LINE__) = \
         ::qv_bench::registerRatio({(name), (ours), (peer), (label)})
 
 #endif

@@ -19,7 +19,7 @@ std::vector<RatioSpec> &ratios() {
 
 // Keeps the console output and remembers the real time per benchmark.
 class RecordingReporter : public benchmark::ConsoleReporter {
-public:
+  public:
     // Plain output: colour codes would end up in front of the ratio lines.
     RecordingReporter() : ConsoleReporter(OO_Tabular) {}
 
@@ -34,13 +34,17 @@ public:
         ConsoleReporter::ReportRuns(runs);
     }
 
-private:
+  private:
     static double timeUnitToNs(benchmark::TimeUnit unit) {
         switch (unit) {
-        case benchmark::kSecond: return 1e9;
-        case benchmark::kMillisecond: return 1e6;
-        case benchmark::kMicrosecond: return 1e3;
-        default: return 1.0;
+        case benchmark::kSecond:
+            return 1e9;
+        case benchmark::kMillisecond:
+            return 1e6;
+        case benchmark::kMicrosecond:
+            return 1e3;
+        default:
+            return 1.0;
         }
     }
 };
@@ -70,8 +74,7 @@ int main(int argc, char **argv) {
             ++missing;
             continue;
         }
-        std::printf("ratio %s: %.2f (ours / %s)\n", r.name, ours->second / peer->second,
-                    r.peerLabel);
+        std::printf("ratio %s: %.2f (ours / %s)\n", r.name, ours->second / peer->second, r.peerLabel);
     }
     benchmark::Shutdown();
     return missing ? 1 : 0;

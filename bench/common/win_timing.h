@@ -18,12 +18,14 @@ template <class Body>
 double medianNs(Body body, int reps = 31, int batch = 100) {
     LARGE_INTEGER freq, t0, t1;
     QueryPerformanceFrequency(&freq);
-    for (int i = 0; i < batch; ++i) body();
+    for (int i = 0; i < batch; ++i)
+        body();
     std::vector<double> samples;
     samples.reserve(reps);
     for (int r = 0; r < reps; ++r) {
         QueryPerformanceCounter(&t0);
-        for (int i = 0; i < batch; ++i) body();
+        for (int i = 0; i < batch; ++i)
+            body();
         QueryPerformanceCounter(&t1);
         samples.push_back(double(t1.QuadPart - t0.QuadPart) * 1e9 / double(freq.QuadPart) / batch);
     }

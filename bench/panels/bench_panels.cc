@@ -17,17 +17,13 @@ namespace {
 
 const int kControls = 20;
 
-void *QV_CALL hostLookup(const char *name, int32_t)
-{
-    if (!lstrcmpA(name, QV_SERVICE_WINMANAGER_SYNC))
-        return wm_record();
-    if (!lstrcmpA(name, QV_SERVICE_DISPLAY_SYNC))
-        return ds_record();
+void *QV_CALL hostLookup(const char *name, int32_t) {
+    if (!lstrcmpA(name, QV_SERVICE_WINMANAGER_SYNC)) return wm_record();
+    if (!lstrcmpA(name, QV_SERVICE_DISPLAY_SYNC)) return ds_record();
     return nullptr;
 }
 
-void drain()
-{
+void drain() {
     MSG m;
     while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
         TranslateMessage(&m);
@@ -35,24 +31,22 @@ void drain()
     }
 }
 
-void repaintAll(HWND h)
-{
+void repaintAll(HWND h) {
     RedrawWindow(h, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
 }
 
 struct NativeDialog {
     int width = 0, height = 0;
-    void run()
-    {
+    void run() {
         HINSTANCE inst = GetModuleHandleA(nullptr);
-        HWND h = CreateWindowExA(0, "PanelBenchPeer", "Native", WS_POPUP, 1, 2, width, height,
-                                 nullptr, nullptr, inst, nullptr);
+        HWND h = CreateWindowExA(0, "PanelBenchPeer", "Native", WS_POPUP, 1, 2, width, height, nullptr,
+                                 nullptr, inst, nullptr);
         for (int i = 0; i < kControls; ++i) {
             int y = 40 + i * 36;
-            CreateWindowExA(0, "STATIC", "Number", WS_CHILD | WS_VISIBLE, 8, y + 10, 60, 16, h,
+            CreateWindowExA(0, "STATIC", "Number", WS_CHILD | WS_VISIBLE, 8, y + 10, 60, 16, h, nullptr, inst,
+                            nullptr);
+            CreateWindowExA(0, "EDIT", "0", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 80, y + 10, 44, 16, h,
                             nullptr, inst, nullptr);
-            CreateWindowExA(0, "EDIT", "0", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 80, y + 10, 44,
-                            16, h, nullptr, inst, nullptr);
         }
         ShowWindow(h, SW_SHOWNOACTIVATE);
         repaintAll(h);
@@ -62,10 +56,9 @@ struct NativeDialog {
     }
 };
 
-} // namespace
+}  // namespace
 
-int main()
-{
+int main() {
     wm_configure(GetModuleHandleA(nullptr), SW_SHOWNOACTIVATE, 0);
     if (wm_start() != 0) {
         std::printf("bench_panels: the window library did not start\n");

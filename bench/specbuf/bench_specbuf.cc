@@ -24,9 +24,11 @@ struct Buffers {
     std::vector<uint8_t> channel[4], shading, rgb, alpha;
     std::vector<float> depth;
     Buffers() : shading(kPixels), rgb(3 * kPixels), alpha(kPixels), depth(kPixels) {
-        for (auto &c : channel) c.resize(kPixels);
+        for (auto &c : channel)
+            c.resize(kPixels);
         for (size_t i = 0; i < kPixels; ++i) {
-            for (int c = 0; c < 4; ++c) channel[c][i] = uint8_t(i * (c + 3));
+            for (int c = 0; c < 4; ++c)
+                channel[c][i] = uint8_t(i * (c + 3));
             shading[i] = uint8_t(i >> 3);
             // Surfaces at varied depths with background around them.
             depth[i] = (i % 7 == 0) ? 66600.0f + float(i % 100) : 1.0f + float(i % 997);
@@ -41,10 +43,15 @@ uint8_t *outRGB, *outAlpha;
 const uint8_t *QV_CALL getLine(int32_t code, int32_t y) {
     size_t row = size_t(y) * kWidth;
     switch (code) {
-    case BUF_RED: case BUF_GREEN: case BUF_BLUE: case BUF_ALPHA:
+    case BUF_RED:
+    case BUF_GREEN:
+    case BUF_BLUE:
+    case BUF_ALPHA:
         return channel[code - BUF_RED] + row;
-    case BUF_SHADING: return shadingRows + row;
-    default: return nullptr;
+    case BUF_SHADING:
+        return shadingRows + row;
+    default:
+        return nullptr;
     }
 }
 
@@ -82,7 +89,8 @@ void *QV_CALL lookup(const char *name, int32_t) {
 FilterAccess frameAccess() {
     if (!frameBuffers) {
         frameBuffers = new Buffers;
-        for (int c = 0; c < 4; ++c) channel[c] = frameBuffers->channel[c].data();
+        for (int c = 0; c < 4; ++c)
+            channel[c] = frameBuffers->channel[c].data();
         shadingRows = frameBuffers->shading.data();
         depthRows = frameBuffers->depth.data();
         outRGB = frameBuffers->rgb.data();

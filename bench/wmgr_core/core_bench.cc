@@ -26,7 +26,8 @@ constexpr int32_t kOrder = 8;
 const std::vector<int32_t> &insertOrder() {
     static const std::vector<int32_t> keys = [] {
         std::vector<int32_t> k(kKeys);
-        for (int32_t i = 0; i < kKeys; ++i) k[i] = (int32_t)((uint32_t)i * 2654435761u >> 1);
+        for (int32_t i = 0; i < kKeys; ++i)
+            k[i] = (int32_t)((uint32_t)i * 2654435761u >> 1);
         std::shuffle(k.begin(), k.end(), std::mt19937(1));
         return k;
     }();
@@ -44,7 +45,8 @@ const std::vector<int32_t> &lookupOrder() {
 
 Tree *buildSet() {
     Tree *set = tree_iset_new(kOrder);
-    for (int32_t k : insertOrder()) tree_iset_insert(set, k);
+    for (int32_t k : insertOrder())
+        tree_iset_insert(set, k);
     return set;
 }
 
@@ -62,7 +64,8 @@ BENCHMARK(BM_TreeInsert)->Unit(benchmark::kMillisecond);
 void BM_SetInsert(benchmark::State &state) {
     for (auto _ : state) {
         auto *set = new std::set<int32_t>;
-        for (int32_t k : insertOrder()) set->insert(k);
+        for (int32_t k : insertOrder())
+            set->insert(k);
         benchmark::DoNotOptimize(set->size());
         state.PauseTiming();
         delete set;
@@ -76,7 +79,8 @@ void BM_TreeDelete(benchmark::State &state) {
         state.PauseTiming();
         Tree *set = buildSet();
         state.ResumeTiming();
-        for (int32_t k : lookupOrder()) tree_iset_remove(set, k);
+        for (int32_t k : lookupOrder())
+            tree_iset_remove(set, k);
         benchmark::DoNotOptimize(set->root);
         state.PauseTiming();
         tree_free(set);
@@ -90,7 +94,8 @@ void BM_SetErase(benchmark::State &state) {
         state.PauseTiming();
         auto *set = new std::set<int32_t>(insertOrder().begin(), insertOrder().end());
         state.ResumeTiming();
-        for (int32_t k : lookupOrder()) set->erase(k);
+        for (int32_t k : lookupOrder())
+            set->erase(k);
         benchmark::DoNotOptimize(set->size());
         state.PauseTiming();
         delete set;
@@ -124,7 +129,8 @@ BENCHMARK(BM_SetFind);
 void BM_TreeMapFind(benchmark::State &state) {
     static Tree *map = [] {
         Tree *m = tree_umap_new(kOrder);
-        for (int32_t k : insertOrder()) tree_umap_set(m, (uint32_t)k, (uintptr_t)k);
+        for (int32_t k : insertOrder())
+            tree_umap_set(m, (uint32_t)k, (uintptr_t)k);
         return m;
     }();
     const std::vector<int32_t> &keys = lookupOrder();
@@ -139,7 +145,8 @@ BENCHMARK(BM_TreeMapFind);
 void BM_StdMapFind(benchmark::State &state) {
     static const std::map<uint32_t, uintptr_t> map = [] {
         std::map<uint32_t, uintptr_t> m;
-        for (int32_t k : insertOrder()) m[(uint32_t)k] = (uintptr_t)k;
+        for (int32_t k : insertOrder())
+            m[(uint32_t)k] = (uintptr_t)k;
         return m;
     }();
     const std::vector<int32_t> &keys = lookupOrder();
@@ -172,9 +179,11 @@ void BM_PoolGetPut(benchmark::State &state) {
     Pool *pool = pool_new(sizeof(Record24));
     std::vector<void *> items(kPoolItems);
     for (auto _ : state) {
-        for (void *&item : items) item = pool_get(pool);
+        for (void *&item : items)
+            item = pool_get(pool);
         benchmark::DoNotOptimize(items.data());
-        for (int i : putOrder()) pool_put(pool, items[i]);
+        for (int i : putOrder())
+            pool_put(pool, items[i]);
     }
     pool_free(pool);
 }
@@ -183,9 +192,11 @@ BENCHMARK(BM_PoolGetPut);
 void BM_NewDelete(benchmark::State &state) {
     std::vector<Record24 *> items(kPoolItems);
     for (auto _ : state) {
-        for (Record24 *&item : items) item = new Record24();
+        for (Record24 *&item : items)
+            item = new Record24();
         benchmark::DoNotOptimize(items.data());
-        for (int i : putOrder()) delete items[i];
+        for (int i : putOrder())
+            delete items[i];
     }
 }
 BENCHMARK(BM_NewDelete);
@@ -207,14 +218,16 @@ intptr_t glyphKey(const void *record) { return static_cast<const Glyph *>(record
 std::vector<intptr_t> glyphLookups() {
     std::vector<intptr_t> keys;
     for (int t = 0; t < kGlyphTables; ++t)
-        for (int g = 0; g < kGlyphsPerTable; ++g) keys.push_back(glyphs[t][g].id);
+        for (int g = 0; g < kGlyphsPerTable; ++g)
+            keys.push_back(glyphs[t][g].id);
     std::shuffle(keys.begin(), keys.end(), std::mt19937(4));
     return keys;
 }
 
 void fillGlyphs() {
     for (int t = 0; t < kGlyphTables; ++t) {
-        for (int g = 0; g < kGlyphsPerTable; ++g) glyphs[t][g] = {1 + (t * kGlyphsPerTable + g) * 7, "glyph"};
+        for (int g = 0; g < kGlyphsPerTable; ++g)
+            glyphs[t][g] = {1 + (t * kGlyphsPerTable + g) * 7, "glyph"};
         glyphs[t][kGlyphsPerTable] = {0, nullptr};
     }
 }
@@ -222,7 +235,8 @@ void fillGlyphs() {
 void BM_RegistryFind(benchmark::State &state) {
     fillGlyphs();
     Registry *reg = reg_new(compareGlyph, glyphKey, sizeof(Glyph), 0);
-    for (auto &table : glyphs) reg_add_table(reg, table);
+    for (auto &table : glyphs)
+        reg_add_table(reg, table);
     std::vector<intptr_t> keys = glyphLookups();
     size_t i = 0;
     for (auto _ : state) {
@@ -237,7 +251,8 @@ void BM_StdMapRecordFind(benchmark::State &state) {
     fillGlyphs();
     std::map<intptr_t, const Glyph *> map;
     for (auto &table : glyphs)
-        for (int g = 0; g < kGlyphsPerTable; ++g) map.emplace(table[g].id, &table[g]);
+        for (int g = 0; g < kGlyphsPerTable; ++g)
+            map.emplace(table[g].id, &table[g]);
     std::vector<intptr_t> keys = glyphLookups();
     size_t i = 0;
     for (auto _ : state) {

@@ -2,8 +2,6 @@
 #include "cmdscript/binding/script_activation.h"
 #include "cmdscript/binding/script_services.h"
 
-static const ServerEntry kServers[] = {
-    {SCRIPT_SERVER_CLASS, SCRIPT_SERVER_NAME, scriptActivate},
-    {0, 0, 0}};
+static const ServerEntry kServers[] = {{SCRIPT_SERVER_CLASS, SCRIPT_SERVER_NAME, scriptActivate}, {0, 0, 0}};
 
 QV_DECLARE_MODULE(kServers);

@@ -10,18 +10,17 @@
 #include <unistd.h>
 #endif
 
-#include "cmdscript/language/script_eval.h"
 #include "cmdscript/binding/script_host.h"
-#include "cmdscript/language/script_loader.h"
 #include "cmdscript/binding/script_profile.h"
+#include "cmdscript/language/script_eval.h"
+#include "cmdscript/language/script_loader.h"
 #include "cmdscript/language/script_program.h"
 
 namespace {
 
-const char *const kServiceNames[8] = {SCRIPT_SERVICE_FILE_REQUEST, SCRIPT_SERVICE_MESSAGES,
-                                      SCRIPT_SERVICE_COMMANDS,     SCRIPT_SERVICE_SCENE,
-                                      SCRIPT_SERVICE_PROGRESS,     SCRIPT_SERVICE_IMAGES,
-                                      SCRIPT_SERVICE_INPUT,        SCRIPT_SERVICE_STATUS};
+const char *const kServiceNames[8] = {
+    SCRIPT_SERVICE_FILE_REQUEST, SCRIPT_SERVICE_MESSAGES, SCRIPT_SERVICE_COMMANDS, SCRIPT_SERVICE_SCENE,
+    SCRIPT_SERVICE_PROGRESS,     SCRIPT_SERVICE_IMAGES,   SCRIPT_SERVICE_INPUT,    SCRIPT_SERVICE_STATUS};
 
 #ifdef _WIN32
 const char kSeparator[] = "\\";
@@ -73,9 +72,11 @@ void startFromConfigFile(char *start) {
         if (strncmp(line, SCRIPT_CONFIG_KEY, keyLength) != 0) continue;
         // The path starts at the 17th character, after any white space.
         const char *p = strlen(line) > keyLength + 1 ? line + keyLength + 1 : "";
-        while (*p == ' ' || *p == '\t') p++;
+        while (*p == ' ' || *p == '\t')
+            p++;
         size_t n = strlen(p);
-        while (n > 0 && (p[n - 1] == ' ' || p[n - 1] == '\t')) n--;
+        while (n > 0 && (p[n - 1] == ' ' || p[n - 1] == '\t'))
+            n--;
         memcpy(start, p, n);
         start[n] = 0;
         break;
@@ -143,7 +144,8 @@ int32_t activate(int32_t version, GlobalLookup lookup, void *local) {
 
     if (!getcwd(g_workingDir, sizeof g_workingDir)) g_workingDir[0] = 0;
     // Left empty (and the file unused) when the name does not fit.
-    if (snprintf(g_iniPath, sizeof g_iniPath, "%s%s%s", g_workingDir, kSeparator, SCRIPT_INI_FILE) >= (int)sizeof g_iniPath)
+    if (snprintf(g_iniPath, sizeof g_iniPath, "%s%s%s", g_workingDir, kSeparator, SCRIPT_INI_FILE) >=
+        (int)sizeof g_iniPath)
         g_iniPath[0] = 0;
 
     const CommandHostRecord *record = g_host.record;

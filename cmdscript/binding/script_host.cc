@@ -9,9 +9,12 @@ namespace {
 void showThroughHost(int kind, const char *text) {
     const InfoMessages *m = g_host.messages;
     if (!m) return;
-    if (kind == 1) m->showError(text, 0);
-    else if (kind == 2) m->showWarning(text, 0);
-    else m->showInfo(text, 0);
+    if (kind == 1)
+        m->showError(text, 0);
+    else if (kind == 2)
+        m->showWarning(text, 0);
+    else
+        m->showInfo(text, 0);
 }
 
 int stopThroughHost(void) { return g_host.progress && g_host.progress->stopRequested(); }

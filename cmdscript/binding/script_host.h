@@ -5,8 +5,8 @@
 #define QV_CMDSCRIPT_SCRIPT_HOST_H
 
 #include "cmdscript/binding/script_commands.h"
-#include "cmdscript/language/script_limits.h"
 #include "cmdscript/binding/script_services.h"
+#include "cmdscript/language/script_limits.h"
 
 struct ScriptHostBinding {
     GlobalLookup lookup;
@@ -20,7 +20,7 @@ struct ScriptHostBinding {
     const ScriptInput *input;
     const ScriptStatus *status;
     int32_t codes[SCRIPT_COMMAND_COUNT];
-    int32_t bound;  // services and commands are all bound
+    int32_t bound;                           // services and commands are all bound
     char scriptFolder[SCRIPT_PATH_MAX + 1];  // folder of the running script, for here()
 };
 

@@ -6,8 +6,8 @@
 
 // Reads `key` of `section` into `out` (at most capacity-1 characters);
 // `fallback` when the file, section or key is missing.
-void profileRead(const char *file, const char *section, const char *key, const char *fallback,
-                 char *out, int capacity);
+void profileRead(const char *file, const char *section, const char *key, const char *fallback, char *out,
+                 int capacity);
 
 // Writes `key` = `value` into `section`, creating what is missing.
 bool profileWrite(const char *file, const char *section, const char *key, const char *value);

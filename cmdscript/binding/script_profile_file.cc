@@ -50,8 +50,8 @@ bool isKey(const std::string &line, const char *key, std::string *value) {
 
 }  // namespace
 
-void profileRead(const char *file, const char *section, const char *key, const char *fallback,
-                 char *out, int capacity) {
+void profileRead(const char *file, const char *section, const char *key, const char *fallback, char *out,
+                 int capacity) {
     std::vector<std::string> lines = readLines(file);
     std::string value = fallback;
     bool inSection = false;
@@ -93,6 +93,7 @@ bool profileWrite(const char *file, const char *section, const char *key, const 
     }
     FILE *f = fopen(file, "wb");
     if (!f) return false;
-    for (const std::string &line : lines) fprintf(f, "%s\n", line.c_str());
+    for (const std::string &line : lines)
+        fprintf(f, "%s\n", line.c_str());
     return fclose(f) == 0;
 }

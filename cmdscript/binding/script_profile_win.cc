@@ -2,8 +2,8 @@
 
 #include <windows.h>
 
-void profileRead(const char *file, const char *section, const char *key, const char *fallback,
-                 char *out, int capacity) {
+void profileRead(const char *file, const char *section, const char *key, const char *fallback, char *out,
+                 int capacity) {
     GetPrivateProfileStringA(section, key, fallback, out, (DWORD)capacity, file);
 }
 

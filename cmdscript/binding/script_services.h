@@ -18,18 +18,18 @@ extern "C" {
 
 /* The eight services, in the order they are requested. */
 #define SCRIPT_SERVICE_FILE_REQUEST "Script File Request" /* 1: ScriptFileRequester */
-#define SCRIPT_SERVICE_MESSAGES "Info Messages"        /* 2: InfoMessages */
-#define SCRIPT_SERVICE_COMMANDS "Script Commands"      /* 3: ScriptCommandPort */
-#define SCRIPT_SERVICE_SCENE "Script Scene"            /* 4: ScriptScene */
-#define SCRIPT_SERVICE_PROGRESS "Script Progress"      /* 5: ScriptProgressService */
-#define SCRIPT_SERVICE_IMAGES "Script Images"          /* 6: ScriptImages */
-#define SCRIPT_SERVICE_INPUT "Script Input"            /* 7: ScriptInput */
-#define SCRIPT_SERVICE_STATUS "Script Status"          /* 8: ScriptStatus */
+#define SCRIPT_SERVICE_MESSAGES "Info Messages"           /* 2: InfoMessages */
+#define SCRIPT_SERVICE_COMMANDS "Script Commands"         /* 3: ScriptCommandPort */
+#define SCRIPT_SERVICE_SCENE "Script Scene"               /* 4: ScriptScene */
+#define SCRIPT_SERVICE_PROGRESS "Script Progress"         /* 5: ScriptProgressService */
+#define SCRIPT_SERVICE_IMAGES "Script Images"             /* 6: ScriptImages */
+#define SCRIPT_SERVICE_INPUT "Script Input"               /* 7: ScriptInput */
+#define SCRIPT_SERVICE_STATUS "Script Status"             /* 8: ScriptStatus */
 
 /* The local record the host passes to the activation entry. */
 typedef struct CommandHostRecord {
     void *context;
-    const char *argumentText; /* script file to run, or null */
+    const char *argumentText;                                         /* script file to run, or null */
     int32_t(QV_CALL *lookupCommand)(void *context, const char *name); /* 0: unknown */
 } CommandHostRecord;
 QV_ABI_RECORD(CommandHostRecord, 12);
@@ -38,8 +38,8 @@ QV_ABI_FIELD(CommandHostRecord, lookupCommand, 8);
 
 /* 1: runs the host's file requester; above 0 when a file was chosen, which
  * is then in `name`. */
-typedef int32_t(QV_CALL *ScriptFileRequester)(const char *title, const char *pattern, char *path,
-                                              char *name, int32_t capacity);
+typedef int32_t(QV_CALL *ScriptFileRequester)(const char *title, const char *pattern, char *path, char *name,
+                                              int32_t capacity);
 
 /* 3: issues one host command.  `arguments` holds the arguments as text,
  * separated by spaces, texts in double quotes.  The host may write a reply

@@ -68,7 +68,8 @@ bool setText(Value &result, const std::string &s) {
 
 std::string joined(Value *args, int count) {
     std::string s;
-    for (int i = 0; i < count; i++) appendValueText(s, args[i]);
+    for (int i = 0; i < count; i++)
+        appendValueText(s, args[i]);
     return s;
 }
 
@@ -237,8 +238,7 @@ bool biRandom(Value *args, int count, Value &result) {
 
 bool biVector(Value *args, int, Value &result) {
     double x, y, z;
-    if (!needNumber(args[0], 1, x) || !needNumber(args[1], 2, y) || !needNumber(args[2], 3, z))
-        return false;
+    if (!needNumber(args[0], 1, x) || !needNumber(args[1], 2, y) || !needNumber(args[2], 3, z)) return false;
     result = vectorValue(x, y, z);
     return true;
 }
@@ -279,16 +279,33 @@ bool biNormalize(Value *args, int, Value &result) {
 bool biType(Value *args, int, Value &result) {
     const char *name = "none";
     switch (args[0].tag) {
-    case T_NUMBER: name = "number"; break;
-    case T_INTEGER: name = "integer"; break;
-    case T_VECTOR: name = "vector"; break;
+    case T_NUMBER:
+        name = "number";
+        break;
+    case T_INTEGER:
+        name = "integer";
+        break;
+    case T_VECTOR:
+        name = "vector";
+        break;
     case T_TEXT:
-    case T_OWNED_TEXT: name = "text"; break;
-    case T_ALL: name = "all"; break;
-    case T_HANDLE: name = "handle"; break;
-    case T_ITEM: name = "item"; break;
-    case T_IMAGE: name = "image"; break;
-    default: break;
+    case T_OWNED_TEXT:
+        name = "text";
+        break;
+    case T_ALL:
+        name = "all";
+        break;
+    case T_HANDLE:
+        name = "handle";
+        break;
+    case T_ITEM:
+        name = "item";
+        break;
+    case T_IMAGE:
+        name = "image";
+        break;
+    default:
+        break;
     }
     result = textValue(name);
     return true;
@@ -541,7 +558,8 @@ bool commandArguments(Value *args, int count, std::string &out) {
         const Value &v = args[i];
         if (isText(v)) {
             out += '"';
-            for (const char *c = v.text; *c; c++) out += *c == '"' ? '\'' : *c;
+            for (const char *c = v.text; *c; c++)
+                out += *c == '"' ? '\'' : *c;
             out += '"';
         } else if (v.tag == T_VECTOR) {
             for (int k = 0; k < 3; k++) {
@@ -627,9 +645,8 @@ bool callBuiltin(Token *call) {
         }
     }
     Value result = plainValue(T_NONE);
-    bool ok = call->builtin < kBuiltinCount
-                  ? kBuiltins[call->builtin].run(args, count, result)
-                  : hostCommand(call->builtin - kBuiltinCount, args, count, result);
+    bool ok = call->builtin < kBuiltinCount ? kBuiltins[call->builtin].run(args, count, result)
+                                            : hostCommand(call->builtin - kBuiltinCount, args, count, result);
     // Every command leaves one value, so that it can be used in expressions.
     g.valueTop -= count;
     return ok && pushValue(result);

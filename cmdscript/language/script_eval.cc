@@ -57,22 +57,30 @@ bool controlPresent() {
 
 const char *kindWord(int kind) {
     switch (kind) {
-    case K_ADD: return "+";
-    case K_SUB: return "-";
-    case K_DIV: return "/";
-    case K_MUL: return "*";
-    case K_ADD_ASSIGN: return "+=";
-    case K_SUB_ASSIGN: return "-=";
-    case K_DIV_ASSIGN: return "/=";
-    case K_MUL_ASSIGN: return "*=";
-    case K_REMAINDER: return "%";
-    default: return "?";
+    case K_ADD:
+        return "+";
+    case K_SUB:
+        return "-";
+    case K_DIV:
+        return "/";
+    case K_MUL:
+        return "*";
+    case K_ADD_ASSIGN:
+        return "+=";
+    case K_SUB_ASSIGN:
+        return "-=";
+    case K_DIV_ASSIGN:
+        return "/=";
+    case K_MUL_ASSIGN:
+        return "*=";
+    case K_REMAINDER:
+        return "%";
+    default:
+        return "?";
     }
 }
 
-bool fusable(int kind) {
-    return (kind >= K_ADD && kind <= K_GE) || kind == K_EQUAL;
-}
+bool fusable(int kind) { return (kind >= K_ADD && kind <= K_GE) || kind == K_EQUAL; }
 
 // A op B for two numbers, written into `out`: arithmetic, comparisons and
 // equality with the rules of the general paths below.
@@ -80,18 +88,39 @@ inline void numericOp(int kind, int aTag, double x, int bTag, double y, Value *o
     bool ints = aTag == T_INTEGER && bTag == T_INTEGER;
     out->token = nullptr;
     switch (kind) {
-    case K_ADD: out->number = x + y; out->tag = ints ? T_INTEGER : T_NUMBER; return;
-    case K_SUB: out->number = x - y; out->tag = ints ? T_INTEGER : T_NUMBER; return;
-    case K_DIV: out->number = x / y; out->tag = T_NUMBER; return;
-    case K_MUL: out->number = x * y; out->tag = T_NUMBER; return;
-    default: break;
+    case K_ADD:
+        out->number = x + y;
+        out->tag = ints ? T_INTEGER : T_NUMBER;
+        return;
+    case K_SUB:
+        out->number = x - y;
+        out->tag = ints ? T_INTEGER : T_NUMBER;
+        return;
+    case K_DIV:
+        out->number = x / y;
+        out->tag = T_NUMBER;
+        return;
+    case K_MUL:
+        out->number = x * y;
+        out->tag = T_NUMBER;
+        return;
+    default:
+        break;
     }
     bool yes;
     if (ints) {
         int32_t i = truncate32(x), j = truncate32(y);
-        yes = kind == K_LT ? i < j : kind == K_GT ? i > j : kind == K_LE ? i <= j : kind == K_GE ? i >= j : i == j;
+        yes = kind == K_LT   ? i < j
+              : kind == K_GT ? i > j
+              : kind == K_LE ? i <= j
+              : kind == K_GE ? i >= j
+                             : i == j;
     } else {
-        yes = kind == K_LT ? x < y : kind == K_GT ? !(x <= y) : kind == K_LE ? x <= y : kind == K_GE ? !(x < y) : x == y;
+        yes = kind == K_LT   ? x < y
+              : kind == K_GT ? !(x <= y)
+              : kind == K_LE ? x <= y
+              : kind == K_GE ? !(x < y)
+                             : x == y;
     }
     out->tag = T_INTEGER;
     out->number = yes;
@@ -100,19 +129,36 @@ inline void numericOp(int kind, int aTag, double x, int bTag, double y, Value *o
 // A op B for the arithmetic kinds (and compound assignment).
 bool arithmetic(int kind, const Value &a, const Value &b, Value &out) {
     switch (kind) {
-    case K_ADD_ASSIGN: kind = K_ADD; break;
-    case K_SUB_ASSIGN: kind = K_SUB; break;
-    case K_DIV_ASSIGN: kind = K_DIV; break;
-    case K_MUL_ASSIGN: kind = K_MUL; break;
-    default: break;
+    case K_ADD_ASSIGN:
+        kind = K_ADD;
+        break;
+    case K_SUB_ASSIGN:
+        kind = K_SUB;
+        break;
+    case K_DIV_ASSIGN:
+        kind = K_DIV;
+        break;
+    case K_MUL_ASSIGN:
+        kind = K_MUL;
+        break;
+    default:
+        break;
     }
     if (isNumeric(a) && isNumeric(b)) {
         bool ints = a.tag == T_INTEGER && b.tag == T_INTEGER;
         switch (kind) {
-        case K_ADD: out = ints ? integerValue(a.number + b.number) : numberValue(a.number + b.number); return true;
-        case K_SUB: out = ints ? integerValue(a.number - b.number) : numberValue(a.number - b.number); return true;
-        case K_DIV: out = numberValue(a.number / b.number); return true;
-        case K_MUL: out = numberValue(a.number * b.number); return true;
+        case K_ADD:
+            out = ints ? integerValue(a.number + b.number) : numberValue(a.number + b.number);
+            return true;
+        case K_SUB:
+            out = ints ? integerValue(a.number - b.number) : numberValue(a.number - b.number);
+            return true;
+        case K_DIV:
+            out = numberValue(a.number / b.number);
+            return true;
+        case K_MUL:
+            out = numberValue(a.number * b.number);
+            return true;
         case K_REMAINDER:
             if (ints) {
                 int32_t x = truncate32(a.number), y = truncate32(b.number);
@@ -133,7 +179,8 @@ bool arithmetic(int kind, const Value &a, const Value &b, Value &out) {
         if (!isText(b)) appendValueText(right, b);
         const char *l = isText(a) ? a.text : left.c_str();
         const char *r = isText(b) ? b.text : right.c_str();
-        const char *t = isText(a) ? joinTexts(l, r, strlen(r)) : joinTexts(tempText(l, left.size()), r, strlen(r));
+        const char *t =
+            isText(a) ? joinTexts(l, r, strlen(r)) : joinTexts(tempText(l, left.size()), r, strlen(r));
         if (!t) return false;
         out = textValue(t);
         return true;
@@ -141,9 +188,12 @@ bool arithmetic(int kind, const Value &a, const Value &b, Value &out) {
     if (a.tag == T_VECTOR && b.tag == T_VECTOR && kind != K_DIV && kind != K_REMAINDER) {
         out = a;
         for (int i = 0; i < 3; i++) {
-            if (kind == K_ADD) out.vector[i] = a.vector[i] + b.vector[i];
-            else if (kind == K_SUB) out.vector[i] = a.vector[i] - b.vector[i];
-            else out.vector[i] = a.vector[i] * b.vector[i];
+            if (kind == K_ADD)
+                out.vector[i] = a.vector[i] + b.vector[i];
+            else if (kind == K_SUB)
+                out.vector[i] = a.vector[i] - b.vector[i];
+            else
+                out.vector[i] = a.vector[i] * b.vector[i];
         }
         return true;
     }
@@ -155,7 +205,8 @@ bool arithmetic(int kind, const Value &a, const Value &b, Value &out) {
     }
     if (isNumeric(a) && b.tag == T_VECTOR && kind == K_MUL) {
         out = b;
-        for (int i = 0; i < 3; i++) out.vector[i] = a.number * b.vector[i];
+        for (int i = 0; i < 3; i++)
+            out.vector[i] = a.number * b.vector[i];
         return true;
     }
     runErrorWith("'%s' cannot combine these values", kindWord(kind));
@@ -185,8 +236,7 @@ bool compare(int kind, const Value &a, const Value &b, Value &out) {
 
 // Statement form of - and !: "-x" alone on a line negates x in place.
 bool inPlaceForm(Token *t) {
-    return t->prev && t->prev->kind == K_NAME && t->next && t->next->kind == K_STATEMENT &&
-           g.valueTop == 0;
+    return t->prev && t->prev->kind == K_NAME && t->next && t->next->kind == K_STATEMENT && g.valueTop == 0;
 }
 
 bool canChangeInPlace(const Symbol *s) {
@@ -385,14 +435,26 @@ void stepPrompt() {
 bool pushTokenValue(Token *t) {
     Value v;
     switch (t->kind) {
-    case K_NUMBER: v = numberValue(t->number); break;
-    case K_INTEGER: v = integerValue(t->number); break;
+    case K_NUMBER:
+        v = numberValue(t->number);
+        break;
+    case K_INTEGER:
+        v = integerValue(t->number);
+        break;
     case K_TEXT:
-    case K_RAW_TEXT: v = textValue(t->text); v.tag = t->kind; break;
+    case K_RAW_TEXT:
+        v = textValue(t->text);
+        v.tag = t->kind;
+        break;
     case K_ITEM:
     case K_IMAGE:
-    case K_HANDLE: v = plainValue(t->kind); v.word = t->word; break;
-    default: v = plainValue(t->kind); break;
+    case K_HANDLE:
+        v = plainValue(t->kind);
+        v.word = t->word;
+        break;
+    default:
+        v = plainValue(t->kind);
+        break;
     }
     return pushValue(v);
 }
@@ -416,8 +478,10 @@ Token *whileTest(Token *tok, bool yes) {
     int depth = 0;
     Token *t = tok->next;
     for (; t; t = t->next) {
-        if (t->kind == K_WHILE) depth++;
-        else if (t->kind == K_WHILE_END && depth-- == 0) break;
+        if (t->kind == K_WHILE)
+            depth++;
+        else if (t->kind == K_WHILE_END && depth-- == 0)
+            break;
     }
     return after(t);
 }
@@ -504,8 +568,8 @@ bool fusedAssignment(Token *tok, Token *end, Token *&next) {
 bool pushName(Token *t, Token *&next) {
     Symbol *s = t->symbol;
     int nk = next ? next->kind : 0;
-    if ((s->type == T_INTEGER || s->type == T_NUMBER) && !t->count && nk != K_TARGET &&
-        nk != K_OUT && (nk < K_POST_INC || nk > K_PRE_DEC)) {
+    if ((s->type == T_INTEGER || s->type == T_NUMBER) && !t->count && nk != K_TARGET && nk != K_OUT &&
+        (nk < K_POST_INC || nk > K_PRE_DEC)) {
         Value *slot = pushSlot();
         if (!slot) return false;
         slot->tag = s->type;
@@ -612,8 +676,10 @@ int32_t loop(Token *tok, Token *end) {
             } else {
                 r = a.tag == T_INTEGER ? integerValue(!isTrue(a)) : numberValue(!isTrue(a));
             }
-            if (inPlaceForm(tok)) storeInPlace(tok->prev, r);
-            else pushValue(r);
+            if (inPlaceForm(tok))
+                storeInPlace(tok->prev, r);
+            else
+                pushValue(r);
             break;
         case K_NUMBER:
         case K_INTEGER:
@@ -628,14 +694,20 @@ int32_t loop(Token *tok, Token *end) {
         case K_IMAGE:
         case K_HANDLE:
         case K_NONE:
-        case K_ALL: pushTokenValue(tok); break;
+        case K_ALL:
+            pushTokenValue(tok);
+            break;
         case K_OUT:
             a = plainValue(T_MARK_OUT);
             a.token = tok;
             pushValue(a);
             break;
-        case K_MARK: pushValue(plainValue(T_MARK)); break;
-        case K_DROP: popValue(a); break;
+        case K_MARK:
+            pushValue(plainValue(T_MARK));
+            break;
+        case K_DROP:
+            popValue(a);
+            break;
         case K_POST_INC:
         case K_POST_DEC:
         case K_PRE_INC:
@@ -646,7 +718,9 @@ int32_t loop(Token *tok, Token *end) {
         case K_ADD_ASSIGN:
         case K_SUB_ASSIGN:
         case K_DIV_ASSIGN:
-        case K_MUL_ASSIGN: assignment(tok->kind); break;
+        case K_MUL_ASSIGN:
+            assignment(tok->kind);
+            break;
         case K_VECTOR: {
             Value c;
             if (!popValue(c) || !popValue(b) || !popValue(a)) break;
@@ -668,7 +742,9 @@ int32_t loop(Token *tok, Token *end) {
         case K_SKIP_PAIR:
             if (next && next->next && next->next->kind == K_SKIP_TARGET) next = next->next->next;
             break;
-        case K_STATEMENT: statementEnd(); break;
+        case K_STATEMENT:
+            statementEnd();
+            break;
         case K_CALL:
             if (tok->function) {
                 if (callFunction(tok, tok->function)) next = tok->function->body;
@@ -676,11 +752,14 @@ int32_t loop(Token *tok, Token *end) {
                 callBuiltin(tok);
             }
             break;
-        case K_BODY: takeArguments(); break;
+        case K_BODY:
+            takeArguments();
+            break;
         case K_BODY_END: {
             // Unwind to the call's own entry: a return from inside a loop or
             // switch leaves their entries above it.
-            while (g.controlTop >= 0 && g.control[g.controlTop].kind != K_CALL) g.controlTop--;
+            while (g.controlTop >= 0 && g.control[g.controlTop].kind != K_CALL)
+                g.controlTop--;
             if (g.controlTop < 0 || g.frameCount <= 0) {
                 runError("the end of a function was reached without its call");
                 break;
@@ -719,7 +798,8 @@ int32_t loop(Token *tok, Token *end) {
             next = tok->target && test->target == tok ? tok->target : searchBack(test, K_WHILE_START);
             if (!next) runError("a loop has lost its start");
             // The start marker does nothing; only step mode shows it.
-            else if (!g.stepMode) next = next->next;
+            else if (!g.stepMode)
+                next = next->next;
             break;
         }
         case K_FOR_AGAIN:
@@ -727,8 +807,8 @@ int32_t loop(Token *tok, Token *end) {
             break;
         case K_CONTINUE:
             // Leave the switches and when-blocks between here and the loop.
-            while (g.controlTop >= 0 && (g.control[g.controlTop].kind == K_SWITCH ||
-                                         g.control[g.controlTop].kind == K_WHEN))
+            while (g.controlTop >= 0 &&
+                   (g.control[g.controlTop].kind == K_SWITCH || g.control[g.controlTop].kind == K_WHEN))
                 g.controlTop--;
             if (g.controlTop < 0) {
                 next = end;
@@ -760,15 +840,19 @@ int32_t loop(Token *tok, Token *end) {
             next = after(tok->target && test->stepEnd == tok ? tok->target : searchBack(test, K_CONDITION));
             break;
         }
-        case K_SWITCH: pushControl(tok, K_SWITCH); break;
+        case K_SWITCH:
+            pushControl(tok, K_SWITCH);
+            break;
         case K_CASE:
             if (!popValue(b)) break;
             if (g.valueTop <= 0) {
                 runError("a case has no value to compare with");
                 break;
             }
-            if (valuesEqual(g.values[g.valueTop - 1], b)) g.valueTop--;
-            else next = after(tok->target ? tok->target : searchForward(tok, K_CASE_END));
+            if (valuesEqual(g.values[g.valueTop - 1], b))
+                g.valueTop--;
+            else
+                next = after(tok->target ? tok->target : searchForward(tok, K_CASE_END));
             break;
         case K_CASE_END:
             if (next && next->kind == K_FALL)
@@ -785,12 +869,15 @@ int32_t loop(Token *tok, Token *end) {
                 if (g.controlTop >= 0 && g.control[g.controlTop].kind == K_WHEN) g.controlTop--;
             }
             break;
-        case K_WHEN: pushControl(tok, K_WHEN); break;
+        case K_WHEN:
+            pushControl(tok, K_WHEN);
+            break;
         case K_WHEN_END:
             if (!controlPresent()) break;
             next = after(g.control[g.controlTop--].token->target);
             break;
-        default: break;  // markers
+        default:
+            break;  // markers
         }
         if (g.stepMode) stepPrompt();
         tok = next;
@@ -799,7 +886,8 @@ int32_t loop(Token *tok, Token *end) {
 }
 
 void unwindFrames() {
-    while (g.frameCount > 0) popFrame();
+    while (g.frameCount > 0)
+        popFrame();
     g.controlTop = -1;
     g.valueTop = 0;
 }
@@ -817,7 +905,8 @@ int32_t evaluateRange(Token *first, Token *end) {
     int32_t result = loop(first, end);
     // Calls a failed range left open are closed, so that their functions'
     // variables and call counts are right for the next run.
-    while (g.frameCount > frames) popFrame();
+    while (g.frameCount > frames)
+        popFrame();
     g.valueTop = valueTop;
     g.controlTop = controlTop;
     g.error = error;

@@ -12,10 +12,9 @@ namespace {
 bool isNameStart(char c) { return isalpha((unsigned char)c) || c == '_'; }
 bool isNameChar(char c) { return isalnum((unsigned char)c) || c == '_'; }
 
-const char *const kOperators[] = {"++", "--", "+=", "-=", "*=", "/=", "==", "!=", "<=", ">=",
-                                  "&&", "||", "+",  "-",  "*",  "/",  "%",  "<",  ">",  "=",
-                                  "!",  "&",  "(",  ")",  "[",  "]",  "{",  "}",  ",",  ";",
-                                  ":",  "."};
+const char *const kOperators[] = {"++", "--", "+=", "-=", "*=", "/=", "==", "!=", "<=", ">=", "&&",
+                                  "||", "+",  "-",  "*",  "/",  "%",  "<",  ">",  "=",  "!",  "&",
+                                  "(",  ")",  "[",  "]",  "{",  "}",  ",",  ";",  ":",  "."};
 
 }  // namespace
 
@@ -42,12 +41,14 @@ bool lexScript(const std::string &source, std::vector<LexWord> &words, LexError 
             continue;
         }
         if (c == '#' || (c == '/' && i + 1 < n && source[i + 1] == '/')) {
-            while (i < n && source[i] != '\n') i++;
+            while (i < n && source[i] != '\n')
+                i++;
             continue;
         }
         if (isNameStart(c)) {
             size_t start = i;
-            while (i < n && isNameChar(source[i])) i++;
+            while (i < n && isNameChar(source[i]))
+                i++;
             if (i - start > SCRIPT_NAME_MAX) return fail(SP_TOO_LONG, "a name is longer than 63 characters");
             words.push_back({L_NAME, source.substr(start, i - start), 0, line});
             continue;
@@ -55,11 +56,13 @@ bool lexScript(const std::string &source, std::vector<LexWord> &words, LexError 
         if (isdigit((unsigned char)c) || (c == '.' && i + 1 < n && isdigit((unsigned char)source[i + 1]))) {
             size_t start = i;
             bool whole = true;
-            while (i < n && isdigit((unsigned char)source[i])) i++;
+            while (i < n && isdigit((unsigned char)source[i]))
+                i++;
             if (i < n && source[i] == '.' && i + 1 < n && isdigit((unsigned char)source[i + 1])) {
                 whole = false;
                 i++;
-                while (i < n && isdigit((unsigned char)source[i])) i++;
+                while (i < n && isdigit((unsigned char)source[i]))
+                    i++;
             }
             if (i < n && (source[i] == 'e' || source[i] == 'E')) {
                 size_t e = i + 1;
@@ -67,7 +70,8 @@ bool lexScript(const std::string &source, std::vector<LexWord> &words, LexError 
                 if (e < n && isdigit((unsigned char)source[e])) {
                     whole = false;
                     i = e;
-                    while (i < n && isdigit((unsigned char)source[i])) i++;
+                    while (i < n && isdigit((unsigned char)source[i]))
+                        i++;
                 }
             }
             if (i - start > 40) return fail(SP_TOO_LONG, "a number is longer than 40 characters");
@@ -87,16 +91,21 @@ bool lexScript(const std::string &source, std::vector<LexWord> &words, LexError 
             while (true) {
                 if (i >= n || source[i] == '\n') {
                     line = startLine;
-                    return fail(SP_UNTERMINATED, std::string("expected a closing ") + quote + " on the same line");
+                    return fail(SP_UNTERMINATED,
+                                std::string("expected a closing ") + quote + " on the same line");
                 }
                 char d = source[i++];
                 if (d == quote) break;
                 if (d == '\\' && quote == '"' && i < n) {
                     char e = source[i++];
-                    if (e == 'n') d = '\n';
-                    else if (e == 't') d = '\t';
-                    else if (e == '\\' || e == '"') d = e;
-                    else return fail(SP_SYNTAX, "expected one of \\n \\t \\\\ \\\" after a backslash");
+                    if (e == 'n')
+                        d = '\n';
+                    else if (e == 't')
+                        d = '\t';
+                    else if (e == '\\' || e == '"')
+                        d = e;
+                    else
+                        return fail(SP_SYNTAX, "expected one of \\n \\t \\\\ \\\" after a backslash");
                 }
                 if (d == 0) return fail(SP_BAD_CHARACTER, "a text holds a zero character");
                 text += d;
@@ -119,8 +128,10 @@ bool lexScript(const std::string &source, std::vector<LexWord> &words, LexError 
         }
         if (!matched) {
             char shown[32];
-            if (isprint((unsigned char)c)) snprintf(shown, sizeof shown, "'%c'", c);
-            else snprintf(shown, sizeof shown, "character %d", (unsigned char)c);
+            if (isprint((unsigned char)c))
+                snprintf(shown, sizeof shown, "'%c'", c);
+            else
+                snprintf(shown, sizeof shown, "character %d", (unsigned char)c);
             return fail(SP_BAD_CHARACTER, std::string("unexpected ") + shown);
         }
     }

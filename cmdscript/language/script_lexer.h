@@ -16,7 +16,7 @@ struct LexWord {
 };
 
 struct LexError {
-    int code;          // a parser error code (see script_parser.h)
+    int code;  // a parser error code (see script_parser.h)
     int line;
     std::string what;
 };

@@ -5,18 +5,18 @@
 #define QV_CMDSCRIPT_SCRIPT_LIMITS_H
 
 enum {
-    SCRIPT_VALUE_STACK = 100,    // value-stack entries
-    SCRIPT_CONTROL_STACK = 10,   // control-stack entries, also the call depth
-    SCRIPT_PATH_MAX = 99,        // characters of a path buffer (plus a zero)
-    SCRIPT_MESSAGE_MAX = 511,    // characters of one formatted diagnostic
-    SCRIPT_PIECE_MAX = 99,       // characters one conversion may produce
-    SCRIPT_DEST_CAPACITY = 1024, // bytes a scriptMessage destination must hold
-    SCRIPT_HOUSEKEEPING = 100,   // statements between two housekeeping calls
-    SCRIPT_NAME_MAX = 63,        // characters of a name
-    SCRIPT_TEXT_MAX = 1 << 20,   // characters of one text value
-    SCRIPT_BREAKPOINTS = 50,     // records of the breakpoint table
-    SCRIPT_REPLIES = 20,         // words of the host-reply table
-    SCRIPT_NEST_MAX = 64         // nesting depth the parser accepts
+    SCRIPT_VALUE_STACK = 100,     // value-stack entries
+    SCRIPT_CONTROL_STACK = 10,    // control-stack entries, also the call depth
+    SCRIPT_PATH_MAX = 99,         // characters of a path buffer (plus a zero)
+    SCRIPT_MESSAGE_MAX = 511,     // characters of one formatted diagnostic
+    SCRIPT_PIECE_MAX = 99,        // characters one conversion may produce
+    SCRIPT_DEST_CAPACITY = 1024,  // bytes a scriptMessage destination must hold
+    SCRIPT_HOUSEKEEPING = 100,    // statements between two housekeeping calls
+    SCRIPT_NAME_MAX = 63,         // characters of a name
+    SCRIPT_TEXT_MAX = 1 << 20,    // characters of one text value
+    SCRIPT_BREAKPOINTS = 50,      // records of the breakpoint table
+    SCRIPT_REPLIES = 20,          // words of the host-reply table
+    SCRIPT_NEST_MAX = 64          // nesting depth the parser accepts
 };
 
 // Token kinds.
@@ -30,12 +30,12 @@ enum ScriptKind {
     K_GT = 7,
     K_LE = 8,
     K_GE = 9,
-    K_POST_INC = 10,     // x++  (leaves the old value)
-    K_POST_DEC = 11,     // x--
-    K_PRE_INC = 12,      // ++x  (leaves the new value)
-    K_PRE_DEC = 13,      // --x
-    K_REPLY_LOW = 15,    // pushes host-reply words 0 to 9
-    K_REPLY_HIGH = 16,   // pushes host-reply words 10 to 19
+    K_POST_INC = 10,    // x++  (leaves the old value)
+    K_POST_DEC = 11,    // x--
+    K_PRE_INC = 12,     // ++x  (leaves the new value)
+    K_PRE_DEC = 13,     // --x
+    K_REPLY_LOW = 15,   // pushes host-reply words 0 to 9
+    K_REPLY_HIGH = 16,  // pushes host-reply words 10 to 19
     K_SKIP_PAIR = 17,
     K_NUMBER = 18,
     K_ASSIGN = 19,
@@ -53,14 +53,14 @@ enum ScriptKind {
     K_WHILE_END = 33,
     K_FOR_AGAIN = 35,
     K_STATEMENT = 36,
-    K_OUT = 37,          // after a name: the argument is a variable to fill
+    K_OUT = 37,  // after a name: the argument is a variable to fill
     K_SKIP_TARGET = 39,
     K_VECTOR = 41,
     K_BODY = 43,
     K_BODY_END = 44,
     K_MARK = 49,
     K_RETURN = 50,
-    K_TARGET = 51,       // after a name: the name is assigned to
+    K_TARGET = 51,  // after a name: the name is assigned to
     K_ELSE_END = 53,
     K_AND = 54,
     K_OR = 55,
@@ -110,7 +110,7 @@ enum ScriptTag {
     T_MARK_OUT = 37,
     T_MARK = 49,
     T_COUNT = 62,
-    T_FUNCTION = 57      // symbol type of a script function
+    T_FUNCTION = 57  // symbol type of a script function
 };
 
 // Token flag: the name is resolved in the global symbol list.

@@ -97,12 +97,14 @@ int32_t loadScript(const char *path) {
     Token *t = g_script.tokens;
     while (t) {
         if (t->kind == K_BODY) {
-            while (t && t->kind != K_BODY_END) t = t->next;
+            while (t && t->kind != K_BODY_END)
+                t = t->next;
             if (t) t = t->next;
             continue;
         }
         Token *end = t;
-        while (end && end->kind != K_BODY) end = end->next;
+        while (end && end->kind != K_BODY)
+            end = end->next;
         evaluateRange(t, end);
         t = end;
     }

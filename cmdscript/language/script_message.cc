@@ -45,8 +45,10 @@ void scriptMessage(char *destination, const char *format, ...) {
     int kind = 0;  // 0 info, 1 error, 2 warning
     const char *f = format ? format : "";
     if (f[0] == '#') {
-        if (f[1] == 'E') kind = 1;
-        else if (f[1] == 'W') kind = 2;
+        if (f[1] == 'E')
+            kind = 1;
+        else if (f[1] == 'W')
+            kind = 2;
         f += f[1] ? 2 : 1;
     }
 
@@ -66,19 +68,32 @@ void scriptMessage(char *destination, const char *format, ...) {
             f++;
             continue;
         }
-        while (*f == '-' || (*f >= '0' && *f <= '9')) f++;
+        while (*f == '-' || (*f >= '0' && *f <= '9'))
+            f++;
         char letter = *f;
         if (!letter) break;
         f++;
         switch (letter) {
-        case 'c': appendChar(out, (char)(va_arg(args, int32_t) & 0xff)); break;
-        case 'd': appendFormatted(out, "%ld", (long)va_arg(args, int32_t)); break;
-        case 'u': appendFormatted(out, "%lu", (unsigned long)va_arg(args, uint32_t)); break;
-        case 'f': appendFormatted(out, "%f", va_arg(args, double)); break;
-        case 'g': appendFormatted(out, "%g", va_arg(args, double)); break;
+        case 'c':
+            appendChar(out, (char)(va_arg(args, int32_t) & 0xff));
+            break;
+        case 'd':
+            appendFormatted(out, "%ld", (long)va_arg(args, int32_t));
+            break;
+        case 'u':
+            appendFormatted(out, "%lu", (unsigned long)va_arg(args, uint32_t));
+            break;
+        case 'f':
+            appendFormatted(out, "%f", va_arg(args, double));
+            break;
+        case 'g':
+            appendFormatted(out, "%g", va_arg(args, double));
+            break;
         case 'l':
-            if (*f == 'd') appendFormatted(out, "%ld", (long)va_arg(args, int32_t));
-            else if (*f == 'u') appendFormatted(out, "%lu", (unsigned long)va_arg(args, uint32_t));
+            if (*f == 'd')
+                appendFormatted(out, "%ld", (long)va_arg(args, int32_t));
+            else if (*f == 'u')
+                appendFormatted(out, "%lu", (unsigned long)va_arg(args, uint32_t));
             if (*f) f++;
             break;
         case 's': {
@@ -87,7 +102,8 @@ void scriptMessage(char *destination, const char *format, ...) {
             appendText(out, s ? s : "(null)", SCRIPT_PIECE_MAX);
             break;
         }
-        default: break;  // unknown letters take no argument and print nothing
+        default:
+            break;  // unknown letters take no argument and print nothing
         }
     }
     va_end(args);

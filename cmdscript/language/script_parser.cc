@@ -18,9 +18,9 @@
 
 namespace {
 
-const char *const kKeywords[] = {"function", "if",   "else", "while", "for",  "switch",
-                                 "case",     "default", "when", "break", "continue",
-                                 "return",   "global", "none", "all",  "true", "false"};
+const char *const kKeywords[] = {"function", "if",      "else", "while", "for",      "switch",
+                                 "case",     "default", "when", "break", "continue", "return",
+                                 "global",   "none",    "all",  "true",  "false"};
 
 bool isKeyword(const std::string &s) {
     for (const char *k : kKeywords)
@@ -49,12 +49,14 @@ struct PendingName {
 enum Construct { C_LOOP, C_BREAKABLE };
 
 class Parser {
-public:
+  public:
     Parser(const char *file, std::vector<LexWord> &words) : file_(file), w_(words) {}
 
     int run() {
-        for (Function *f = g_script.functions; f; f = f->next) functions_[f->name] = f;
-        for (Symbol *s = g_script.globals; s; s = s->next) globals_[s->name] = s;
+        for (Function *f = g_script.functions; f; f = f->next)
+            functions_[f->name] = f;
+        for (Symbol *s = g_script.globals; s; s = s->next)
+            globals_[s->name] = s;
         while (ok()) {
             skipSeparators();
             if (cur().kind == L_END) break;
@@ -65,7 +67,7 @@ public:
         return code_;
     }
 
-private:
+  private:
     const char *file_;
     std::vector<LexWord> &w_;
     size_t pos_ = 0;
@@ -106,14 +108,20 @@ private:
     std::string found() const {
         const LexWord &x = cur();
         switch (x.kind) {
-        case L_END: return "the end of the file";
-        case L_NEWLINE: return "the end of the line";
-        case L_NAME: return "'" + x.text + "'";
+        case L_END:
+            return "the end of the file";
+        case L_NEWLINE:
+            return "the end of the line";
+        case L_NAME:
+            return "'" + x.text + "'";
         case L_INTEGER:
-        case L_NUMBER: return "the number " + x.text;
+        case L_NUMBER:
+            return "the number " + x.text;
         case L_TEXT:
-        case L_RAW_TEXT: return "a text";
-        case L_OP: return "'" + x.text + "'";
+        case L_RAW_TEXT:
+            return "a text";
+        case L_OP:
+            return "'" + x.text + "'";
         }
         return "something else";
     }
@@ -127,10 +135,12 @@ private:
     }
 
     void skipNewlines() {
-        while (cur().kind == L_NEWLINE) advance();
+        while (cur().kind == L_NEWLINE)
+            advance();
     }
     void skipSeparators() {
-        while (cur().kind == L_NEWLINE || atOp(";")) advance();
+        while (cur().kind == L_NEWLINE || atOp(";"))
+            advance();
     }
 
     Token *emit(int kind, int line) {
@@ -139,8 +149,10 @@ private:
         t->line = line;
         t->builtin = -1;
         t->prev = g_script.lastToken;
-        if (g_script.lastToken) g_script.lastToken->next = t;
-        else g_script.tokens = t;
+        if (g_script.lastToken)
+            g_script.lastToken->next = t;
+        else
+            g_script.tokens = t;
         g_script.lastToken = t;
         return t;
     }
@@ -208,8 +220,8 @@ private:
                 for (Construct c : constructs_)
                     if (isBreak || c == C_LOOP) allowed = true;
                 if (!allowed)
-                    return fail(SP_MISPLACED, isBreak ? "break outside a loop, switch or when"
-                                                      : "continue outside a loop");
+                    return fail(SP_MISPLACED,
+                                isBreak ? "break outside a loop, switch or when" : "continue outside a loop");
                 advance();
                 emit(isBreak ? K_BREAK : K_CONTINUE, line);
                 return endOfStatement();
@@ -252,9 +264,14 @@ private:
             int comp = componentAt(1);
             if (comp < 0) return fail(SP_SYNTAX, "expected x, y or z after '.'");
             const LexWord &op = peek(comp ? 3 : 1);
-            static const struct { const char *op; int kind; } kAssign[] = {
-                {"=", K_ASSIGN}, {"+=", K_ADD_ASSIGN}, {"-=", K_SUB_ASSIGN},
-                {"/=", K_DIV_ASSIGN}, {"*=", K_MUL_ASSIGN}};
+            static const struct {
+                const char *op;
+                int kind;
+            } kAssign[] = {{"=", K_ASSIGN},
+                           {"+=", K_ADD_ASSIGN},
+                           {"-=", K_SUB_ASSIGN},
+                           {"/=", K_DIV_ASSIGN},
+                           {"*=", K_MUL_ASSIGN}};
             for (auto &a : kAssign) {
                 if (!isOp(op, a.op)) continue;
                 std::string name = cur().text;
@@ -347,8 +364,10 @@ private:
         emit(K_STATEMENT, line);
         if (!expectOp(";")) return false;
         Token *condition = emit(K_CONDITION, line);
-        if (atOp(";")) emit(K_INTEGER, line)->number = 1;
-        else if (!expression()) return false;
+        if (atOp(";"))
+            emit(K_INTEGER, line)->number = 1;
+        else if (!expression())
+            return false;
         Token *test = emit(K_FOR, line);
         if (!expectOp(";")) return false;
         if (!atOp(parens ? ")" : "{") && !simple(line)) return false;
@@ -470,7 +489,8 @@ private:
         f->name = copyText(name);
         f->frameIndex = -1;
         Function **tail = &g_script.functions;
-        while (*tail) tail = &(*tail)->next;
+        while (*tail)
+            tail = &(*tail)->next;
         *tail = f;
         functions_[name] = f;
         if (!expectOp("(")) return false;
@@ -486,8 +506,10 @@ private:
             paramTail = &p->next;
             f->paramCount++;
             advance();
-            if (atOp(",")) advance();
-            else if (!atOp(")")) return expected("',' or ')'");
+            if (atOp(","))
+                advance();
+            else if (!atOp(")"))
+                return expected("',' or ')'");
         }
         advance();
         fn_ = f;
@@ -560,8 +582,7 @@ private:
                 if (t->count != it->second->paramCount) {
                     char msg[160];
                     snprintf(msg, sizeof msg, "'%s' takes %d argument%s, given %d", t->text,
-                             it->second->paramCount, it->second->paramCount == 1 ? "" : "s",
-                             t->count);
+                             it->second->paramCount, it->second->paramCount == 1 ? "" : "s", t->count);
                     failAt(SP_ARGUMENT_COUNT, t->line, msg);
                     return;
                 }
@@ -579,8 +600,8 @@ private:
                     snprintf(msg, sizeof msg, "'%s' takes %d argument%s, given %d", t->text, minArgs,
                              minArgs == 1 ? "" : "s", t->count);
                 else
-                    snprintf(msg, sizeof msg, "'%s' takes %d to %d arguments, given %d", t->text,
-                             minArgs, maxArgs, t->count);
+                    snprintf(msg, sizeof msg, "'%s' takes %d to %d arguments, given %d", t->text, minArgs,
+                             maxArgs, t->count);
                 failAt(SP_ARGUMENT_COUNT, t->line, msg);
                 return;
             }
@@ -710,8 +731,16 @@ private:
             advance();
             return true;
         case L_NAME:
-            if (x.text == "none") { advance(); emit(K_NONE, line); return true; }
-            if (x.text == "all") { advance(); emit(K_ALL, line); return true; }
+            if (x.text == "none") {
+                advance();
+                emit(K_NONE, line);
+                return true;
+            }
+            if (x.text == "all") {
+                advance();
+                emit(K_ALL, line);
+                return true;
+            }
             if (x.text == "true" || x.text == "false") {
                 emit(K_INTEGER, line)->number = x.text == "true";
                 advance();
@@ -746,7 +775,8 @@ private:
                 return true;
             }
             break;
-        default: break;
+        default:
+            break;
         }
         return expected("a value");
     }
@@ -768,8 +798,10 @@ private:
                 return false;
             }
             count++;
-            if (atOp(",")) advance();
-            else if (!atOp(")")) return expected("',' or ')'");
+            if (atOp(","))
+                advance();
+            else if (!atOp(")"))
+                return expected("',' or ')'");
         }
         advance();
         Token *t = emit(K_CALL, line);

@@ -9,16 +9,16 @@
 // Parser error codes (0 is success; 1 is taken by the load checks).
 enum ScriptParseCode {
     SP_OK = 0,
-    SP_NO_FILE = 2,            // the file cannot be opened or read
-    SP_SYNTAX = 3,             // something else was expected
-    SP_UNTERMINATED = 4,       // a text without its closing quote
-    SP_BAD_CHARACTER = 5,      // a character the language does not use
-    SP_DUPLICATE = 6,          // a function or parameter defined twice
-    SP_MISPLACED = 7,          // break, continue, global, function, default out of place
-    SP_UNKNOWN_COMMAND = 8,    // a call of a name that is no function or command
-    SP_ARGUMENT_COUNT = 9,     // a call with the wrong number of arguments
-    SP_TOO_LONG = 10,          // a name, number, text or file that is too long
-    SP_TOO_DEEP = 11           // blocks or parentheses nested too deep
+    SP_NO_FILE = 2,          // the file cannot be opened or read
+    SP_SYNTAX = 3,           // something else was expected
+    SP_UNTERMINATED = 4,     // a text without its closing quote
+    SP_BAD_CHARACTER = 5,    // a character the language does not use
+    SP_DUPLICATE = 6,        // a function or parameter defined twice
+    SP_MISPLACED = 7,        // break, continue, global, function, default out of place
+    SP_UNKNOWN_COMMAND = 8,  // a call of a name that is no function or command
+    SP_ARGUMENT_COUNT = 9,   // a call with the wrong number of arguments
+    SP_TOO_LONG = 10,        // a name, number, text or file that is too long
+    SP_TOO_DEEP = 11         // blocks or parentheses nested too deep
 };
 
 // Parses the file at `path`; reports the first error (with the file name

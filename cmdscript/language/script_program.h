@@ -13,10 +13,10 @@ struct Function;
 // A variable: global, local or parameter.
 struct Symbol {
     char *name;
-    int32_t type;        // a ScriptTag, T_UNSET before the first value
-    int32_t defined;     // set by the parser when the name is ever given a value
+    int32_t type;     // a ScriptTag, T_UNSET before the first value
+    int32_t defined;  // set by the parser when the name is ever given a value
     double number;
-    void *pointer;       // text, handle or function body
+    void *pointer;  // text, handle or function body
     double vector[3];
     int32_t words[2];
     Symbol *next;
@@ -25,7 +25,7 @@ struct Symbol {
 // One compiled token.
 struct Token {
     int32_t kind;
-    int32_t count;       // arguments of a call, vector component of a name (1-3), values of a return
+    int32_t count;  // arguments of a call, vector component of a name (1-3), values of a return
     int32_t flags;
     int32_t line;
     Symbol *symbol;      // kind 1
@@ -48,14 +48,14 @@ struct Function {
     Symbol *locals;
     Symbol *params;
     int32_t paramCount;
-    int32_t depth;       // calls of this function currently running
+    int32_t depth;  // calls of this function currently running
     Function *next;
 };
 
 // One value-stack entry.
 struct Value {
     int32_t tag;
-    Token *token;        // references and marks; null for plain values
+    Token *token;  // references and marks; null for plain values
     union {
         double number;
         const char *text;
@@ -72,8 +72,8 @@ struct ControlEntry {
 
 struct FrameEntry {
     Function *function;
-    int32_t base;        // value-stack index where the parameters started
-    int32_t saved;       // where the outer run's variables were saved, or -1
+    int32_t base;   // value-stack index where the parameters started
+    int32_t saved;  // where the outer run's variables were saved, or -1
 };
 
 // A temporary text made while evaluating, owned by the run until the
@@ -100,9 +100,9 @@ struct BreakpointRecord {
 // module points them at the host's services; tests at fakes.
 struct ScriptHooks {
     void (*show)(int kind, const char *text);  // kind: 0 info, 1 error, 2 warning
-    int (*stopRequested)(void);                 // periodic housekeeping
-    void (*reportStatus)(int32_t status);       // end of run: 4 failed, 0 ran
-    void (*endEdit)(int32_t edit);              // end of run: close an edit group
+    int (*stopRequested)(void);                // periodic housekeeping
+    void (*reportStatus)(int32_t status);      // end of run: 4 failed, 0 ran
+    void (*endEdit)(int32_t edit);             // end of run: close an edit group
 };
 
 struct ScriptState {
@@ -124,8 +124,8 @@ struct ScriptState {
     int32_t statements;
     int32_t stepMode;
     int32_t warnings;
-    int32_t reportStatus;     // the end-of-run status report is due
-    int32_t lastCommand;      // host command issued last, -1 before any
+    int32_t reportStatus;  // the end-of-run status report is due
+    int32_t lastCommand;   // host command issued last, -1 before any
 
     BreakpointRecord *breakpoints;
     int32_t breakpointCapacity;

@@ -36,15 +36,29 @@ bool variableValue(const Symbol *s, int component, Value &out) {
     }
     switch (s->type) {
     case T_NUMBER:
-    case T_INTEGER: out = numberValue(s->number); out.tag = s->type; return true;
-    case T_VECTOR: out = vectorValue(s->vector[0], s->vector[1], s->vector[2]); return true;
+    case T_INTEGER:
+        out = numberValue(s->number);
+        out.tag = s->type;
+        return true;
+    case T_VECTOR:
+        out = vectorValue(s->vector[0], s->vector[1], s->vector[2]);
+        return true;
     case T_TEXT:
-    case T_OWNED_TEXT: out = textValue((const char *)s->pointer); return true;
+    case T_OWNED_TEXT:
+        out = textValue((const char *)s->pointer);
+        return true;
     case T_ITEM:
     case T_IMAGE:
-    case T_HANDLE: out = plainValue(s->type); out.word = s->pointer; return true;
-    case T_NONE: out = plainValue(T_NONE); return true;
-    default: runErrorWith("'%s' has no value", s->name); return false;
+    case T_HANDLE:
+        out = plainValue(s->type);
+        out.word = s->pointer;
+        return true;
+    case T_NONE:
+        out = plainValue(T_NONE);
+        return true;
+    default:
+        runErrorWith("'%s' has no value", s->name);
+        return false;
     }
 }
 
@@ -218,7 +232,9 @@ static void appendNumber(std::string &out, double d) {
 void appendValueText(std::string &out, const Value &v) {
     switch (v.tag) {
     case T_NUMBER:
-    case T_INTEGER: appendNumber(out, v.number); break;
+    case T_INTEGER:
+        appendNumber(out, v.number);
+        break;
     case T_VECTOR:
         out += '[';
         appendNumber(out, v.vector[0]);
@@ -229,23 +245,41 @@ void appendValueText(std::string &out, const Value &v) {
         out += ']';
         break;
     case T_TEXT:
-    case T_OWNED_TEXT: out += v.text ? v.text : ""; break;
-    case T_NONE: out += "none"; break;
-    case T_ALL: out += "all"; break;
-    case T_ITEM: out += "item"; break;
-    case T_IMAGE: out += "image"; break;
-    case T_HANDLE: out += "handle"; break;
-    default: out += "?"; break;
+    case T_OWNED_TEXT:
+        out += v.text ? v.text : "";
+        break;
+    case T_NONE:
+        out += "none";
+        break;
+    case T_ALL:
+        out += "all";
+        break;
+    case T_ITEM:
+        out += "item";
+        break;
+    case T_IMAGE:
+        out += "image";
+        break;
+    case T_HANDLE:
+        out += "handle";
+        break;
+    default:
+        out += "?";
+        break;
     }
 }
 
 bool isTrueSlow(const Value &v) {
     switch (v.tag) {
-    case T_VECTOR: return v.vector[0] != 0 || v.vector[1] != 0 || v.vector[2] != 0;
+    case T_VECTOR:
+        return v.vector[0] != 0 || v.vector[1] != 0 || v.vector[2] != 0;
     case T_TEXT:
-    case T_OWNED_TEXT: return v.text && v.text[0];
-    case T_NONE: return false;
-    default: return true;
+    case T_OWNED_TEXT:
+        return v.text && v.text[0];
+    case T_NONE:
+        return false;
+    default:
+        return true;
     }
 }
 

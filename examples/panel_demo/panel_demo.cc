@@ -21,16 +21,14 @@ struct Demo {
     char nameText[262];
 };
 
-void report(const Demo &d, const char *text)
-{
+void report(const Demo &d, const char *text) {
     if (d.messages && d.messages->showInfo)
         d.messages->showInfo(text, nullptr);
     else
         std::printf("%s\n", text);
 }
 
-ControlValue fetchAs(Control *c, int32_t kind, char *text = nullptr, int32_t length = 0)
-{
+ControlValue fetchAs(Control *c, int32_t kind, char *text = nullptr, int32_t length = 0) {
     ControlValue v{};
     v.kind = kind;
     v.a.text = text;
@@ -39,22 +37,19 @@ ControlValue fetchAs(Control *c, int32_t kind, char *text = nullptr, int32_t len
     return v;
 }
 
-void storeValue(Control *c, const ControlValue &value)
-{
+void storeValue(Control *c, const ControlValue &value) {
     ControlValue v = value;
     c->store(c, CT_VALUE, &v);
 }
 
-ControlValue intValue(int32_t n)
-{
+ControlValue intValue(int32_t n) {
     ControlValue v{};
     v.kind = VAL_INT;
     v.a.integer = n;
     return v;
 }
 
-ControlValue realValue(int32_t kind, double x)
-{
+ControlValue realValue(int32_t kind, double x) {
     ControlValue v{};
     v.kind = kind;
     v.b.real[0] = x;
@@ -62,8 +57,7 @@ ControlValue realValue(int32_t kind, double x)
 }
 
 // The info controls follow the count as the user types it.
-void QV_CALL countChanged(Control *c, void *data)
-{
+void QV_CALL countChanged(Control *c, void *data) {
     Demo *d = (Demo *)data;
     int32_t n = fetchAs(c, VAL_INT).a.integer;
     storeValue(d->doubled, intValue(2 * n));
@@ -77,8 +71,7 @@ void QV_CALL countChanged(Control *c, void *data)
 }
 
 // A row of colour boxes and a frame drawn by the client below the controls.
-void QV_CALL paintDemo(Panel *p, void *data, int32_t)
-{
+void QV_CALL paintDemo(Panel *p, void *data, int32_t) {
     Demo *d = (Demo *)data;
     const DrawFuncs *draw = d->funcs->drawing;
     int32_t height = qvGetPanelInt(d->funcs, p, PT_HEIGHT);
@@ -88,17 +81,14 @@ void QV_CALL paintDemo(Panel *p, void *data, int32_t)
     draw->drawFrame(p, 1, 14, y - 2, 6 * 14 + 2, 12);
 }
 
-Control *make(Demo &d, Panel *p, const char *cls, int32_t kind, const char *caption,
-              intptr_t word0 = 0)
-{
+Control *make(Demo &d, Panel *p, const char *cls, int32_t kind, const char *caption, intptr_t word0 = 0) {
     ControlDesc desc{};
     desc.kind = kind;
     desc.words[0] = word0;
     return d.funcs->makeControl(p, cls, &desc, caption);
 }
 
-void reportValues(Demo &d)
-{
+void reportValues(Demo &d) {
     char line[400];
     std::snprintf(line, sizeof line, "Count: %d", (int)fetchAs(d.count, VAL_INT).a.integer);
     report(d, line);
@@ -112,19 +102,16 @@ void reportValues(Demo &d)
     std::snprintf(line, sizeof line, "Strength: %.1f %%", fetchAs(d.strength, VAL_PERCENT).b.real[0]);
     report(d, line);
     ControlValue g = fetchAs(d.grid, VAL_INT3);
-    std::snprintf(line, sizeof line, "Grid: %d %d %d", (int)qvIntElement(&g, 0),
-                  (int)qvIntElement(&g, 1), (int)qvIntElement(&g, 2));
+    std::snprintf(line, sizeof line, "Grid: %d %d %d", (int)qvIntElement(&g, 0), (int)qvIntElement(&g, 1),
+                  (int)qvIntElement(&g, 2));
     report(d, line);
     ControlValue w = fetchAs(d.position, VAL_LENGTH3);
-    std::snprintf(line, sizeof line, "Position: %.4f %.4f %.4f m", w.b.real[0], w.b.real[1],
-                  w.b.real[2]);
+    std::snprintf(line, sizeof line, "Position: %.4f %.4f %.4f m", w.b.real[0], w.b.real[1], w.b.real[2]);
     report(d, line);
 }
 
-int32_t QV_CALL activateDemo(int32_t, GlobalLookup lookup, void *)
-{
-    if (!lookup)
-        return ACT_UNAVAILABLE;
+int32_t QV_CALL activateDemo(int32_t, GlobalLookup lookup, void *) {
+    if (!lookup) return ACT_UNAVAILABLE;
     Demo d{};
     d.messages = (const InfoMessages *)lookup(QV_INFO_MESSAGES, 0);
     d.funcs = (const PanelFuncs *)lookup(QV_PANEL_SERVICES, 0);
@@ -150,8 +137,8 @@ int32_t QV_CALL activateDemo(int32_t, GlobalLookup lookup, void *)
     d.ratio = make(d, p, QV_FLOAT_INFO_CONTROL, VAL_REAL, "A third");
     d.cells = make(d, p, QV_VEC_INFO_CONTROL, VAL_INT3, "Powers");
     d.where = make(d, p, QV_FVEC_INFO_CONTROL, VAL_REAL3, "Origin");
-    Control *all[] = {d.count, d.name, d.scale, d.distance, d.strength, d.grid, d.position,
-                      d.status, d.doubled, d.ratio, d.cells, d.where};
+    Control *all[] = {d.count,    d.name,   d.scale,   d.distance, d.strength, d.grid,
+                      d.position, d.status, d.doubled, d.ratio,    d.cells,    d.where};
     for (Control *c : all)
         if (!c) {
             report(d, "Panel Demo: a control could not be made");
@@ -192,6 +179,6 @@ const ServerEntry servers[] = {
     {nullptr, nullptr, nullptr},
 };
 
-} // namespace
+}  // namespace
 
 QV_SDK_DECLARE_MODULE(servers);

@@ -8,12 +8,12 @@
 #include <system_error>
 
 #include "host/app/cli.h"
-#include "host/services/contact_sheet.h"
-#include "host/services/image_files.h"
+#include "host/app/session.h"
 #include "host/model/render_job.h"
 #include "host/model/scene_file.h"
+#include "host/services/contact_sheet.h"
+#include "host/services/image_files.h"
 #include "host/services/servers.h"
-#include "host/app/session.h"
 
 namespace {
 
@@ -29,9 +29,14 @@ struct Variant {
 };
 
 const Variant kVariants[] = {
-    {"file", "FILE: DEPTH", {"Buffer 12", "Destination 0", "File depth.tga", "Invert 0", "Special Buffer End"}},
-    {"alpha", "ALPHA: SHADING", {"Buffer 9", "Destination 1", "File Spec000.tga", "Invert 0", "Special Buffer End"}},
-    {"colour", "RGB: GEOMETRY INVERTED",
+    {"file",
+     "FILE: DEPTH",
+     {"Buffer 12", "Destination 0", "File depth.tga", "Invert 0", "Special Buffer End"}},
+    {"alpha",
+     "ALPHA: SHADING",
+     {"Buffer 9", "Destination 1", "File Spec000.tga", "Invert 0", "Special Buffer End"}},
+    {"colour",
+     "RGB: GEOMETRY INVERTED",
      {"Buffer 11", "Destination 2", "File Spec000.tga", "Invert 1", "Special Buffer End"}},
 };
 
@@ -55,8 +60,10 @@ int run_demo(const CliContext &cli, int argc, char **argv) {
         if (!known) return cli_usage_error("demo", std::string("unknown argument ") + argv[i]);
         const char *value = cli_option_value("demo", argc, argv, i);
         if (!value) return CLI_USAGE;
-        if (!strcmp(argv[i - 1], "--scene")) scenePath = value;
-        else if (!strcmp(argv[i - 1], "--out")) outDir = value;
+        if (!strcmp(argv[i - 1], "--scene"))
+            scenePath = value;
+        else if (!strcmp(argv[i - 1], "--out"))
+            outDir = value;
         else if (!cli_parse_range(value, first, last))
             return cli_usage_error("demo", std::string("--frames takes A-B or A, not \"") + value + "\"");
     }
@@ -77,8 +84,8 @@ int run_demo(const CliContext &cli, int argc, char **argv) {
     last = std::min(last, scene.lastFrame);
     if (first > last) {
         session_end();
-        fprintf(stderr, "qvhost demo: the frames asked for lie outside the scene's range %d-%d\n", scene.firstFrame,
-                scene.lastFrame);
+        fprintf(stderr, "qvhost demo: the frames asked for lie outside the scene's range %d-%d\n",
+                scene.firstFrame, scene.lastFrame);
         return CLI_FAILED;
     }
 
@@ -86,7 +93,8 @@ int run_demo(const CliContext &cli, int argc, char **argv) {
     sheet[0].title = "HOST BUFFERS, FRAME " + std::to_string(first);
     sheet[1].title = "MORE HOST BUFFERS, FRAME " + std::to_string(first);
     sheet[2].title = "SPECIALBUFFER OUTPUT, FRAME " + std::to_string(first);
-    sheet[3].title = "ALPHA DESTINATION OVER CHECKS, FRAMES " + std::to_string(first) + "-" + std::to_string(last);
+    sheet[3].title =
+        "ALPHA DESTINATION OVER CHECKS, FRAMES " + std::to_string(first) + "-" + std::to_string(last);
     std::vector<std::string> written;
     bool ok = true;
     for (const Variant &v : kVariants) {
@@ -100,47 +108,53 @@ int run_demo(const CliContext &cli, int argc, char **argv) {
         RenderSummary summary;
         printf("%s:\n", v.label);
         bool isFile = !strcmp(v.folder, "file");
-        ok = render_run(run, options, summary, error, [&](int frame, const RenderBuffers &b, const OutputImage &out) {
-            int w = b.width, h = b.height;
-            if (frame == first && isFile) {
-                std::vector<uint8_t> rgba = b.rgba();
-                sheet[0].tiles.push_back(sheet_tile_rgb("RENDERED RGB", w, h, rgba.data()));
-                sheet[0].tiles.push_back(sheet_tile_grey("ALPHA", w, h, b.alpha.data()));
-                sheet[0].tiles.push_back(sheet_tile_grey("SPECIAL", w, h, b.special.data()));
-                sheet[0].tiles.push_back(sheet_tile_grey("SHADING", w, h, b.shading.data()));
-                sheet[1].tiles.push_back(sheet_tile_grey("SHADOW", w, h, b.shadow.data()));
-                sheet[1].tiles.push_back(sheet_tile_grey("GEOMETRY", w, h, b.geometry.data()));
-                sheet[1].tiles.push_back(sheet_tile_grey("DEPTH (SCALED)", w, h, depth_view(b).data()));
-            }
-            if (isFile) {
-                // The filter writes the same file every frame: keep a copy per frame.
-                fs::path saved = fs::path(options.outDir) / "depth.tga";
-                char name[32];
-                snprintf(name, sizeof name, "depth_%04d.tga", frame);
-                std::error_code ec;
-                fs::copy_file(saved, fs::path(options.outDir) / name, fs::copy_options::overwrite_existing, ec);
-                LoadedImage image;
-                std::string readError;
-                if (frame == first && image_read(saved.string(), image, readError, 1))
-                    sheet[2].tiles.push_back(sheet_tile_grey(v.label, image.width, image.height, image.pixels.data()));
-            } else if (!strcmp(v.folder, "alpha")) {
-                if (frame == first) {
-                    sheet[2].tiles.push_back(sheet_tile_channel("ALPHA: SHADING (ALPHA)", w, h, out.rgba.data(), 3));
-                    sheet[2].tiles.push_back(sheet_tile_over_checks("ALPHA: OVER CHECKS", w, h, out.rgba.data()));
+        ok = render_run(
+            run, options, summary, error, [&](int frame, const RenderBuffers &b, const OutputImage &out) {
+                int w = b.width, h = b.height;
+                if (frame == first && isFile) {
+                    std::vector<uint8_t> rgba = b.rgba();
+                    sheet[0].tiles.push_back(sheet_tile_rgb("RENDERED RGB", w, h, rgba.data()));
+                    sheet[0].tiles.push_back(sheet_tile_grey("ALPHA", w, h, b.alpha.data()));
+                    sheet[0].tiles.push_back(sheet_tile_grey("SPECIAL", w, h, b.special.data()));
+                    sheet[0].tiles.push_back(sheet_tile_grey("SHADING", w, h, b.shading.data()));
+                    sheet[1].tiles.push_back(sheet_tile_grey("SHADOW", w, h, b.shadow.data()));
+                    sheet[1].tiles.push_back(sheet_tile_grey("GEOMETRY", w, h, b.geometry.data()));
+                    sheet[1].tiles.push_back(sheet_tile_grey("DEPTH (SCALED)", w, h, depth_view(b).data()));
                 }
-                sheet[3].tiles.push_back(
-                    sheet_tile_over_checks("FRAME " + std::to_string(frame), w, h, out.rgba.data()));
-            } else if (frame == first) {
-                sheet[2].tiles.push_back(sheet_tile_rgb(v.label, w, h, out.rgba.data()));
-            }
-        });
+                if (isFile) {
+                    // The filter writes the same file every frame: keep a copy per frame.
+                    fs::path saved = fs::path(options.outDir) / "depth.tga";
+                    char name[32];
+                    snprintf(name, sizeof name, "depth_%04d.tga", frame);
+                    std::error_code ec;
+                    fs::copy_file(saved, fs::path(options.outDir) / name,
+                                  fs::copy_options::overwrite_existing, ec);
+                    LoadedImage image;
+                    std::string readError;
+                    if (frame == first && image_read(saved.string(), image, readError, 1))
+                        sheet[2].tiles.push_back(
+                            sheet_tile_grey(v.label, image.width, image.height, image.pixels.data()));
+                } else if (!strcmp(v.folder, "alpha")) {
+                    if (frame == first) {
+                        sheet[2].tiles.push_back(
+                            sheet_tile_channel("ALPHA: SHADING (ALPHA)", w, h, out.rgba.data(), 3));
+                        sheet[2].tiles.push_back(
+                            sheet_tile_over_checks("ALPHA: OVER CHECKS", w, h, out.rgba.data()));
+                    }
+                    sheet[3].tiles.push_back(
+                        sheet_tile_over_checks("FRAME " + std::to_string(frame), w, h, out.rgba.data()));
+                } else if (frame == first) {
+                    sheet[2].tiles.push_back(sheet_tile_rgb(v.label, w, h, out.rgba.data()));
+                }
+            });
         if (!ok) break;
         std::string scenePathOut = (fs::path(options.outDir) / "scene.qvscene").string();
         if (!scene_save(scenePathOut, run, error)) {
             ok = false;
             break;
         }
-        written.push_back(options.outDir + " (frame_NNNN.tga, scene.qvscene" + (isFile ? ", depth_NNNN.tga)" : ")"));
+        written.push_back(options.outDir + " (frame_NNNN.tga, scene.qvscene" +
+                          (isFile ? ", depth_NNNN.tga)" : ")"));
     }
     session_end();
     if (!ok) {
@@ -153,14 +167,16 @@ int run_demo(const CliContext &cli, int argc, char **argv) {
         return CLI_FAILED;
     }
     printf("\noutputs:\n");
-    for (const std::string &w : written) printf("  %s\n", w.c_str());
+    for (const std::string &w : written)
+        printf("  %s\n", w.c_str());
     printf("  %s (contact sheet)\n", sheetPath.c_str());
     return CLI_OK;
 }
 
 }  // namespace
 
-QV_HOST_SUBCOMMAND(demo, "demo", "--scene FILE --out DIR [--frames A-B]",
-                   "render the scene (frames 1-3 by default) through SpecialBuffer to a file, the alpha and the "
-                   "colour, and write DIR/contact_sheet.png",
-                   run_demo);
+QV_HOST_SUBCOMMAND(
+    demo, "demo", "--scene FILE --out DIR [--frames A-B]",
+    "render the scene (frames 1-3 by default) through SpecialBuffer to a file, the alpha and the "
+    "colour, and write DIR/contact_sheet.png",
+    run_demo);

@@ -36,4 +36,5 @@ int run_modules(const CliContext &, int argc, char **argv) {
 }  // namespace
 
 QV_HOST_SUBCOMMAND(modules, "modules", "FILE...",
-                   "load each module and print its header fields and its servers in table order", run_modules);
+                   "load each module and print its header fields and its servers in table order",
+                   run_modules);

@@ -4,9 +4,9 @@
 #include <set>
 
 #include "host/app/cli.h"
+#include "host/app/session.h"
 #include "host/model/render_job.h"
 #include "host/model/scene_file.h"
-#include "host/app/session.h"
 
 namespace {
 
@@ -22,9 +22,12 @@ int run_render(const CliContext &cli, int argc, char **argv) {
             return cli_usage_error("render", std::string("unknown argument ") + argv[i]);
         }
         const char *option = argv[i - 1];
-        if (!strcmp(option, "--scene")) scenePath = value;
-        else if (!strcmp(option, "--out")) outDir = value;
-        else if (!strcmp(option, "--save")) savePath = value;
+        if (!strcmp(option, "--scene"))
+            scenePath = value;
+        else if (!strcmp(option, "--out"))
+            outDir = value;
+        else if (!strcmp(option, "--save"))
+            savePath = value;
         else if (!cli_parse_range(value, options.first, options.last))
             return cli_usage_error("render", std::string("--frames takes A-B or A, not \"") + value + "\"");
     }

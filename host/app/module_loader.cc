@@ -34,9 +34,10 @@ ImageRange image_range(HMODULE module) {
 
 std::string system_message(DWORD code) {
     char buffer[512];
-    DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, buffer,
-                             sizeof buffer, nullptr);
-    while (n > 0 && (buffer[n - 1] == '\n' || buffer[n - 1] == '\r' || buffer[n - 1] == '.')) --n;
+    DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
+                             buffer, sizeof buffer, nullptr);
+    while (n > 0 && (buffer[n - 1] == '\n' || buffer[n - 1] == '\r' || buffer[n - 1] == '.'))
+        --n;
     std::string text = n ? std::string(buffer, n) : std::string("system error");
     return text + " (error " + std::to_string(code) + ")";
 }
@@ -56,7 +57,8 @@ bool check_header(const ModuleHeader *h, const ImageRange &image, std::string &e
                        std::to_string(QV_MODULE_FORMAT_VERSION) + ")",
                false;
     if (h->machineCode != QV_MODULE_MACHINE_X86)
-        return error = "wrong machine code " + hex(h->machineCode) + " (expected " + hex(QV_MODULE_MACHINE_X86) + ")",
+        return error = "wrong machine code " + hex(h->machineCode) + " (expected " +
+                       hex(QV_MODULE_MACHINE_X86) + ")",
                false;
     if (!h->startupEntry || !image.holds(reinterpret_cast<const void *>(h->startupEntry), 1))
         return error = "no startup entry", false;
@@ -74,11 +76,13 @@ bool walk_table(const ModuleHeader *h, const ImageRange &image, std::vector<cons
             return error = "the server table runs outside the module at row " + std::to_string(i + 1), false;
         if (!row->serverClass && !row->serverName && !row->activationEntry) return true;
         if (i == MODULE_MAX_SERVERS)
-            return error = "the server table does not end within " + std::to_string(MODULE_MAX_SERVERS) + " rows",
+            return error =
+                       "the server table does not end within " + std::to_string(MODULE_MAX_SERVERS) + " rows",
                    false;
         if (!image.holdsText(row->serverClass) || !image.holdsText(row->serverName) ||
             !image.holds(reinterpret_cast<const void *>(row->activationEntry), 1))
-            return error = "server row " + std::to_string(i + 1) + " is incomplete or points outside the module",
+            return error =
+                       "server row " + std::to_string(i + 1) + " is incomplete or points outside the module",
                    false;
         rows.push_back(row);
     }

@@ -31,7 +31,8 @@ std::vector<std::string> default_modules() {
     std::vector<std::string> paths;
     std::error_code ec;
     for (const auto &entry : std::filesystem::directory_iterator(session_program_dir(), ec))
-        if (entry.path().extension() == ".p" && entry.is_regular_file(ec)) paths.push_back(entry.path().string());
+        if (entry.path().extension() == ".p" && entry.is_regular_file(ec))
+            paths.push_back(entry.path().string());
     std::sort(paths.begin(), paths.end());
     return paths;
 }
@@ -70,7 +71,8 @@ int session_begin(const CliContext &cli) {
 
 void session_end() {
     servers_clear();
-    for (LoadedModule &module : loaded()) module_unload(module);
+    for (LoadedModule &module : loaded())
+        module_unload(module);
     loaded().clear();
     if (!hooks().started) return;
     hooks().started = false;

@@ -22,7 +22,8 @@ const float *QV_CALL get_float_line(int32_t code, int32_t y) {
 uint8_t *pixel(int32_t x, int32_t y) {
     OutputImage *out = current.output;
     if (!out || x < 0 || y < 0 || x >= out->width || y >= out->height) return nullptr;
-    return &out->rgba[(static_cast<size_t>(y) * static_cast<size_t>(out->width) + static_cast<size_t>(x)) * 4];
+    return &out->rgba[(static_cast<size_t>(y) * static_cast<size_t>(out->width) + static_cast<size_t>(x)) *
+                      4];
 }
 
 void QV_CALL set_rgb(int32_t x, int32_t y, const uint8_t *rgb) {

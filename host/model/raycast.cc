@@ -41,7 +41,8 @@ struct Affine {
 Affine compose(const Affine &a, const Affine &b) {
     Affine r;
     for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) r.m[i][j] = a.m[i][0] * b.m[0][j] + a.m[i][1] * b.m[1][j] + a.m[i][2] * b.m[2][j];
+        for (int j = 0; j < 3; ++j)
+            r.m[i][j] = a.m[i][0] * b.m[0][j] + a.m[i][1] * b.m[1][j] + a.m[i][2] * b.m[2][j];
     r.t = a.apply(b.t);
     return r;
 }
@@ -49,7 +50,8 @@ Affine compose(const Affine &a, const Affine &b) {
 // False for a transform that flattens space (a zero scale).
 bool invert(const Affine &a, Affine &r) {
     const double(*m)[3] = a.m;
-    double det = m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) - m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
+    double det = m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
+                 m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
                  m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
     if (std::fabs(det) < 1e-12) return false;
     double d = 1 / det;
@@ -75,7 +77,8 @@ Affine local_transform(const SceneItem &item, double frame) {
     double h = r.x * kPi / 180, pi = r.y * kPi / 180, b = r.z * kPi / 180;
     Affine ry, rx, rz, sc;
     ry.m[0][0] = std::cos(h), ry.m[0][2] = std::sin(h), ry.m[2][0] = -std::sin(h), ry.m[2][2] = std::cos(h);
-    rx.m[1][1] = std::cos(pi), rx.m[1][2] = -std::sin(pi), rx.m[2][1] = std::sin(pi), rx.m[2][2] = std::cos(pi);
+    rx.m[1][1] = std::cos(pi), rx.m[1][2] = -std::sin(pi), rx.m[2][1] = std::sin(pi),
+    rx.m[2][2] = std::cos(pi);
     rz.m[0][0] = std::cos(b), rz.m[0][1] = -std::sin(b), rz.m[1][0] = std::sin(b), rz.m[1][1] = std::cos(b);
     sc.m[0][0] = s.x, sc.m[1][1] = s.y, sc.m[2][2] = s.z;
     Affine out = compose(compose(compose(ry, rx), rz), sc);
@@ -166,7 +169,8 @@ bool intersect_shape(Shape shape, V o, V d, double tMin, double &t, V &n) {
         n = {0, 1, 0};
         return true;
     }
-    case SHAPE_NONE: break;
+    case SHAPE_NONE:
+        break;
     }
     return false;
 }
@@ -255,7 +259,9 @@ void raycast_frame(const Scene &scene, double frame, RenderBuffers &out) {
             out.green[i] = raycast_byte(hit.object->colour.y * std::fmin(1, scene.ambient + litColour.y));
             out.blue[i] = raycast_byte(hit.object->colour.z * std::fmin(1, scene.ambient + litColour.z));
             out.alpha[i] = 255;
-            out.special[i] = static_cast<uint8_t>(hit.object->special < 0 ? 0 : hit.object->special > 255 ? 255 : hit.object->special);
+            out.special[i] = static_cast<uint8_t>(hit.object->special < 0     ? 0
+                                                  : hit.object->special > 255 ? 255
+                                                                              : hit.object->special);
             out.shading[i] = raycast_byte(reach);
             out.shadow[i] = reach > 0 ? raycast_byte((reach - lit) / reach) : 0;
             out.geometry[i] = raycast_byte(std::fabs(dot(n, dir)));

@@ -16,15 +16,32 @@ const uint8_t *RenderBuffers::byteRow(int32_t code, int32_t y) const {
     if (y < 0 || y >= height || width <= 0) return nullptr;
     const std::vector<uint8_t> *plane = nullptr;
     switch (code) {
-    case BUF_SPECIAL: plane = &special; break;
-    case BUF_SHADING: plane = &shading; break;
-    case BUF_SHADOW: plane = &shadow; break;
-    case BUF_GEOMETRY: plane = &geometry; break;
-    case BUF_RED: plane = &red; break;
-    case BUF_GREEN: plane = &green; break;
-    case BUF_BLUE: plane = &blue; break;
-    case BUF_ALPHA: plane = &alpha; break;
-    default: return nullptr;
+    case BUF_SPECIAL:
+        plane = &special;
+        break;
+    case BUF_SHADING:
+        plane = &shading;
+        break;
+    case BUF_SHADOW:
+        plane = &shadow;
+        break;
+    case BUF_GEOMETRY:
+        plane = &geometry;
+        break;
+    case BUF_RED:
+        plane = &red;
+        break;
+    case BUF_GREEN:
+        plane = &green;
+        break;
+    case BUF_BLUE:
+        plane = &blue;
+        break;
+    case BUF_ALPHA:
+        plane = &alpha;
+        break;
+    default:
+        return nullptr;
     }
     return plane->data() + static_cast<size_t>(y) * static_cast<size_t>(width);
 }

@@ -7,10 +7,10 @@
 #include <new>
 #include <system_error>
 
+#include "host/model/raycast.h"
 #include "host/services/filter_host.h"
 #include "host/services/image_files.h"
 #include "host/services/image_saver.h"
-#include "host/model/raycast.h"
 
 namespace {
 
@@ -18,8 +18,9 @@ using Filters = std::vector<std::unique_ptr<FilterInstance>>;
 
 // Renders, filters and writes one frame; false (with `error`) when its image
 // cannot be written.
-bool render_frame(int f, int first, int last, const Scene &scene, const RenderOptions &options, Filters &filters,
-                  RenderSummary &summary, std::string &error, const FrameObserver &observer) {
+bool render_frame(int f, int first, int last, const Scene &scene, const RenderOptions &options,
+                  Filters &filters, RenderSummary &summary, std::string &error,
+                  const FrameObserver &observer) {
     auto started = std::chrono::steady_clock::now();
     RenderBuffers rendered;
     raycast_frame(scene, f, rendered);
@@ -42,7 +43,8 @@ bool render_frame(int f, int first, int last, const Scene &scene, const RenderOp
     double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
     if (options.progress) {
         fprintf(options.progress, "frame %d (%d of %d): %.1f ms", f, f - first + 1, last - first + 1, ms);
-        for (const std::string &w : written) fprintf(options.progress, ", wrote %s", w.c_str());
+        for (const std::string &w : written)
+            fprintf(options.progress, ", wrote %s", w.c_str());
         fprintf(options.progress, "\n");
         fflush(options.progress);
     }
@@ -65,8 +67,9 @@ bool render_run(Scene &scene, const RenderOptions &options, RenderSummary &summa
     int first = options.first, last = options.last;
     if (first > last) first = scene.firstFrame, last = scene.lastFrame;
     if (first < scene.firstFrame || last > scene.lastFrame) {
-        error = "frames " + std::to_string(first) + "-" + std::to_string(last) + " lie outside the scene's range " +
-                std::to_string(scene.firstFrame) + "-" + std::to_string(scene.lastFrame);
+        error = "frames " + std::to_string(first) + "-" + std::to_string(last) +
+                " lie outside the scene's range " + std::to_string(scene.firstFrame) + "-" +
+                std::to_string(scene.lastFrame);
         return false;
     }
     if (!options.outDir.empty()) {
@@ -99,7 +102,8 @@ bool render_run(Scene &scene, const RenderOptions &options, RenderSummary &summa
         ok = false;
     }
     summary.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    for (size_t i = 0; i < filters.size(); ++i) scene.filters[i].settings = filters[i]->save();
+    for (size_t i = 0; i < filters.size(); ++i)
+        scene.filters[i].settings = filters[i]->save();
     image_saver_set_directory("");
     return ok;
 }

@@ -26,7 +26,8 @@ struct RenderSummary {
 };
 
 // Called after each frame with the rendered buffers and the final image.
-using FrameObserver = std::function<void(int frame, const RenderBuffers &rendered, const OutputImage &result)>;
+using FrameObserver =
+    std::function<void(int frame, const RenderBuffers &rendered, const OutputImage &result)>;
 
 // Binds the scene's filters (their settings loaded through loadInstance),
 // renders and filters each frame and writes it.  Afterwards each filter's

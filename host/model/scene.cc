@@ -20,7 +20,8 @@ bool name_taken(const Scene &scene, const std::string &name, int except) {
 // Change per frame from key a to key b.
 Vec3 slope(const Key &a, const Key &b) {
     double span = static_cast<double>(b.frame) - a.frame;
-    return Vec3{(b.value.x - a.value.x) / span, (b.value.y - a.value.y) / span, (b.value.z - a.value.z) / span};
+    return Vec3{(b.value.x - a.value.x) / span, (b.value.y - a.value.y) / span,
+                (b.value.z - a.value.z) / span};
 }
 
 }  // namespace
@@ -77,11 +78,13 @@ bool scene_set_frame_rate(Scene &scene, double fps) {
 
 bool scene_valid_name(const std::string &name) {
     if (name.empty() || name.find_first_of("\r\n") != std::string::npos) return false;
-    return !isspace(static_cast<unsigned char>(name.front())) && !isspace(static_cast<unsigned char>(name.back()));
+    return !isspace(static_cast<unsigned char>(name.front())) &&
+           !isspace(static_cast<unsigned char>(name.back()));
 }
 
 int scene_add_item(Scene &scene, ItemKind kind, const std::string &name) {
-    if (!scene_valid_name(name) || kind < ITEM_OBJECT || kind > ITEM_NULL || name_taken(scene, name, 0)) return 0;
+    if (!scene_valid_name(name) || kind < ITEM_OBJECT || kind > ITEM_NULL || name_taken(scene, name, 0))
+        return 0;
     SceneItem item;
     item.id = scene.nextId++;
     item.name = name;
@@ -99,9 +102,7 @@ SceneItem *scene_item(Scene &scene, int id) {
     return nullptr;
 }
 
-const SceneItem *scene_item(const Scene &scene, int id) {
-    return scene_item(const_cast<Scene &>(scene), id);
-}
+const SceneItem *scene_item(const Scene &scene, int id) { return scene_item(const_cast<Scene &>(scene), id); }
 
 SceneItem *scene_find_item(Scene &scene, const std::string &name) {
     for (SceneItem &item : scene.items)
@@ -164,8 +165,8 @@ bool scene_set_key(Scene &scene, int id, Channel channel, int frame, Vec3 value)
     SceneItem *item = scene_item(scene, id);
     if (!item || channel < 0 || channel >= CH_COUNT) return false;
     std::vector<Key> &keys = item->keys[channel];
-    auto at = std::lower_bound(keys.begin(), keys.end(), frame,
-                               [](const Key &k, int f) { return k.frame < f; });
+    auto at =
+        std::lower_bound(keys.begin(), keys.end(), frame, [](const Key &k, int f) { return k.frame < f; });
     if (at != keys.end() && at->frame == frame)
         at->value = value;
     else
@@ -191,7 +192,8 @@ Vec3 scene_channel_at(const SceneItem &item, Channel channel, double frame) {
     if (frame <= keys.front().frame) return keys.front().value;
     if (frame >= keys.back().frame) return keys.back().value;
     size_t i = 1;
-    while (keys[i].frame < frame) ++i;
+    while (keys[i].frame < frame)
+        ++i;
     const Key &a = keys[i - 1], &b = keys[i];
     double span = static_cast<double>(b.frame) - a.frame;
     double t = (frame - a.frame) / span;

@@ -34,16 +34,16 @@ struct SceneItem {
     std::string name;
     ItemKind kind = ITEM_NULL;
     int parent = 0;
-    Vec3 base[CH_COUNT];           // used when the channel has no keys
+    Vec3 base[CH_COUNT];              // used when the channel has no keys
     std::vector<Key> keys[CH_COUNT];  // sorted by frame, at most one per frame
-    bool smooth = false;           // keys interpolate smoothly instead of linearly
-    Vec3 pivot;                    // rotation and scale act about this point
-    bool hidden = false;           // hidden objects and lights are not rendered
-    Shape shape = SHAPE_NONE;      // objects
-    Vec3 colour{0.8, 0.8, 0.8};    // objects: surface colour; lights: light colour (white); 0 to 1
-    int special = 0;               // objects: value of the special buffer, 0 to 255
-    double intensity = 1.0;        // lights
-    double zoom = 2.0;             // cameras: focal length in half image widths
+    bool smooth = false;              // keys interpolate smoothly instead of linearly
+    Vec3 pivot;                       // rotation and scale act about this point
+    bool hidden = false;              // hidden objects and lights are not rendered
+    Shape shape = SHAPE_NONE;         // objects
+    Vec3 colour{0.8, 0.8, 0.8};       // objects: surface colour; lights: light colour (white); 0 to 1
+    int special = 0;                  // objects: value of the special buffer, 0 to 255
+    double intensity = 1.0;           // lights
+    double zoom = 2.0;                // cameras: focal length in half image widths
 };
 
 struct SceneImage {
@@ -77,10 +77,10 @@ struct Scene {
 constexpr int SCENE_MAX_SIZE = 4096;
 constexpr int SCENE_MAX_FRAMES = 100000;
 
-const char *scene_kind_name(ItemKind kind);        // "object", "light", ...
-const char *scene_shape_name(Shape shape);         // "none", "sphere", ...
+const char *scene_kind_name(ItemKind kind);  // "object", "light", ...
+const char *scene_shape_name(Shape shape);   // "none", "sphere", ...
 bool scene_shape_from_name(const std::string &name, Shape &shape);
-const char *scene_channel_name(Channel channel);   // "Position", ...
+const char *scene_channel_name(Channel channel);  // "Position", ...
 bool scene_channel_from_name(const std::string &name, Channel &channel);
 
 // Image size and frame range; false (scene unchanged) when out of range.

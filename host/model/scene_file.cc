@@ -36,7 +36,8 @@ std::vector<std::string> tokens_of(const std::string &line) {
     std::vector<std::string> out;
     std::istringstream in(line);
     std::string word;
-    while (in >> word) out.push_back(word);
+    while (in >> word)
+        out.push_back(word);
     return out;
 }
 
@@ -44,12 +45,16 @@ std::vector<std::string> tokens_of(const std::string &line) {
 std::string rest_after(const std::string &line, int skip) {
     size_t i = 0;
     for (int w = 0; w < skip; ++w) {
-        while (i < line.size() && isspace(static_cast<unsigned char>(line[i]))) ++i;
-        while (i < line.size() && !isspace(static_cast<unsigned char>(line[i]))) ++i;
+        while (i < line.size() && isspace(static_cast<unsigned char>(line[i])))
+            ++i;
+        while (i < line.size() && !isspace(static_cast<unsigned char>(line[i])))
+            ++i;
     }
-    while (i < line.size() && isspace(static_cast<unsigned char>(line[i]))) ++i;
+    while (i < line.size() && isspace(static_cast<unsigned char>(line[i])))
+        ++i;
     size_t end = line.size();
-    while (end > i && isspace(static_cast<unsigned char>(line[end - 1]))) --end;
+    while (end > i && isspace(static_cast<unsigned char>(line[end - 1])))
+        --end;
     return line.substr(i, end - i);
 }
 
@@ -73,8 +78,7 @@ std::string vec(const Vec3 &v) { return number(v.x) + " " + number(v.y) + " " + 
 
 class Parser {
   public:
-    Parser(const std::string &text, const std::string &origin)
-        : lines_(split_lines(text)), origin_(origin) {}
+    Parser(const std::string &text, const std::string &origin) : lines_(split_lines(text)), origin_(origin) {}
 
     bool run(Scene &out, std::string &error) {
         bool ok = parse();
@@ -136,7 +140,9 @@ class Parser {
         std::vector<std::string> w;
         bool any = next(w);
         if (!any) at_ = lines_.empty() ? 1 : lines_.size();
-        if (!any || w[0] != kMagic) return fail(std::string("not a scene file (it must start with \"") + kMagic + " " + std::to_string(kVersion) + "\")");
+        if (!any || w[0] != kMagic)
+            return fail(std::string("not a scene file (it must start with \"") + kMagic + " " +
+                        std::to_string(kVersion) + "\")");
         int version = 0;
         if (w.size() != 2 || !parse_int(w[1], version) || version != kVersion)
             return fail("unsupported scene format version (expected " + std::to_string(kVersion) + ")");
@@ -146,11 +152,13 @@ class Parser {
             if (key == "Size") {
                 if (!ints(w, 2, v)) return false;
                 if (!scene_set_size(scene_, v[0], v[1]))
-                    return fail("image size must be 1 to " + std::to_string(SCENE_MAX_SIZE) + " on each side");
+                    return fail("image size must be 1 to " + std::to_string(SCENE_MAX_SIZE) +
+                                " on each side");
             } else if (key == "Frames") {
                 if (!ints(w, 2, v)) return false;
                 if (!scene_set_frames(scene_, v[0], v[1]))
-                    return fail("frame range must run forwards and hold at most " + std::to_string(SCENE_MAX_FRAMES) + " frames");
+                    return fail("frame range must run forwards and hold at most " +
+                                std::to_string(SCENE_MAX_FRAMES) + " frames");
             } else if (key == "FrameRate") {
                 double fps;
                 if (!reals(w, 1, 1, &fps)) return false;
@@ -168,7 +176,8 @@ class Parser {
             } else if (key == "Selected") {
                 std::string name = rest_after(lines_[at_ - 1], 1);
                 const SceneItem *sel = scene_find_item(scene_, name);
-                if (!sel) return fail("no item named \"" + name + "\" to select (items come before Selected)");
+                if (!sel)
+                    return fail("no item named \"" + name + "\" to select (items come before Selected)");
                 scene_.selected = sel->id;
             } else {
                 return fail("unknown entry \"" + key + "\"");
@@ -235,7 +244,8 @@ class Parser {
         while (next(f)) {
             if (f[0] == "End") {
                 if (path.empty()) return fail("image \"" + name + "\" has no File");
-                if (!scene_add_image(scene_, name, path)) return fail("a second image named \"" + name + "\"");
+                if (!scene_add_image(scene_, name, path))
+                    return fail("a second image named \"" + name + "\"");
                 return true;
             }
             if (f[0] != "File") return fail("unknown image entry \"" + f[0] + "\"");
@@ -251,7 +261,8 @@ class Parser {
         auto r = std::from_chars(w.back().data(), w.back().data() + w.back().size(), count);
         if (r.ec != std::errc() || r.ptr != w.back().data() + w.back().size() || count < 0 ||
             count > kMaxFilterLines)
-            return fail("Filter line count must be a whole number from 0 to " + std::to_string(kMaxFilterLines));
+            return fail("Filter line count must be a whole number from 0 to " +
+                        std::to_string(kMaxFilterLines));
         std::string line = lines_[at_ - 1];
         std::string server = rest_after(line.substr(0, line.rfind(w.back())), 1);
         if (static_cast<size_t>(count) > lines_.size() - at_)
@@ -315,7 +326,8 @@ bool scene_format(const Scene &scene, std::string &text, std::string &error) {
         out << "End\n";
     }
     if (const SceneItem *sel = scene_item(scene, scene.selected)) out << "\nSelected " << sel->name << "\n";
-    for (const SceneImage &im : scene.images) out << "\nImage " << im.name << "\n  File " << im.path << "\nEnd\n";
+    for (const SceneImage &im : scene.images)
+        out << "\nImage " << im.name << "\n  File " << im.path << "\nEnd\n";
     for (const SceneFilter &f : scene.filters) {
         if (!scene_valid_name(f.server)) {
             error = "the filter name \"" + f.server + "\" cannot be written to a scene file";
@@ -324,7 +336,8 @@ bool scene_format(const Scene &scene, std::string &text, std::string &error) {
         out << "\nFilter " << f.server << " " << f.settings.size() << "\n";
         for (const std::string &line : f.settings) {
             if (line.find_first_of("\r\n") != std::string::npos) {
-                error = "settings of filter \"" + f.server + "\" hold a line break, which a scene file cannot carry";
+                error = "settings of filter \"" + f.server +
+                        "\" hold a line break, which a scene file cannot carry";
                 return false;
             }
             out << line << "\n";

@@ -9,8 +9,7 @@
 
 // Parses scene text.  On an error, `error` names the origin (a file name or
 // other label) and the line; `scene` is left as it was.
-bool scene_parse(const std::string &text, const std::string &origin, Scene &scene,
-                 std::string &error);
+bool scene_parse(const std::string &text, const std::string &origin, Scene &scene, std::string &error);
 
 // Formats a scene.  Fails (with `error`) only when a filter settings line
 // holds a line break, which the format cannot carry.

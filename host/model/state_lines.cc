@@ -13,8 +13,8 @@ int32_t QV_CALL LineReader::readLine(void *context, char *buffer, int32_t capaci
     LineReader *self = static_cast<LineReader *>(context);
     if (!buffer || capacity < 1 || self->next_ >= self->lines_.size()) return -1;
     const std::string &line = self->lines_[self->next_++];
-    size_t length = line.size() < static_cast<size_t>(capacity - 1) ? line.size()
-                                                                     : static_cast<size_t>(capacity - 1);
+    size_t length =
+        line.size() < static_cast<size_t>(capacity - 1) ? line.size() : static_cast<size_t>(capacity - 1);
     memcpy(buffer, line.data(), length);
     buffer[length] = '\0';
     return static_cast<int32_t>(length);

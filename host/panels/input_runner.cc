@@ -13,26 +13,22 @@ namespace {
 const DWORD kWaitWindowMs = 10000;
 const UINT kHandledTimeoutMs = 2000;
 
-std::string lineError(const InputCommand &c, const std::string &what)
-{
+std::string lineError(const InputCommand &c, const std::string &what) {
     return "line " + std::to_string(c.line) + ": " + what;
 }
 
 // Waits until the thread of the window has handled the input sent so far:
 // the input reaches its queue first, and a message sent after it is
 // answered only once the thread takes messages again.
-void waitHandled(HWND h)
-{
+void waitHandled(HWND h) {
     Sleep(30);
     DWORD_PTR ignored;
     if (h && IsWindow(h))
-        SendMessageTimeoutA(h, WM_NULL, 0, 0, SMTO_BLOCK | SMTO_ABORTIFHUNG, kHandledTimeoutMs,
-                            &ignored);
+        SendMessageTimeoutA(h, WM_NULL, 0, 0, SMTO_BLOCK | SMTO_ABORTIFHUNG, kHandledTimeoutMs, &ignored);
     Sleep(20);
 }
 
-void sendKey(WORD vk, bool up)
-{
+void sendKey(WORD vk, bool up) {
     INPUT in = {};
     in.type = INPUT_KEYBOARD;
     in.ki.wVk = vk;
@@ -41,22 +37,19 @@ void sendKey(WORD vk, bool up)
     SendInput(1, &in, sizeof in);
 }
 
-void modifiers(int mods, bool up)
-{
+void modifiers(int mods, bool up) {
     if (mods & INPUT_SHIFT) sendKey(VK_SHIFT, up);
     if (mods & INPUT_CTRL) sendKey(VK_CONTROL, up);
     if (mods & INPUT_ALT) sendKey(VK_MENU, up);
 }
 
 // A stroke: the key's own modifiers and those its character needs.
-void stroke(const InputKey &k)
-{
+void stroke(const InputKey &k) {
     int mods = k.modifiers;
     WORD vk = (WORD)k.vk;
     if (!vk) {
         SHORT scan = VkKeyScanA(k.ch);
-        if (scan == -1)
-            return;
+        if (scan == -1) return;
         vk = (WORD)(scan & 0xFF);
         if (scan & 0x100) mods |= INPUT_SHIFT;
         if (scan & 0x200) mods |= INPUT_CTRL;
@@ -68,8 +61,7 @@ void stroke(const InputKey &k)
     modifiers(mods, true);
 }
 
-void moveTo(HWND h, int x, int y)
-{
+void moveTo(HWND h, int x, int y) {
     POINT p = {x, y};
     ClientToScreen(h, &p);
     SetCursorPos(p.x, p.y);
@@ -81,8 +73,7 @@ void moveTo(HWND h, int x, int y)
     SendInput(1, &in, sizeof in);
 }
 
-void button(int b, bool up)
-{
+void button(int b, bool up) {
     static const DWORD flags[4][2] = {{0, 0},
                                       {MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP},
                                       {MOUSEEVENTF_MIDDLEDOWN, MOUSEEVENTF_MIDDLEUP},
@@ -93,21 +84,18 @@ void button(int b, bool up)
     SendInput(1, &in, sizeof in);
 }
 
-bool titled(HWND h, const std::string &title)
-{
+bool titled(HWND h, const std::string &title) {
     char text[512];
     int n = GetWindowTextA(h, text, sizeof text);
     return n >= 0 && title == std::string(text, (size_t)n);
 }
 
-HWND activeWindow()
-{
+HWND activeWindow() {
     HWND h = GetForegroundWindow();
     return h && IsWindowVisible(h) ? h : nullptr;
 }
 
-bool runOne(const InputCommand &c, std::string &error)
-{
+bool runOne(const InputCommand &c, std::string &error) {
     if (c.kind == InputCommand::Sleep) {
         Sleep((DWORD)c.ms);
         return true;
@@ -177,14 +165,12 @@ bool runOne(const InputCommand &c, std::string &error)
     return true;
 }
 
-} // namespace
+}  // namespace
 
-bool saveWindowPng(void *window, const std::string &path)
-{
+bool saveWindowPng(void *window, const std::string &path) {
     HWND hwnd = (HWND)window;
     RECT r;
-    if (!GetClientRect(hwnd, &r) || r.right <= 0 || r.bottom <= 0)
-        return false;
+    if (!GetClientRect(hwnd, &r) || r.right <= 0 || r.bottom <= 0) return false;
     int w = r.right, h = r.bottom;
     HDC dc = GetDC(hwnd);
     HDC mem = CreateCompatibleDC(dc);
@@ -211,18 +197,14 @@ bool saveWindowPng(void *window, const std::string &path)
         SelectObject(mem, old);
         ok = stbi_write_png(path.c_str(), w, h, 3, rgb.data(), w * 3) != 0;
     }
-    if (bmp)
-        DeleteObject(bmp);
-    if (mem)
-        DeleteDC(mem);
+    if (bmp) DeleteObject(bmp);
+    if (mem) DeleteDC(mem);
     ReleaseDC(hwnd, dc);
     return ok;
 }
 
-bool runInputScript(const std::vector<InputCommand> &commands, std::string &error)
-{
+bool runInputScript(const std::vector<InputCommand> &commands, std::string &error) {
     for (const InputCommand &c : commands)
-        if (!runOne(c, error))
-            return false;
+        if (!runOne(c, error)) return false;
     return true;
 }

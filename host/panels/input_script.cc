@@ -15,38 +15,37 @@ struct NamedKey {
 
 // Virtual-key numbers of the named keys.
 const NamedKey kNamedKeys[] = {
-    {"Enter", 0x0D},     {"Return", 0x0D},   {"Escape", 0x1B},      {"Tab", 0x09},
-    {"Space", 0x20},     {"Backspace", 0x08}, {"Delete", 0x2E},     {"Insert", 0x2D},
-    {"Home", 0x24},      {"End", 0x23},      {"PageUp", 0x21},      {"PageDown", 0x22},
-    {"Left", 0x25},      {"Up", 0x26},       {"Right", 0x27},       {"Down", 0x28},
-    {"Help", 0x2F},      {"Shift", 0x10},    {"Ctrl", 0x11},        {"Alt", 0x12},
-    {"KeypadMultiply", 0x6A}, {"KeypadAdd", 0x6B}, {"KeypadSubtract", 0x6D},
-    {"KeypadDecimal", 0x6E},  {"KeypadDivide", 0x6F},
+    {"Enter", 0x0D},          {"Return", 0x0D},    {"Escape", 0x1B},         {"Tab", 0x09},
+    {"Space", 0x20},          {"Backspace", 0x08}, {"Delete", 0x2E},         {"Insert", 0x2D},
+    {"Home", 0x24},           {"End", 0x23},       {"PageUp", 0x21},         {"PageDown", 0x22},
+    {"Left", 0x25},           {"Up", 0x26},        {"Right", 0x27},          {"Down", 0x28},
+    {"Help", 0x2F},           {"Shift", 0x10},     {"Ctrl", 0x11},           {"Alt", 0x12},
+    {"KeypadMultiply", 0x6A}, {"KeypadAdd", 0x6B}, {"KeypadSubtract", 0x6D}, {"KeypadDecimal", 0x6E},
+    {"KeypadDivide", 0x6F},
 };
 
-bool parseInt(const std::string &s, int &out)
-{
-    if (s.empty())
-        return false;
+bool parseInt(const std::string &s, int &out) {
+    if (s.empty()) return false;
     char *end = nullptr;
     long v = std::strtol(s.c_str(), &end, 10);
-    if (*end || v < -100000 || v > 100000)
-        return false;
+    if (*end || v < -100000 || v > 100000) return false;
     out = (int)v;
     return true;
 }
 
-bool parseButton(const std::string &s, int &button)
-{
-    if (s == "left") button = 1;
-    else if (s == "middle") button = 2;
-    else if (s == "right") button = 3;
-    else return false;
+bool parseButton(const std::string &s, int &button) {
+    if (s == "left")
+        button = 1;
+    else if (s == "middle")
+        button = 2;
+    else if (s == "right")
+        button = 3;
+    else
+        return false;
     return true;
 }
 
-std::string trim(const std::string &s)
-{
+std::string trim(const std::string &s) {
     size_t a = 0, b = s.size();
     while (a < b && std::isspace((unsigned char)s[a]))
         ++a;
@@ -57,19 +56,16 @@ std::string trim(const std::string &s)
 
 // The rest of the line after the command word, with the single separating
 // blank removed (texts keep their inner and trailing spaces).
-std::string restOf(const std::string &line, size_t wordEnd)
-{
+std::string restOf(const std::string &line, size_t wordEnd) {
     return wordEnd < line.size() ? line.substr(wordEnd + 1) : std::string();
 }
 
-bool fail(std::string &error, int line, const std::string &what)
-{
+bool fail(std::string &error, int line, const std::string &what) {
     error = "line " + std::to_string(line) + ": " + what;
     return false;
 }
 
-bool parseLine(const std::string &raw, int lineNo, InputCommand &c, std::string &error)
-{
+bool parseLine(const std::string &raw, int lineNo, InputCommand &c, std::string &error) {
     std::string line = raw;
     while (!line.empty() && (line.back() == '\r' || line.back() == '\n'))
         line.pop_back();
@@ -89,8 +85,7 @@ bool parseLine(const std::string &raw, int lineNo, InputCommand &c, std::string 
     if (word == "wait-window") {
         c.kind = InputCommand::WaitWindow;
         c.text = trim(restOf(line, wordEnd));
-        if (c.text.empty())
-            return fail(error, lineNo, "wait-window needs a window title");
+        if (c.text.empty()) return fail(error, lineNo, "wait-window needs a window title");
         return true;
     }
     if (word == "type") {
@@ -112,21 +107,24 @@ bool parseLine(const std::string &raw, int lineNo, InputCommand &c, std::string 
         return true;
     }
     if (word == "click" || word == "press" || word == "move") {
-        c.kind = word == "click" ? InputCommand::Click
-                 : word == "press" ? InputCommand::Press : InputCommand::Move;
+        c.kind = word == "click"   ? InputCommand::Click
+                 : word == "press" ? InputCommand::Press
+                                   : InputCommand::Move;
         if (args.size() < 2 || !parseInt(args[0], c.x) || !parseInt(args[1], c.y))
             return fail(error, lineNo, word + " needs a position X Y");
         size_t maxArgs = c.kind == InputCommand::Click ? 6 : c.kind == InputCommand::Press ? 3 : 2;
-        if (args.size() > maxArgs)
-            return fail(error, lineNo, "too many arguments for " + word);
+        if (args.size() > maxArgs) return fail(error, lineNo, "too many arguments for " + word);
         for (size_t i = 2; i < args.size(); ++i) {
             const std::string &a = args[i];
-            if (i == 2 && parseButton(a, c.button))
-                continue;
-            if (c.kind == InputCommand::Click && a == "shift") c.modifiers |= INPUT_SHIFT;
-            else if (c.kind == InputCommand::Click && a == "ctrl") c.modifiers |= INPUT_CTRL;
-            else if (c.kind == InputCommand::Click && a == "alt") c.modifiers |= INPUT_ALT;
-            else return fail(error, lineNo, "bad argument '" + a + "' for " + word);
+            if (i == 2 && parseButton(a, c.button)) continue;
+            if (c.kind == InputCommand::Click && a == "shift")
+                c.modifiers |= INPUT_SHIFT;
+            else if (c.kind == InputCommand::Click && a == "ctrl")
+                c.modifiers |= INPUT_CTRL;
+            else if (c.kind == InputCommand::Click && a == "alt")
+                c.modifiers |= INPUT_ALT;
+            else
+                return fail(error, lineNo, "bad argument '" + a + "' for " + word);
         }
         return true;
     }
@@ -138,12 +136,10 @@ bool parseLine(const std::string &raw, int lineNo, InputCommand &c, std::string 
     }
     if (word == "key") {
         c.kind = InputCommand::Key;
-        if (args.empty())
-            return fail(error, lineNo, "key needs at least one key name");
+        if (args.empty()) return fail(error, lineNo, "key needs at least one key name");
         for (const std::string &a : args) {
             InputKey k;
-            if (!parseKeyName(a, k))
-                return fail(error, lineNo, "unknown key name '" + a + "'");
+            if (!parseKeyName(a, k)) return fail(error, lineNo, "unknown key name '" + a + "'");
             c.keys.push_back(k);
         }
         return true;
@@ -151,21 +147,23 @@ bool parseLine(const std::string &raw, int lineNo, InputCommand &c, std::string 
     return fail(error, lineNo, "unknown command '" + word + "'");
 }
 
-} // namespace
+}  // namespace
 
-bool parseKeyName(const std::string &name, InputKey &key)
-{
+bool parseKeyName(const std::string &name, InputKey &key) {
     key = InputKey();
     std::string rest = name;
     for (;;) {
         size_t plus = rest.find('+');
-        if (plus == std::string::npos || plus == 0 || plus + 1 == rest.size())
-            break;
+        if (plus == std::string::npos || plus == 0 || plus + 1 == rest.size()) break;
         std::string mod = rest.substr(0, plus);
-        if (mod == "Shift") key.modifiers |= INPUT_SHIFT;
-        else if (mod == "Ctrl") key.modifiers |= INPUT_CTRL;
-        else if (mod == "Alt") key.modifiers |= INPUT_ALT;
-        else return false;
+        if (mod == "Shift")
+            key.modifiers |= INPUT_SHIFT;
+        else if (mod == "Ctrl")
+            key.modifiers |= INPUT_CTRL;
+        else if (mod == "Alt")
+            key.modifiers |= INPUT_ALT;
+        else
+            return false;
         rest = rest.substr(plus + 1);
     }
     if (rest.size() == 1) {
@@ -189,19 +187,15 @@ bool parseKeyName(const std::string &name, InputKey &key)
     return false;
 }
 
-bool parseInputScript(const std::string &script, std::vector<InputCommand> &commands,
-                      std::string &error)
-{
+bool parseInputScript(const std::string &script, std::vector<InputCommand> &commands, std::string &error) {
     commands.clear();
     std::istringstream in(script);
     std::string line;
     for (int n = 1; std::getline(in, line); ++n) {
         std::string t = trim(line);
-        if (t.empty() || t[0] == '#')
-            continue;
+        if (t.empty() || t[0] == '#') continue;
         InputCommand c;
-        if (!parseLine(line, n, c, error))
-            return false;
+        if (!parseLine(line, n, c, error)) return false;
         commands.push_back(c);
     }
     return true;

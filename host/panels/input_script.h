@@ -22,18 +22,17 @@ struct InputKey {
 struct InputCommand {
     enum Kind { WaitWindow, Click, Press, Move, Release, Key, Type, Shot, Sleep } kind = Sleep;
     int line = 0;
-    int x = 0, y = 0;       // client position in the active window
-    int button = 1;         // 1 left, 2 middle, 3 right
-    int modifiers = 0;      // of a click
+    int x = 0, y = 0;   // client position in the active window
+    int button = 1;     // 1 left, 2 middle, 3 right
+    int modifiers = 0;  // of a click
     std::vector<InputKey> keys;
-    std::string text;       // title, typed text or file
+    std::string text;  // title, typed text or file
     int ms = 0;
 };
 
 // Parses a whole script.  On the first bad line returns false with
 // `error` = "line N: what is wrong".
-bool parseInputScript(const std::string &script, std::vector<InputCommand> &commands,
-                      std::string &error);
+bool parseInputScript(const std::string &script, std::vector<InputCommand> &commands, std::string &error);
 
 // A key name ("Enter", "Shift+Tab", "F5", "Keypad7", "a", "Ctrl+s") as a
 // stroke; false for an unknown name.

@@ -12,25 +12,22 @@
 #include <thread>
 
 #include "host/app/cli.h"
+#include "host/app/session.h"
 #include "host/panels/input_runner.h"
 #include "host/panels/input_script.h"
-#include "host/services/service_registry.h"
 #include "host/services/servers.h"
-#include "host/app/session.h"
+#include "host/services/service_registry.h"
 
 namespace {
 
 const char kCommand[] = "run-plugin";
 
-BOOL CALLBACK closeVisible(HWND h, LPARAM)
-{
-    if (IsWindowVisible(h))
-        PostMessageA(h, WM_CLOSE, 0, 0);
+BOOL CALLBACK closeVisible(HWND h, LPARAM) {
+    if (IsWindowVisible(h)) PostMessageA(h, WM_CLOSE, 0, 0);
     return TRUE;
 }
 
-bool readScript(const std::string &path, std::vector<InputCommand> &commands, std::string &error)
-{
+bool readScript(const std::string &path, std::vector<InputCommand> &commands, std::string &error) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = "cannot read the input script " + path;
@@ -45,20 +42,17 @@ bool readScript(const std::string &path, std::vector<InputCommand> &commands, st
     return true;
 }
 
-int run_plugin(const CliContext &cli, int argc, char **argv)
-{
+int run_plugin(const CliContext &cli, int argc, char **argv) {
     std::string file, serverClass, serverName, script;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--server") {
-            if (i + 2 >= argc)
-                return cli_usage_error(kCommand, "--server needs a class and a name");
+            if (i + 2 >= argc) return cli_usage_error(kCommand, "--server needs a class and a name");
             serverClass = argv[++i];
             serverName = argv[++i];
         } else if (a == "--input") {
             const char *v = cli_option_value(kCommand, argc, argv, i);
-            if (!v)
-                return CLI_USAGE;
+            if (!v) return CLI_USAGE;
             script = v;
         } else if (file.empty() && a.compare(0, 2, "--") != 0) {
             file = a;
@@ -104,8 +98,7 @@ int run_plugin(const CliContext &cli, int argc, char **argv)
         });
     int32_t result = offer->activationEntry(1, service_registry_lookup, nullptr);
     activationDone = true;
-    if (user.joinable())
-        user.join();
+    if (user.joinable()) user.join();
     printf("activation result: %d\n", (int)result);
     fflush(stdout);
     session_end();
@@ -116,7 +109,7 @@ int run_plugin(const CliContext &cli, int argc, char **argv)
     return CLI_OK;
 }
 
-} // namespace
+}  // namespace
 
 QV_HOST_SUBCOMMAND(run_plugin, "run-plugin", "FILE.p --server CLASS NAME [--input SCRIPT]",
                    "activate a plug-in's server as a user would, optionally driven by an input script",

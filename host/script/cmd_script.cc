@@ -6,11 +6,11 @@
 
 #include "cmdscript/binding/script_services.h"
 #include "host/app/cli.h"
-#include "host/services/service_registry.h"
+#include "host/app/session.h"
 #include "host/model/scene_file.h"
 #include "host/script/script_host.h"
 #include "host/services/servers.h"
-#include "host/app/session.h"
+#include "host/services/service_registry.h"
 
 namespace {
 
@@ -28,9 +28,12 @@ int run_script(const CliContext &cli, int argc, char **argv) {
             !strcmp(argv[i], "--out")) {
             if (!(value = cli_option_value("script", argc, argv, i))) return CLI_USAGE;
             const char *option = argv[i - 1];
-            if (!strcmp(option, "--answer")) st.requesterAnswer = value;
-            else if (!strcmp(option, "--input")) st.inputAnswer = value;
-            else if (!strcmp(option, "--out")) st.outputDir = value;
+            if (!strcmp(option, "--answer"))
+                st.requesterAnswer = value;
+            else if (!strcmp(option, "--input"))
+                st.inputAnswer = value;
+            else if (!strcmp(option, "--out"))
+                st.outputDir = value;
             else {
                 std::string error;
                 if (!scene_load(value, st.scene, error)) {

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "cmdscript/binding/script_commands.h"
-#include "host/services/filter_host.h"
 #include "host/model/render_job.h"
 #include "host/model/scene_file.h"
+#include "host/services/filter_host.h"
 
 namespace {
 
@@ -27,7 +27,8 @@ struct Args {
 
     explicit Args(const char *s) {
         while (*s) {
-            while (*s == ' ') s++;
+            while (*s == ' ')
+                s++;
             if (!*s) break;
             Arg a{false, "", 0};
             if (*s == '"') {
@@ -92,7 +93,10 @@ struct Call {
             if (optional && at >= args.size()) return true;
             bool good = *c == 't' ? args.isText(at) : *c == 'n' ? args.isNumber(at) : args.isVector(at);
             if (!good) {
-                reply = std::string("expected ") + (*c == 't' ? "a text" : *c == 'n' ? "a number" : "a vector") +
+                reply = std::string("expected ") +
+                        (*c == 't'   ? "a text"
+                         : *c == 'n' ? "a number"
+                                     : "a vector") +
                         " as argument " + std::to_string(at + 1);
                 return false;
             }
@@ -135,11 +139,13 @@ int32_t setChannel(Call &c, Channel ch, bool relative) {
     Vec3 v = c.args.vector(0);
     if (relative) {
         Vec3 now = scene_channel_at(*item, ch, c.state.frame);
-        if (ch == CH_SCALE) v = Vec3{now.x * v.x, now.y * v.y, now.z * v.z};
-        else v = Vec3{now.x + v.x, now.y + v.y, now.z + v.z};
+        if (ch == CH_SCALE)
+            v = Vec3{now.x * v.x, now.y * v.y, now.z * v.z};
+        else
+            v = Vec3{now.x + v.x, now.y + v.y, now.z + v.z};
     }
     bool done = item->keys[ch].empty() ? scene_set_channel(c.state.scene, item->id, ch, v)
-                                        : scene_set_key(c.state.scene, item->id, ch, c.state.frame, v);
+                                       : scene_set_key(c.state.scene, item->id, ch, c.state.frame, v);
     return done ? c.ok() : c.fail("the value was refused");
 }
 
@@ -148,7 +154,8 @@ int32_t keyAll(Call &c, int frame) {
     if (!item) return -1;
     for (int ch = 0; ch < CH_COUNT; ch++) {
         Vec3 v = scene_channel_at(*item, (Channel)ch, frame);
-        if (!scene_set_key(c.state.scene, item->id, (Channel)ch, frame, v)) return c.fail("cannot key that frame");
+        if (!scene_set_key(c.state.scene, item->id, (Channel)ch, frame, v))
+            return c.fail("cannot key that frame");
     }
     return c.ok();
 }
@@ -252,11 +259,13 @@ int32_t run(Call &c, const std::string &name) {
         SceneItem *item = c.selected();
         if (!item) return -1;
         int target = 0;
-        if (name == "SelectParent") target = item->parent;
+        if (name == "SelectParent")
+            target = item->parent;
         else
             for (const SceneItem &i : scene.items)
                 if (!target && i.parent == item->id) target = i.id;
-        if (!target) return c.fail(name == "SelectParent" ? "the item has no parent" : "the item has no child");
+        if (!target)
+            return c.fail(name == "SelectParent" ? "the item has no parent" : "the item has no child");
         scene_select(scene, target);
         return c.ok(std::to_string(target));
     }
@@ -269,7 +278,9 @@ int32_t run(Call &c, const std::string &name) {
         if (!c.wants("t")) return -1;
         SceneItem *item = c.selected();
         if (!item) return -1;
-        return scene_rename(scene, item->id, c.args.text(0)) ? c.ok() : c.fail("cannot rename to \"" + c.args.text(0) + "\"");
+        return scene_rename(scene, item->id, c.args.text(0))
+                   ? c.ok()
+                   : c.fail("cannot rename to \"" + c.args.text(0) + "\"");
     }
     if (name == "DeleteItem") {
         if (!c.wants("")) return -1;
@@ -332,19 +343,24 @@ int32_t run(Call &c, const std::string &name) {
     }
     if (name == "NextFrame" || name == "PreviousFrame" || name == "FirstFrame" || name == "LastFrame") {
         if (!c.wants("")) return -1;
-        if (name == "NextFrame") st.frame++;
-        else if (name == "PreviousFrame") st.frame--;
-        else st.frame = name == "FirstFrame" ? scene.firstFrame : scene.lastFrame;
+        if (name == "NextFrame")
+            st.frame++;
+        else if (name == "PreviousFrame")
+            st.frame--;
+        else
+            st.frame = name == "FirstFrame" ? scene.firstFrame : scene.lastFrame;
         return c.ok(std::to_string(st.frame));
     }
     if (name == "SetFrameRange") {
         if (!c.wants("nn")) return -1;
-        return scene_set_frames(scene, (int)c.args.number(0), (int)c.args.number(1)) ? c.ok()
-                                                                                    : c.fail("the frame range was refused");
+        return scene_set_frames(scene, (int)c.args.number(0), (int)c.args.number(1))
+                   ? c.ok()
+                   : c.fail("the frame range was refused");
     }
     if (name == "SetFrameRate") {
         if (!c.wants("n")) return -1;
-        return scene_set_frame_rate(scene, c.args.number(0)) ? c.ok() : c.fail("the frame rate must be above 0");
+        return scene_set_frame_rate(scene, c.args.number(0)) ? c.ok()
+                                                             : c.fail("the frame rate must be above 0");
     }
     if (name == "CreateKey") {
         if (!c.wants("|n")) return -1;
@@ -356,7 +372,8 @@ int32_t run(Call &c, const std::string &name) {
         if (!item) return -1;
         int frame = c.args.size() ? (int)c.args.number(0) : st.frame;
         bool any = false;
-        for (int ch = 0; ch < CH_COUNT; ch++) any |= scene_remove_key(scene, item->id, (Channel)ch, frame);
+        for (int ch = 0; ch < CH_COUNT; ch++)
+            any |= scene_remove_key(scene, item->id, (Channel)ch, frame);
         return any ? c.ok() : c.fail("no key at frame " + std::to_string(frame));
     }
     if (name == "CopyKey") {
@@ -378,18 +395,23 @@ int32_t run(Call &c, const std::string &name) {
     if (name == "LoadImage") {
         if (!c.wants("t|t")) return -1;
         std::string imageName = c.args.size() > 1 ? c.args.text(1) : baseName(c.args.text(0));
-        return scene_add_image(scene, imageName, c.args.text(0)) ? c.ok() : c.fail("cannot add image \"" + imageName + "\"");
+        return scene_add_image(scene, imageName, c.args.text(0))
+                   ? c.ok()
+                   : c.fail("cannot add image \"" + imageName + "\"");
     }
     if (name == "ReplaceImage") {
         if (!c.wants("tt")) return -1;
         if (!scene_remove_image(scene, c.args.text(0))) return c.fail("no image \"" + c.args.text(0) + "\"");
-        return scene_add_image(scene, c.args.text(0), c.args.text(1)) ? c.ok() : c.fail("the image path was refused");
+        return scene_add_image(scene, c.args.text(0), c.args.text(1)) ? c.ok()
+                                                                      : c.fail("the image path was refused");
     }
     if (name == "ClearImage") {
         if (!c.wants("t")) return -1;
-        return scene_remove_image(scene, c.args.text(0)) ? c.ok() : c.fail("no image \"" + c.args.text(0) + "\"");
+        return scene_remove_image(scene, c.args.text(0)) ? c.ok()
+                                                         : c.fail("no image \"" + c.args.text(0) + "\"");
     }
-    if (name == "SetBackgroundImage" || name == "SetForegroundImage") return unsupported(c, "backdrop images");
+    if (name == "SetBackgroundImage" || name == "SetForegroundImage")
+        return unsupported(c, "backdrop images");
     if (name == "AddImageFilter") {
         if (!c.wants("t")) return -1;
         // The filter's own defaults become the settings block.
@@ -432,7 +454,8 @@ int32_t run(Call &c, const std::string &name) {
         int at = filterIndex(scene, c.args.text(0));
         if (at < 0) return c.fail("no filter \"" + c.args.text(0) + "\"");
         std::string all;
-        for (const std::string &line : scene.filters[at].settings) all += (all.empty() ? "" : " | ") + line;
+        for (const std::string &line : scene.filters[at].settings)
+            all += (all.empty() ? "" : " | ") + line;
         return c.ok(all);
     }
     if (name == "RenderFrame") {
@@ -447,7 +470,9 @@ int32_t run(Call &c, const std::string &name) {
     }
     if (name == "SetResolution") {
         if (!c.wants("nn")) return -1;
-        return scene_set_size(scene, (int)c.args.number(0), (int)c.args.number(1)) ? c.ok() : c.fail("the size was refused");
+        return scene_set_size(scene, (int)c.args.number(0), (int)c.args.number(1))
+                   ? c.ok()
+                   : c.fail("the size was refused");
     }
     if (name == "SetOutputPath") {
         if (!c.wants("t")) return -1;
@@ -456,13 +481,16 @@ int32_t run(Call &c, const std::string &name) {
     }
     if (name == "SetOutputFormat") {
         if (!c.wants("t")) return -1;
-        return strcasecmp(c.args.text(0).c_str(), "Targa") == 0 || strcasecmp(c.args.text(0).c_str(), "tga") == 0
+        return strcasecmp(c.args.text(0).c_str(), "Targa") == 0 ||
+                       strcasecmp(c.args.text(0).c_str(), "tga") == 0
                    ? c.ok()
                    : unsupported(c, "image formats but Targa");
     }
     if (name == "SetAntialiasing" || name == "SetMotionBlur") {
         if (!c.wants("n")) return -1;
-        return c.args.number(0) == 0 ? c.ok() : unsupported(c, name == "SetMotionBlur" ? "motion blur" : "antialiasing");
+        return c.args.number(0) == 0
+                   ? c.ok()
+                   : unsupported(c, name == "SetMotionBlur" ? "motion blur" : "antialiasing");
     }
     if (name == "SetLightColour") {
         if (!c.wants("v")) return -1;
@@ -477,7 +505,8 @@ int32_t run(Call &c, const std::string &name) {
         SceneItem *item = c.selected();
         if (!item) return -1;
         bool light = name == "SetLightIntensity";
-        if (item->kind != (light ? ITEM_LIGHT : ITEM_CAMERA)) return c.fail(light ? "the selected item is no light" : "the selected item is no camera");
+        if (item->kind != (light ? ITEM_LIGHT : ITEM_CAMERA))
+            return c.fail(light ? "the selected item is no light" : "the selected item is no camera");
         (light ? item->intensity : item->zoom) = c.args.number(0);
         return c.ok();
     }

@@ -12,12 +12,12 @@
 
 struct ScriptHostState {
     Scene scene;
-    std::string scenePath;      // where SaveScene writes; set by LoadScene and SaveSceneAs
-    int frame = 1;              // the current frame
-    std::string outputDir;      // where RenderFrame and RenderRange write
+    std::string scenePath;        // where SaveScene writes; set by LoadScene and SaveSceneAs
+    int frame = 1;                // the current frame
+    std::string outputDir;        // where RenderFrame and RenderRange write
     std::string requesterAnswer;  // the file the requester answers with; empty: cancel
     std::string inputAnswer;      // what ask() is answered with; empty: no answer
-    int32_t status = -1;        // how the last run ended (0, 4), -1 before any
+    int32_t status = -1;          // how the last run ended (0, 4), -1 before any
     int nextEdit = 1;
 };
 

@@ -4,12 +4,13 @@
 #include <string.h>
 
 #include "cmdscript/binding/script_services.h"
-#include "host/services/service_registry.h"
 #include "host/script/script_host.h"
+#include "host/services/service_registry.h"
 
 namespace {
 
-int32_t QV_CALL requestFile(const char *title, const char *pattern, char *path, char *name, int32_t capacity) {
+int32_t QV_CALL requestFile(const char *title, const char *pattern, char *path, char *name,
+                            int32_t capacity) {
     ScriptHostState &st = script_host_state();
     printf("file requester: %s (%s) from %s\n", title, pattern, path);
     if (st.requesterAnswer.empty() || (int32_t)st.requesterAnswer.size() > capacity) return 0;
@@ -63,7 +64,9 @@ void QV_CALL advance(void *context, int32_t steps) {
 void QV_CALL setText(void *context, const char *text) {
     printf("progress %s: %s\n", static_cast<Progress *>(context)->title.c_str(), text);
 }
-void QV_CALL closeProgress(void *context) { printf("progress %s closed\n", static_cast<Progress *>(context)->title.c_str()); }
+void QV_CALL closeProgress(void *context) {
+    printf("progress %s closed\n", static_cast<Progress *>(context)->title.c_str());
+}
 ScriptProgress *QV_CALL openProgress(const char *title) {
     progressDisplay.object = {&progressDisplay, setTotal, advance, setText, closeProgress};
     progressDisplay.title = title;

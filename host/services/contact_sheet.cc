@@ -60,10 +60,12 @@ struct Canvas {
     std::vector<uint8_t> rgb;
 
     Canvas(int w, int h) : width(w), height(h), rgb(static_cast<size_t>(w) * h * 3) {
-        for (size_t i = 0; i < rgb.size(); i += 3) memcpy(&rgb[i], kPaper, 3);
+        for (size_t i = 0; i < rgb.size(); i += 3)
+            memcpy(&rgb[i], kPaper, 3);
     }
     void put(int x, int y, const uint8_t *c) {
-        if (x >= 0 && y >= 0 && x < width && y < height) memcpy(&rgb[(static_cast<size_t>(y) * width + x) * 3], c, 3);
+        if (x >= 0 && y >= 0 && x < width && y < height)
+            memcpy(&rgb[(static_cast<size_t>(y) * width + x) * 3], c, 3);
     }
     // Text cut at maxWidth pixels.
     void text(int x, int y, const std::string &s, const uint8_t *ink, int maxWidth) {
@@ -75,12 +77,14 @@ struct Canvas {
                     if (g->rows[row] & (0x10 >> col))
                         for (int dy = 0; dy < kScale; ++dy)
                             for (int dx = 0; dx < kScale; ++dx)
-                                put(x + static_cast<int>(i) * kAdvance + col * kScale + dx, y + row * kScale + dy, ink);
+                                put(x + static_cast<int>(i) * kAdvance + col * kScale + dx,
+                                    y + row * kScale + dy, ink);
         }
     }
     void blit(int x, int y, const SheetTile &t) {
         for (int ty = 0; ty < t.height; ++ty)
-            for (int tx = 0; tx < t.width; ++tx) put(x + tx, y + ty, &t.rgb[(static_cast<size_t>(ty) * t.width + tx) * 3]);
+            for (int tx = 0; tx < t.width; ++tx)
+                put(x + tx, y + ty, &t.rgb[(static_cast<size_t>(ty) * t.width + tx) * 3]);
     }
 };
 
@@ -97,13 +101,15 @@ SheetTile make_tile(const std::string &label, int w, int h) {
 
 SheetTile sheet_tile_grey(const std::string &label, int width, int height, const uint8_t *grey) {
     SheetTile t = make_tile(label, width, height);
-    for (size_t i = 0; i < t.rgb.size() / 3; ++i) t.rgb[i * 3] = t.rgb[i * 3 + 1] = t.rgb[i * 3 + 2] = grey[i];
+    for (size_t i = 0; i < t.rgb.size() / 3; ++i)
+        t.rgb[i * 3] = t.rgb[i * 3 + 1] = t.rgb[i * 3 + 2] = grey[i];
     return t;
 }
 
 SheetTile sheet_tile_rgb(const std::string &label, int width, int height, const uint8_t *rgba) {
     SheetTile t = make_tile(label, width, height);
-    for (size_t i = 0; i < t.rgb.size() / 3; ++i) memcpy(&t.rgb[i * 3], &rgba[i * 4], 3);
+    for (size_t i = 0; i < t.rgb.size() / 3; ++i)
+        memcpy(&t.rgb[i * 3], &rgba[i * 4], 3);
     return t;
 }
 
@@ -115,12 +121,14 @@ SheetTile sheet_tile_over_checks(const std::string &label, int width, int height
             int check = ((x / 16) + (y / 16)) % 2 ? 150 : 100;
             int a = rgba[i * 4 + 3];
             for (int c = 0; c < 3; ++c)
-                t.rgb[i * 3 + c] = static_cast<uint8_t>((rgba[i * 4 + c] * a + check * (255 - a) + 127) / 255);
+                t.rgb[i * 3 + c] =
+                    static_cast<uint8_t>((rgba[i * 4 + c] * a + check * (255 - a) + 127) / 255);
         }
     return t;
 }
 
-SheetTile sheet_tile_channel(const std::string &label, int width, int height, const uint8_t *rgba, int channel) {
+SheetTile sheet_tile_channel(const std::string &label, int width, int height, const uint8_t *rgba,
+                             int channel) {
     SheetTile t = make_tile(label, width, height);
     for (size_t i = 0; i < t.rgb.size() / 3; ++i)
         t.rgb[i * 3] = t.rgb[i * 3 + 1] = t.rgb[i * 3 + 2] = rgba[i * 4 + (channel & 3)];

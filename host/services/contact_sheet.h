@@ -26,7 +26,8 @@ SheetTile sheet_tile_rgb(const std::string &label, int width, int height, const 
 // Interleaved RGBA over a grey checkerboard, so that the alpha shows.
 SheetTile sheet_tile_over_checks(const std::string &label, int width, int height, const uint8_t *rgba);
 // One channel (0 to 3) of interleaved RGBA as grey.
-SheetTile sheet_tile_channel(const std::string &label, int width, int height, const uint8_t *rgba, int channel);
+SheetTile sheet_tile_channel(const std::string &label, int width, int height, const uint8_t *rgba,
+                             int channel);
 
 bool contact_sheet_write(const std::string &path, const std::vector<SheetRow> &rows, std::string &error);
 

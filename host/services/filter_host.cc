@@ -1,9 +1,9 @@
 // Image filter instances of loaded modules.
 #include "host/services/filter_host.h"
 
-#include "host/services/service_registry.h"
-#include "host/services/servers.h"
 #include "host/model/state_lines.h"
+#include "host/services/servers.h"
+#include "host/services/service_registry.h"
 
 FilterInstance::FilterInstance(std::string server, const FilterHandlerTable &table, void *instance)
     : server_(std::move(server)), table_(table), instance_(instance) {}
@@ -25,7 +25,8 @@ std::unique_ptr<FilterInstance> FilterInstance::create(const std::string &server
     }
     if (!table.createInstance || !table.destroyInstance || !table.copyInstance || !table.loadInstance ||
         !table.saveInstance || !table.processFrame || !table.neededBuffers) {
-        error = "the image filter \"" + server + "\" of " + offer->origin + " left operations of its table empty";
+        error =
+            "the image filter \"" + server + "\" of " + offer->origin + " left operations of its table empty";
         return nullptr;
     }
     void *instance = table.createInstance();

@@ -17,8 +17,7 @@ void write_to_file(void *context, void *data, int size) {
 }
 
 bool check_shape(int width, int height, int channels, const uint8_t *pixels, std::string &error) {
-    if (width < 0 || height < 0 || channels < 1 || channels > 4 ||
-        (!pixels && width > 0 && height > 0)) {
+    if (width < 0 || height < 0 || channels < 1 || channels > 4 || (!pixels && width > 0 && height > 0)) {
         error = "invalid image (" + std::to_string(width) + " x " + std::to_string(height) + ", " +
                 std::to_string(channels) + " channels)";
         return false;
@@ -59,13 +58,13 @@ int encode_png(FILE *f, int w, int h, int c, const uint8_t *p) {
 
 }  // namespace
 
-bool image_write_targa(const std::string &path, int width, int height, int channels,
-                       const uint8_t *pixels, std::string &error) {
+bool image_write_targa(const std::string &path, int width, int height, int channels, const uint8_t *pixels,
+                       std::string &error) {
     return write_with(path, width, height, channels, pixels, encode_targa, error);
 }
 
-bool image_write_png(const std::string &path, int width, int height, int channels,
-                     const uint8_t *pixels, std::string &error) {
+bool image_write_png(const std::string &path, int width, int height, int channels, const uint8_t *pixels,
+                     std::string &error) {
     if (width == 0 || height == 0) {
         error = path + ": a PNG image cannot be empty";
         return false;

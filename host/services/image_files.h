@@ -8,10 +8,10 @@
 #include <vector>
 
 // Uncompressed Targa, stored so that viewers show row 0 at the top.
-bool image_write_targa(const std::string &path, int width, int height, int channels,
-                       const uint8_t *pixels, std::string &error);
-bool image_write_png(const std::string &path, int width, int height, int channels,
-                     const uint8_t *pixels, std::string &error);
+bool image_write_targa(const std::string &path, int width, int height, int channels, const uint8_t *pixels,
+                       std::string &error);
+bool image_write_png(const std::string &path, int width, int height, int channels, const uint8_t *pixels,
+                     std::string &error);
 
 struct LoadedImage {
     int width = 0, height = 0, channels = 0;

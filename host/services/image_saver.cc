@@ -46,7 +46,8 @@ void QV_CALL begin_image(void *context, int32_t width, int32_t height, int32_t) 
     if (!s || s->failed) return;
     if (!s->targetOk) return fail(s, "beginImage without a valid target");
     if (width < 0 || height < 0 || static_cast<long long>(width) * height > kMaxPixels)
-        return fail(s, "cannot make an image of " + std::to_string(width) + " x " + std::to_string(height) + " pixels");
+        return fail(s, "cannot make an image of " + std::to_string(width) + " x " + std::to_string(height) +
+                           " pixels");
     s->width = width;
     s->height = height;
     s->pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
@@ -59,7 +60,8 @@ int32_t QV_CALL write_row(void *context, int32_t y, const uint8_t *row, int32_t)
     if (!s->begun) return fail(s, "writeRow before beginImage"), 1;
     if (y < 0 || y >= s->height) return fail(s, "row " + std::to_string(y) + " is outside the image"), 1;
     if (!row) return fail(s, "row " + std::to_string(y) + " is missing (null)"), 1;
-    memcpy(s->pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(s->width), row, static_cast<size_t>(s->width));
+    memcpy(s->pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(s->width), row,
+           static_cast<size_t>(s->width));
     return 0;
 }
 
@@ -81,9 +83,12 @@ ImageSaverObject *QV_CALL create_saver(GlobalLookup) {
     return &s->object;
 }
 
-Saver *saver_of(ImageSaverObject *object) { return object ? static_cast<Saver *>(object->reserved) : nullptr; }
+Saver *saver_of(ImageSaverObject *object) {
+    return object ? static_cast<Saver *>(object->reserved) : nullptr;
+}
 
-int32_t QV_CALL set_target(ImageSaverObject *object, const char *fileName, const char *formatName, int32_t kind) {
+int32_t QV_CALL set_target(ImageSaverObject *object, const char *fileName, const char *formatName,
+                           int32_t kind) {
     Saver *s = saver_of(object);
     if (!s) return 1;
     s->failed = false;
@@ -91,8 +96,10 @@ int32_t QV_CALL set_target(ImageSaverObject *object, const char *fileName, const
     s->path = fileName && *fileName ? image_path_in(directory(), fileName) : std::string();
     if (s->path.empty()) return fail(s, "no file name given"), 1;
     if (!formatName || strcmp(formatName, "Targa") != 0)
-        return fail(s, std::string("unknown image format \"") + (formatName ? formatName : "(null)") + "\""), 1;
-    if (kind != kKindGrey) return fail(s, "unsupported image kind " + std::to_string(kind) + " (1 is 8-bit grey)"), 1;
+        return fail(s, std::string("unknown image format \"") + (formatName ? formatName : "(null)") + "\""),
+               1;
+    if (kind != kKindGrey)
+        return fail(s, "unsupported image kind " + std::to_string(kind) + " (1 is 8-bit grey)"), 1;
     s->targetOk = true;
     return 0;
 }

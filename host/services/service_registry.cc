@@ -21,11 +21,16 @@ Registry &registry() {
 
 const char *act_name(int32_t code) {
     switch (code) {
-    case ACT_OK: return "ACT_OK";
-    case ACT_VERSION: return "ACT_VERSION";
-    case ACT_UNAVAILABLE: return "ACT_UNAVAILABLE";
-    case ACT_WRONG_REQUEST: return "ACT_WRONG_REQUEST";
-    default: return "unknown result";
+    case ACT_OK:
+        return "ACT_OK";
+    case ACT_VERSION:
+        return "ACT_VERSION";
+    case ACT_UNAVAILABLE:
+        return "ACT_UNAVAILABLE";
+    case ACT_WRONG_REQUEST:
+        return "ACT_WRONG_REQUEST";
+    default:
+        return "unknown result";
     }
 }
 

@@ -3,5 +3,5 @@
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_TGA
 #define STBI_ONLY_PNG
-#include <stb_image_write.h>
 #include <stb_image.h>
+#include <stb_image_write.h>

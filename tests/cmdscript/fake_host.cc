@@ -106,11 +106,17 @@ const ScriptStatus kStatus = {report};
 
 void *QV_CALL fakeHostLookup(const char *name, int32_t mode) {
     if (mode != 0 || g_fake->missingServices.count(name)) return nullptr;
-    const struct { const char *name; const void *service; } table[] = {
-        {SCRIPT_SERVICE_FILE_REQUEST, (const void *)requester}, {SCRIPT_SERVICE_MESSAGES, &kMessages},
-        {SCRIPT_SERVICE_COMMANDS, &kCommands},     {SCRIPT_SERVICE_SCENE, &kScene},
-        {SCRIPT_SERVICE_PROGRESS, &kProgress},     {SCRIPT_SERVICE_IMAGES, &kImages},
-        {SCRIPT_SERVICE_INPUT, &kInput},           {SCRIPT_SERVICE_STATUS, &kStatus}};
+    const struct {
+        const char *name;
+        const void *service;
+    } table[] = {{SCRIPT_SERVICE_FILE_REQUEST, (const void *)requester},
+                 {SCRIPT_SERVICE_MESSAGES, &kMessages},
+                 {SCRIPT_SERVICE_COMMANDS, &kCommands},
+                 {SCRIPT_SERVICE_SCENE, &kScene},
+                 {SCRIPT_SERVICE_PROGRESS, &kProgress},
+                 {SCRIPT_SERVICE_IMAGES, &kImages},
+                 {SCRIPT_SERVICE_INPUT, &kInput},
+                 {SCRIPT_SERVICE_STATUS, &kStatus}};
     for (auto &row : table)
         if (strcmp(row.name, name) == 0) return (void *)row.service;
     return nullptr;

@@ -26,8 +26,10 @@ void setVariable(const char *value) {
 #ifdef _WIN32
     _putenv((std::string(SCRIPT_DIR_VARIABLE "=") + (value ? value : "")).c_str());
 #else
-    if (value) setenv(SCRIPT_DIR_VARIABLE, value, 1);
-    else unsetenv(SCRIPT_DIR_VARIABLE);
+    if (value)
+        setenv(SCRIPT_DIR_VARIABLE, value, 1);
+    else
+        unsetenv(SCRIPT_DIR_VARIABLE);
 #endif
 }
 
@@ -45,7 +47,7 @@ std::string iniPath() {
 }
 
 class Activation : public ::testing::Test {
-protected:
+  protected:
     FakeHost host;
     std::string script = scratchPath("activation.qvs");
     void SetUp() override {
@@ -68,7 +70,8 @@ TEST_F(Activation, VersionsZeroAndOneRunOthersAreRefused) {
     EXPECT_TRUE(host.log.empty());
     EXPECT_EQ(host.activate(0, script.c_str()), ACT_OK);
     EXPECT_EQ(host.activate(1, script.c_str()), ACT_OK);
-    std::vector<std::string> want = {"cmd AddNull \"One\"", "I:1", "status 0", "cmd AddNull \"One\"", "I:2", "status 0"};
+    std::vector<std::string> want = {"cmd AddNull \"One\"", "I:1", "status 0",
+                                     "cmd AddNull \"One\"", "I:2", "status 0"};
     EXPECT_EQ(host.log, want);
     EXPECT_EQ(host.requesterCalls, 0);
 }
@@ -120,7 +123,9 @@ TEST_F(Activation, IniFileKeyIsUsedAndWrittenBack) {
 }
 
 TEST_F(Activation, IniFileWithoutKeyGetsTheDefaultThenConfigFileIsUsed) {
-    writeFile(SCRIPT_CONFIG_FILE, "Other line\nScriptDirector  no\nScriptDirectory=   D:\\Work\\Scripts  \nScriptDirectory later\n");
+    writeFile(
+        SCRIPT_CONFIG_FILE,
+        "Other line\nScriptDirector  no\nScriptDirectory=   D:\\Work\\Scripts  \nScriptDirectory later\n");
     host.activate(1, nullptr);
     EXPECT_EQ(host.requesterStart, "D:\\Work\\Scripts");
     char value[100];
@@ -149,8 +154,9 @@ TEST_F(Activation, AScriptThatFailsToLoadStillReturnsOk) {
 }
 
 TEST_F(Activation, HostCommandFailureStopsTheRunAndTheHandlerRuns) {
-    writeFile(script, "function main() { LoadScene(\"missing.scene\")\n print(\"no\") }\n"
-                      "function onerror() { print(\"handled \", errortext()) }");
+    writeFile(script,
+              "function main() { LoadScene(\"missing.scene\")\n print(\"no\") }\n"
+              "function onerror() { print(\"handled \", errortext()) }");
     EXPECT_EQ(host.activate(1, script.c_str()), ACT_OK);
     EXPECT_EQ(host.messages('E'), script + " line 1: LoadScene failed: no such scene");
     EXPECT_EQ(host.messages('I'), "handled LoadScene failed: no such scene");

@@ -13,7 +13,7 @@
 namespace {
 
 class Message : public ::testing::Test {
-protected:
+  protected:
     std::vector<std::string> shown;
     char dest[SCRIPT_DEST_CAPACITY];
     void SetUp() override {
@@ -59,8 +59,8 @@ TEST_F(Message, CutAtLineFeedAnd511AndDestinationBound) {
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0], "I:first");
     std::string big(700, 'x');
-    scriptMessage(dest, "%s%s%s%s%s%s%s%s", big.c_str(), big.c_str(), big.c_str(), big.c_str(),
-                  big.c_str(), big.c_str(), big.c_str(), big.c_str());
+    scriptMessage(dest, "%s%s%s%s%s%s%s%s", big.c_str(), big.c_str(), big.c_str(), big.c_str(), big.c_str(),
+                  big.c_str(), big.c_str(), big.c_str());
     EXPECT_EQ(strlen(dest), 99u * 5 + 16) << "each piece is cut at 99, the message at 511";
     EXPECT_EQ(strlen(dest), 511u);
     scriptMessage(dest, "%s", big.c_str());
@@ -78,7 +78,8 @@ struct LoadCase {
 
 std::string withoutFile(const std::string &s) {
     std::string out = s, file = scratchPath("test.qvs");
-    for (size_t at; (at = out.find(file)) != std::string::npos;) out.erase(at, file.size());
+    for (size_t at; (at = out.find(file)) != std::string::npos;)
+        out.erase(at, file.size());
     return out;
 }
 
@@ -94,11 +95,15 @@ const LoadCase kLoadCases[] = {
      " line 1: no global variable 'late'"},
     {"syntax error names what was expected", "function main() {\n x = (1 + \n}", 3,
      " line 3: expected a value, found '}'"},
-    {"missing closing brace", "function main() { print(1)", 3, " line 1: expected '}', found the end of the file"},
-    {"statement end expected", "function main() { x = 1 2 }", 3, " line 1: expected the end of the statement, found the number 2"},
-    {"unterminated text", "function main() {\n print(\"abc) }", 4, " line 2: expected a closing \" on the same line"},
+    {"missing closing brace", "function main() { print(1)", 3,
+     " line 1: expected '}', found the end of the file"},
+    {"statement end expected", "function main() { x = 1 2 }", 3,
+     " line 1: expected the end of the statement, found the number 2"},
+    {"unterminated text", "function main() {\n print(\"abc) }", 4,
+     " line 2: expected a closing \" on the same line"},
     {"bad character", "function main() { x = 1 @ 2 }", 5, " line 1: unexpected '@'"},
-    {"duplicate function", "function main() { }\nfunction main() { }", 6, " line 2: function 'main' is defined twice"},
+    {"duplicate function", "function main() { }\nfunction main() { }", 6,
+     " line 2: function 'main' is defined twice"},
     {"duplicate parameter", "function f(a, a) { }", 6, " line 1: parameter 'a' is named twice"},
     {"break outside", "function main() { break }", 7, " line 1: break outside a loop, switch or when"},
     {"continue in a switch only", "function main() { switch 1 { case 1: continue } }", 7,
@@ -111,9 +116,12 @@ const LoadCase kLoadCases[] = {
     {"unknown command", "function main() {\n frobnicate(1) }", 8, " line 2: unknown command 'frobnicate'"},
     {"script function argument count", "function f(a, b) { }\nfunction main() { f(1) }", 9,
      " line 2: 'f' takes 2 arguments, given 1"},
-    {"built-in argument count", "function main() { part(\"a\") }", 9, " line 1: 'part' takes 2 to 3 arguments, given 1"},
-    {"bad component", "function main() { v = [1,2,3]\n v.w = 1 }", 3, " line 2: expected x, y or z after '.'"},
-    {"long name", "function main() { aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa = 1 }", 10,
+    {"built-in argument count", "function main() { part(\"a\") }", 9,
+     " line 1: 'part' takes 2 to 3 arguments, given 1"},
+    {"bad component", "function main() { v = [1,2,3]\n v.w = 1 }", 3,
+     " line 2: expected x, y or z after '.'"},
+    {"long name",
+     "function main() { aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa = 1 }", 10,
      " line 1: a name is longer than 63 characters"},
 };
 
@@ -129,7 +137,8 @@ TEST_P(Load, ReportsEachProblemWithItsLine) {
 
 std::string loadName(const ::testing::TestParamInfo<LoadCase> &info) {
     std::string s;
-    for (const char *p = info.param.name; *p; p++) s += isalnum((unsigned char)*p) ? *p : '_';
+    for (const char *p = info.param.name; *p; p++)
+        s += isalnum((unsigned char)*p) ? *p : '_';
     return s;
 }
 
@@ -160,9 +169,11 @@ TEST(LoadMore, NoTopLevelCodeRunsNothingAtLoad) {
 
 TEST(LoadMore, NestingTooDeepForTheParser) {
     std::string src = "function main() { x = ";
-    for (int i = 0; i < 100; i++) src += "(";
+    for (int i = 0; i < 100; i++)
+        src += "(";
     src += "1";
-    for (int i = 0; i < 100; i++) src += ")";
+    for (int i = 0; i < 100; i++)
+        src += ")";
     src += " }";
     ScriptOutcome out = runScriptText(src);
     EXPECT_EQ(out.loadResult, 11);

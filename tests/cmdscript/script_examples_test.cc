@@ -20,8 +20,9 @@ TEST(Examples, Hello) {
     FakeHost host;
     EXPECT_EQ(host.activate(1, example("hello.qvs").c_str()), ACT_OK);
     EXPECT_EQ(host.messages('E'), "");
-    EXPECT_EQ(host.messages('I'), "Hello, scripts!|odd squares up to 10 add up to 165|"
-                                  "the integer 3; a vector of length 5; a text");
+    EXPECT_EQ(host.messages('I'),
+              "Hello, scripts!|odd squares up to 10 add up to 165|"
+              "the integer 3; a vector of length 5; a text");
 }
 
 TEST(Examples, BuildScene) {
@@ -35,7 +36,8 @@ TEST(Examples, BuildScene) {
     EXPECT_TRUE(has(c, "AddImageFilter \"SpecialBuffer\""));
     EXPECT_TRUE(has(c, "SetFilterOption \"SpecialBuffer\" \"Buffer\" 12"));
     EXPECT_TRUE(has(c, "RenderFrame 1"));
-    EXPECT_EQ(host.messages('I'), "built 2 items and rendered frame 1") << "the fake host counts lights and cameras only";
+    EXPECT_EQ(host.messages('I'), "built 2 items and rendered frame 1")
+        << "the fake host counts lights and cameras only";
     EXPECT_EQ(host.log.front(), "begin edit Build a scene");
     EXPECT_EQ(host.log.back(), "end edit 9");
 }

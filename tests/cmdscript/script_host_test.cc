@@ -10,10 +10,9 @@
 #include <vector>
 
 #include "host/app/cli.h"
-#include "host/services/image_files.h"
 #include "host/model/scene_file.h"
+#include "host/services/image_files.h"
 #include "tests/support/host_test_util.h"
-
 
 namespace {
 
@@ -21,17 +20,19 @@ std::string example(const char *name) { return std::string(QV_SOURCE_DIR "/examp
 
 // Runs the test inside a fresh folder next to the executable.
 class HostScript : public ::testing::Test {
-protected:
+  protected:
     char home[MAX_PATH];
     std::string dir;
     void SetUp() override {
         GetCurrentDirectoryA(sizeof home, home);
-        dir = std::string(home) + "\\cmdscript_e2e_" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        dir = std::string(home) + "\\cmdscript_e2e_" +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name();
         CreateDirectoryA(dir.c_str(), nullptr);
         SetCurrentDirectoryA(dir.c_str());
         // What an earlier run left must not pass for this run's output.
-        for (const char *f : {"frames/frame_0001.tga", "frames/depth.tga", "built.scene", "range.qvs",
-                              "chosen.qvs", "bad.qvs", "syntax.qvs", "commands.qvs", "commands.scene", "backdrop.qvs"})
+        for (const char *f :
+             {"frames/frame_0001.tga", "frames/depth.tga", "built.scene", "range.qvs", "chosen.qvs",
+              "bad.qvs", "syntax.qvs", "commands.qvs", "commands.scene", "backdrop.qvs"})
             DeleteFileA(f);
     }
     void TearDown() override { SetCurrentDirectoryA(home); }
@@ -92,28 +93,30 @@ TEST_F(HostScript, WithoutAFileTheRequesterIsAnsweredByTheOption) {
 
 TEST_F(HostScript, VisibilityPivotsRatesSmoothKeysAndLightColoursReachTheSavedScene) {
     FILE *f = fopen("commands.qvs", "wb");
-    fputs("function main() {\n"
-          " SetFrameRate(25)\n"
-          " LoadObject(\"box\", \"Crate\")\n"
-          " PivotTo([0, -1, 0.5])\n"
-          " HideItem()\n"
-          " CreateKey(1)\n"
-          " SmoothKeys()\n"
-          " LoadObject(\"sphere\", \"Ball\")\n"
-          " HideItem()\n"
-          " ShowItem()\n"
-          " AddLight(\"Lamp\")\n"
-          " SetLightColour([1, 0.5, 0.25])\n"
-          " SaveSceneAs(\"commands.scene\")\n"
-          " SelectItem(\"Ball\")\n"
-          " SetLightColour([0, 0, 1])\n"
-          "}",
-          f);
+    fputs(
+        "function main() {\n"
+        " SetFrameRate(25)\n"
+        " LoadObject(\"box\", \"Crate\")\n"
+        " PivotTo([0, -1, 0.5])\n"
+        " HideItem()\n"
+        " CreateKey(1)\n"
+        " SmoothKeys()\n"
+        " LoadObject(\"sphere\", \"Ball\")\n"
+        " HideItem()\n"
+        " ShowItem()\n"
+        " AddLight(\"Lamp\")\n"
+        " SetLightColour([1, 0.5, 0.25])\n"
+        " SaveSceneAs(\"commands.scene\")\n"
+        " SelectItem(\"Ball\")\n"
+        " SetLightColour([0, 0, 1])\n"
+        "}",
+        f);
     fclose(f);
     CliRun r = run_cli({"script", "commands.qvs"});
     EXPECT_EQ(r.status, CLI_FAILED);
-    EXPECT_NE(r.out.find("error: commands.qvs line 15: SetLightColour failed: the selected item is no light\n"),
-              std::string::npos)
+    EXPECT_NE(
+        r.out.find("error: commands.qvs line 15: SetLightColour failed: the selected item is no light\n"),
+        std::string::npos)
         << r.out;
     Scene saved;
     std::string error;
@@ -132,7 +135,8 @@ TEST_F(HostScript, VisibilityPivotsRatesSmoothKeysAndLightColoursReachTheSavedSc
     fputs("function main() {\n LoadImage(\"sky.tga\")\n SetBackgroundImage(\"sky\") }", f);
     fclose(f);
     r = run_cli({"script", "backdrop.qvs"});
-    EXPECT_NE(r.out.find("SetBackgroundImage failed: this host has no backdrop images\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("SetBackgroundImage failed: this host has no backdrop images\n"), std::string::npos)
+        << r.out;
 }
 
 TEST_F(HostScript, DiagnosticsAndFailuresComeThroughTheMessageService) {
@@ -141,12 +145,14 @@ TEST_F(HostScript, DiagnosticsAndFailuresComeThroughTheMessageService) {
     fclose(f);
     CliRun r = run_cli({"script", "bad.qvs"});
     EXPECT_EQ(r.status, CLI_FAILED);
-    EXPECT_NE(r.out.find("error: bad.qvs line 2: SelectItem failed: no item \"Nobody\"\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("error: bad.qvs line 2: SelectItem failed: no item \"Nobody\"\n"), std::string::npos)
+        << r.out;
     f = fopen("syntax.qvs", "wb");
     fputs("function main() { x = }", f);
     fclose(f);
     r = run_cli({"script", "syntax.qvs"});
-    EXPECT_NE(r.out.find("error: syntax.qvs line 1: expected a value, found '}'\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("error: syntax.qvs line 1: expected a value, found '}'\n"), std::string::npos)
+        << r.out;
 }
 
 }  // namespace

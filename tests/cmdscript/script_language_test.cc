@@ -17,87 +17,146 @@ const Case kCases[] = {
     {"integer sum stays integer", "function main() { print(7 + 2, \" \", type(7 + 2)) }", "9 integer"},
     {"product of integers is a number", "function main() { print(7 * 2, \" \", type(7 * 2)) }", "14 number"},
     {"division is always a number", "function main() { print(7 / 2) }", "3.5"},
-    {"remainder follows the sign of A", "function main() { print(-7 % 2, \" \", 7 % -2, \" \", 7.5 % 2) }", "-1 1 1.5"},
-    {"comparisons", "function main() { print(1 < 2, 2 < 1, 2 <= 2, 3 >= 4, 2.5 > 2, \"a\" < \"b\") }", "101011"},
-    {"equality of each kind", "function main() { print(1 == 1.0, \"a\" == \"a\", \"a\" != \"b\", [1,2,3] == [1,2,3], none == none, 1 == \"1\") }", "111110"},
+    {"remainder follows the sign of A", "function main() { print(-7 % 2, \" \", 7 % -2, \" \", 7.5 % 2) }",
+     "-1 1 1.5"},
+    {"comparisons", "function main() { print(1 < 2, 2 < 1, 2 <= 2, 3 >= 4, 2.5 > 2, \"a\" < \"b\") }",
+     "101011"},
+    {"equality of each kind",
+     "function main() { print(1 == 1.0, \"a\" == \"a\", \"a\" != \"b\", [1,2,3] == [1,2,3], none == none, 1 "
+     "== \"1\") }",
+     "111110"},
     {"and, or, not", "function main() { print(1 && 0, 1 || 0, !0, !5, !\"\", 0 || \"x\") }", "011011"},
-    {"unary minus", "function main() { x = 4\n print(-x, \" \", -(x - 6), \" \", -[1, 0, 2]) }", "-4 2 [-1, -0, -2]"},
-    {"texts join with anything", "function main() { print(\"n=\" + 3 + \" v=\" + [1, 2, 3]) }", "n=3 v=[1, 2, 3]"},
+    {"unary minus", "function main() { x = 4\n print(-x, \" \", -(x - 6), \" \", -[1, 0, 2]) }",
+     "-4 2 [-1, -0, -2]"},
+    {"texts join with anything", "function main() { print(\"n=\" + 3 + \" v=\" + [1, 2, 3]) }",
+     "n=3 v=[1, 2, 3]"},
     {"raw texts keep backslashes", "function main() { print('a\\nb' + \"|\") }", "a\\nb|"},
     {"vector arithmetic", "function main() { v = [1, 2, 3] + [1, 1, 1]\n print(v * 2, v / 2, 2 * v, v - v) }",
      "[4, 6, 8][1, 1.5, 2][4, 6, 8][0, 0, 0]"},
-    {"vector components", "function main() { v = [1, 2, 3]\n v.y = 7\n v.z += 1\n v.x++\n print(v, v.x + v.y) }", "[2, 7, 4]9"},
+    {"vector components",
+     "function main() { v = [1, 2, 3]\n v.y = 7\n v.z += 1\n v.x++\n print(v, v.x + v.y) }", "[2, 7, 4]9"},
     {"increments and compound assignment",
-     "function main() { i = 1\n i++\n ++i\n j = i++\n k = --i\n i += 10\n i -= 1\n i *= 2\n i /= 4\n print(i, \" \", j, \" \", k) }",
+     "function main() { i = 1\n i++\n ++i\n j = i++\n k = --i\n i += 10\n i -= 1\n i *= 2\n i /= 4\n "
+     "print(i, \" \", j, \" \", k) }",
      "6 3 3"},
     {"in-place negate and toggle", "function main() { x = 3\n -x\n f = 0\n !f\n print(x, f) }", "-31"},
-    {"precedence", "function main() { print(1 + 2 * 3 - 4 / 2, \" \", (1 + 2) * 3, \" \", 1 < 2 && 3 < 4 || 0) }", "5 9 1"},
+    {"precedence",
+     "function main() { print(1 + 2 * 3 - 4 / 2, \" \", (1 + 2) * 3, \" \", 1 < 2 && 3 < 4 || 0) }", "5 9 1"},
     {"expressions continue over lines", "function main() { x = 1 +\n 2\n print(max(x,\n 10)) }", "10"},
-    {"built-ins on texts", "function main() { s = \"render\"\n print(length(s), part(s, 1, 3), find(s, \"de\"), text(12)) }", "6end312"},
+    {"built-ins on texts",
+     "function main() { s = \"render\"\n print(length(s), part(s, 1, 3), find(s, \"de\"), text(12)) }",
+     "6end312"},
     // if
-    {"if and else", "function main() { if 1 { print(\"a\") } else { print(\"b\") }\n if 0 { print(\"c\") } else { print(\"d\") } }", "a|d"},
-    {"else if chain", "function t(n) { if n < 0 { return \"neg\" } else if n == 0 { return \"zero\" } else { return \"pos\" } }\n"
-                      "function main() { print(t(-1), t(0), t(5)) }", "negzeropos"},
+    {"if and else",
+     "function main() { if 1 { print(\"a\") } else { print(\"b\") }\n if 0 { print(\"c\") } else { "
+     "print(\"d\") } }",
+     "a|d"},
+    {"else if chain",
+     "function t(n) { if n < 0 { return \"neg\" } else if n == 0 { return \"zero\" } else { return \"pos\" } "
+     "}\n"
+     "function main() { print(t(-1), t(0), t(5)) }",
+     "negzeropos"},
     {"if/else inside an else part followed by more statements",
-     "function main() { for i = 0; i < 3; i++ {\n if i == 0 { print(\"first\") } else {\n if i == 1 { print(\"one\") } else { print(\"two\") }\n print(\"after\", i)\n }\n } }",
+     "function main() { for i = 0; i < 3; i++ {\n if i == 0 { print(\"first\") } else {\n if i == 1 { "
+     "print(\"one\") } else { print(\"two\") }\n print(\"after\", i)\n }\n } }",
      "first|one|after1|two|after2"},
-    {"if inside a then part", "function main() { if 1 { if 0 { print(\"x\") }\n print(\"y\") } else { print(\"z\") } }", "y"},
+    {"if inside a then part",
+     "function main() { if 1 { if 0 { print(\"x\") }\n print(\"y\") } else { print(\"z\") } }", "y"},
     // while
     {"while with break and continue",
-     "function main() { i = 0\n while 1 { i++\n if i == 2 { continue }\n if i > 4 { break }\n print(i) } }", "1|3|4"},
-    {"nested while", "function main() { i = 0\n while i < 2 { j = 0\n while j < 2 { print(i, j)\n j++ }\n i++ } }", "00|01|10|11"},
+     "function main() { i = 0\n while 1 { i++\n if i == 2 { continue }\n if i > 4 { break }\n print(i) } }",
+     "1|3|4"},
+    {"nested while",
+     "function main() { i = 0\n while i < 2 { j = 0\n while j < 2 { print(i, j)\n j++ }\n i++ } }",
+     "00|01|10|11"},
     // for
     {"for with continue and break",
-     "function main() { for i = 0; i < 10; i++ { if i % 2 { continue }\n if i > 6 { break }\n print(i) } }", "0|2|4|6"},
-    {"for with parentheses and empty parts", "function main() { i = 0\n for (; ; ) { if ++i > 3 { break } }\n print(i) }", "4"},
+     "function main() { for i = 0; i < 10; i++ { if i % 2 { continue }\n if i > 6 { break }\n print(i) } }",
+     "0|2|4|6"},
+    {"for with parentheses and empty parts",
+     "function main() { i = 0\n for (; ; ) { if ++i > 3 { break } }\n print(i) }", "4"},
     {"for inside while inside for",
-     "function main() { for a = 0; a < 2; a++ { b = 0\n while b < 2 { for c = 0; c < 2; c++ { if c { print(a, b, c) } }\n b++ } } }",
+     "function main() { for a = 0; a < 2; a++ { b = 0\n while b < 2 { for c = 0; c < 2; c++ { if c { "
+     "print(a, b, c) } }\n b++ } } }",
      "001|011|101|111"},
     // switch
     {"switch picks its case",
-     "function pick(n) { switch n { case 1: return \"one\"\n case 2: return \"two\"\n default: return \"many\" } }\n"
-     "function main() { print(pick(1), pick(2), pick(3)) }", "onetwomany"},
+     "function pick(n) { switch n { case 1: return \"one\"\n case 2: return \"two\"\n default: return "
+     "\"many\" } }\n"
+     "function main() { print(pick(1), pick(2), pick(3)) }",
+     "onetwomany"},
     {"switch falls through without break",
-     "function main() { switch 1 { case 1: print(\"a\")\n case 2: print(\"b\")\n break\n case 3: print(\"c\") } }", "a|b"},
-    {"switch falls into default", "function main() { switch \"x\" { case \"x\": print(\"x\")\n default: print(\"d\") } }", "x|d"},
-    {"switch with no match and no default", "function main() { switch 9 { case 1: print(\"one\") }\n print(\"end\") }", "end"},
+     "function main() { switch 1 { case 1: print(\"a\")\n case 2: print(\"b\")\n break\n case 3: "
+     "print(\"c\") } }",
+     "a|b"},
+    {"switch falls into default",
+     "function main() { switch \"x\" { case \"x\": print(\"x\")\n default: print(\"d\") } }", "x|d"},
+    {"switch with no match and no default",
+     "function main() { switch 9 { case 1: print(\"one\") }\n print(\"end\") }", "end"},
     {"switch inside a case",
      "function main() { for i = 0; i < 3; i++ {\n switch i { case 0: print(\"outer0\")\n break\n"
-     " case 1: switch i * 10 { case 10: print(\"inner10\")\n case 11: print(\"inner11\")\n break\n case 12: print(\"no\") }\n print(\"after inner\")\n break\n"
+     " case 1: switch i * 10 { case 10: print(\"inner10\")\n case 11: print(\"inner11\")\n break\n case 12: "
+     "print(\"no\") }\n print(\"after inner\")\n break\n"
      " case 2: print(\"outer2\") } } }",
      "outer0|inner10|inner11|after inner|outer2"},
     {"continue inside a switch in a loop",
-     "function main() { i = 0\n while i < 4 { i++\n switch i { case 2: continue\n default: print(i) } } }", "1|3|4"},
+     "function main() { i = 0\n while i < 4 { i++\n switch i { case 2: continue\n default: print(i) } } }",
+     "1|3|4"},
     // when
-    {"when runs its block only when true", "function main() { when 1 { print(\"yes\") }\n when 0 { print(\"no\") }\n print(\"end\") }", "yes|end"},
-    {"break leaves a when block", "function main() { when 1 { print(\"a\")\n break\n print(\"b\") }\n print(\"c\") }", "a|c"},
-    {"when inside when", "function main() { when 0 { when 1 { print(\"inner\") }\n print(\"outer\") }\n when 1 { when 0 { print(\"x\") }\n print(\"y\") } }", "y"},
+    {"when runs its block only when true",
+     "function main() { when 1 { print(\"yes\") }\n when 0 { print(\"no\") }\n print(\"end\") }", "yes|end"},
+    {"break leaves a when block",
+     "function main() { when 1 { print(\"a\")\n break\n print(\"b\") }\n print(\"c\") }", "a|c"},
+    {"when inside when",
+     "function main() { when 0 { when 1 { print(\"inner\") }\n print(\"outer\") }\n when 1 { when 0 { "
+     "print(\"x\") }\n print(\"y\") } }",
+     "y"},
     // functions
-    {"parameters and return", "function add(a, b) { return a + b }\nfunction main() { print(add(2, 3), add(\"a\", \"b\")) }", "5ab"},
+    {"parameters and return",
+     "function add(a, b) { return a + b }\nfunction main() { print(add(2, 3), add(\"a\", \"b\")) }", "5ab"},
     {"recursion keeps each call's variables",
-     "function fib(n) { if n < 2 { return n }\n a = fib(n - 1)\n return a + fib(n - 2) }\nfunction main() { print(fib(9)) }", "34"},
-    {"text parameters are copies", "function change(s) { s = s + \"!\"\n return s }\nfunction main() { t = \"hi\"\n u = change(t)\n print(t, u) }", "hihi!"},
-    {"returning a parameter text", "function same(s) { return s }\nfunction main() { print(same(\"kept\") + same(\"too\")) }", "kepttoo"},
+     "function fib(n) { if n < 2 { return n }\n a = fib(n - 1)\n return a + fib(n - 2) }\nfunction main() { "
+     "print(fib(9)) }",
+     "34"},
+    {"text parameters are copies",
+     "function change(s) { s = s + \"!\"\n return s }\nfunction main() { t = \"hi\"\n u = change(t)\n "
+     "print(t, u) }",
+     "hihi!"},
+    {"returning a parameter text",
+     "function same(s) { return s }\nfunction main() { print(same(\"kept\") + same(\"too\")) }", "kepttoo"},
     {"globals are read in functions and written after global",
-     "count = 0\nlimit = 3\nfunction bump() { global count\n count++ }\nfunction main() { while count < limit { bump() }\n print(count) }", "3"},
-    {"assigning in a function makes a local", "x = 1\nfunction f() { x = 5\n return x }\nfunction main() { print(f(), x) }", "51"},
+     "count = 0\nlimit = 3\nfunction bump() { global count\n count++ }\nfunction main() { while count < "
+     "limit { bump() }\n print(count) }",
+     "3"},
+    {"assigning in a function makes a local",
+     "x = 1\nfunction f() { x = 5\n return x }\nfunction main() { print(f(), x) }", "51"},
     {"return from inside loops and switches keeps calls balanced",
-     "function find(n) { i = 0\n while 1 { for j = 0; j < 5; j++ { switch j { case 3: when 1 { if i == n { return j * 10 + i } } } }\n i++ } }\n"
+     "function find(n) { i = 0\n while 1 { for j = 0; j < 5; j++ { switch j { case 3: when 1 { if i == n { "
+     "return j * 10 + i } } } }\n i++ } }\n"
      "function main() { s = 0\n for k = 0; k < 40; k++ { s += find(k % 3) }\n print(s) }",
      "1239"},
-    {"a when that is false, many times", "function main() { n = 0\n for i = 0; i < 50; i++ { when i < 0 { n++ } }\n print(n, i) }", "050"},
-    {"a function without return leaves none", "function nothing() { x = 1 }\nfunction main() { print(type(nothing())) }", "none"},
+    {"a when that is false, many times",
+     "function main() { n = 0\n for i = 0; i < 50; i++ { when i < 0 { n++ } }\n print(n, i) }", "050"},
+    {"a function without return leaves none",
+     "function nothing() { x = 1 }\nfunction main() { print(type(nothing())) }", "none"},
     {"statement end drops what was pushed since the arguments were taken",
-     "function f(a) { a + 1\n a * 2\n return a }\nfunction main() { s = 0\n for i = 0; i < 200; i++ { s += f(i) }\n print(s) }",
+     "function f(a) { a + 1\n a * 2\n return a }\nfunction main() { s = 0\n for i = 0; i < 200; i++ { s += "
+     "f(i) }\n print(s) }",
      "19900"},
-    {"return at top level ends the top-level code", "print(\"top\")\nreturn\nprint(\"never\")\nfunction main() { print(\"main\") }", "top|main"},
+    {"return at top level ends the top-level code",
+     "print(\"top\")\nreturn\nprint(\"never\")\nfunction main() { print(\"main\") }", "top|main"},
     {"top-level code runs around functions in order",
-     "print(\"one\")\nfunction a() { }\nprint(\"two\")\nfunction main() { print(\"main\") }\nprint(\"three\")", "one|two|three|main"},
+     "print(\"one\")\nfunction a() { }\nprint(\"two\")\nfunction main() { print(\"main\") "
+     "}\nprint(\"three\")",
+     "one|two|three|main"},
     {"output argument", "function fill(v) { return v }\nfunction main() { x = 2\n print(fill(&x)) }", "2"},
-    {"comparisons with NaN", "function main() { n = 0 / 0\n one = 1\n print(n < 1, n > 1, n <= 1, n >= 1, n < one, n >= one, 1 > n, 1 <= n) }",
+    {"comparisons with NaN",
+     "function main() { n = 0 / 0\n one = 1\n print(n < 1, n > 1, n <= 1, n >= 1, n < one, n >= one, 1 > n, "
+     "1 <= n) }",
      "01010110"},
     {"texts grow piece by piece without touching their sources",
-     "function main() { a = \"p\"\n t = a + \"1\"\n u = t + t + t\n print(a + \"x\", a + \"2\" + 3 + [1, 0, 0], u)\n s = \"\"\n"
+     "function main() { a = \"p\"\n t = a + \"1\"\n u = t + t + t\n print(a + \"x\", a + \"2\" + 3 + [1, 0, "
+     "0], u)\n s = \"\"\n"
      " for i = 0; i < 5; i++ { s = s + i + \",\" }\n print(s) }",
      "pxp23[1, 0, 0]p1p1p1|0,1,2,3,4,"},
     {"comments", "# a comment\nfunction main() { // another\n print(1) # after\n }", "1"},
@@ -116,7 +175,8 @@ TEST_P(Language, PrintsWhatTheConstructMeans) {
 
 std::string caseName(const ::testing::TestParamInfo<Case> &info) {
     std::string s;
-    for (const char *p = info.param.name; *p; p++) s += isalnum((unsigned char)*p) ? *p : '_';
+    for (const char *p = info.param.name; *p; p++)
+        s += isalnum((unsigned char)*p) ? *p : '_';
     return s;
 }
 

@@ -8,9 +8,9 @@
 
 #include <string>
 
+#include "cmdscript/binding/script_host.h"
 #include "cmdscript/language/script_builtins.h"
 #include "cmdscript/language/script_eval.h"
-#include "cmdscript/binding/script_host.h"
 #include "cmdscript/language/script_loader.h"
 #include "cmdscript/language/script_program.h"
 #include "tests/cmdscript/script_test_support.h"
@@ -41,30 +41,35 @@ std::string manyArguments(int n) {
         args += (i ? ", " : "") + std::to_string(i);
         if (i < n - 1) outer += std::to_string(i) + ", ";
     }
-    return "function f(" + params + ") { return p0 }\nfunction main() {\n x = f(" + outer + "f(" + args + ")) }";
+    return "function f(" + params + ") { return p0 }\nfunction main() {\n x = f(" + outer + "f(" + args +
+           ")) }";
 }
 
 std::string nestedWhile(int depth) {
     std::string s = "function main() {\n";
-    for (int i = 0; i < depth; i++) s += "while 1 {\n";
+    for (int i = 0; i < depth; i++)
+        s += "while 1 {\n";
     s += "print(\"deep\")\n";
-    for (int i = 0; i < depth; i++) s += "break }\n";
+    for (int i = 0; i < depth; i++)
+        s += "break }\n";
     return s + "print(\"out\") }";
 }
 
 const RunCase kRunCases[] = {
     {"integer remainder by zero", "function main() {\n x = 5 % 0\n print(\"after\") }",
      " line 2: remainder of a division by zero", ""},
-    {"number remainder by zero follows floating point", "function main() { print(5.0 % 0 != 5.0 % 0) }", "", "1"},
+    {"number remainder by zero follows floating point", "function main() { print(5.0 % 0 != 5.0 % 0) }", "",
+     "1"},
     {"division by zero follows floating point", "function main() { print(1 / 0) }", "", "inf"},
-    {"failing token ends the run without a handler", "function main() {\n print(\"a\")\n fail(\"stop\", 1)\n print(\"b\") }",
-     " line 3: stop1", "a"},
+    {"failing token ends the run without a handler",
+     "function main() {\n print(\"a\")\n fail(\"stop\", 1)\n print(\"b\") }", " line 3: stop1", "a"},
     {"handler runs once and sees the error",
      "function onerror() { print(\"handled: \", errortext(), \" at \", errorline()) }\n"
      "function main() { x = 1\n y = x + \"a\" * 2 }",
      " line 3: '*' cannot combine these values", "handled: '*' cannot combine these values at 3"},
-    {"an error in the handler stops the handler only", "function onerror() { print(\"h\")\n fail(\"again\")\n print(\"not\") }\n"
-                                                       "function main() { fail(\"first\") }",
+    {"an error in the handler stops the handler only",
+     "function onerror() { print(\"h\")\n fail(\"again\")\n print(\"not\") }\n"
+     "function main() { fail(\"first\") }",
      " line 4: first", "h"},
     {"eleven nested constructs", nullptr, " line 12: constructs and calls are nested deeper than 10", ""},
     {"ten nested constructs are fine", nullptr, "", "deep|out"},
@@ -77,9 +82,12 @@ const RunCase kRunCases[] = {
     {"a value of the wrong kind", "function main() { v = 3\n v.x = 1 }", " line 2: 'v' is not a vector", ""},
     {"comparing a vector by size", "function main() { print([1,2,3] < 2) }",
      " line 1: only numbers or texts can be compared by size", ""},
-    {"host commands without a host", "function main() { AddNull(\"n\") }", " line 1: the host offers no such service here", ""},
-    {"in-place negate of a text", "function main() { t = \"a\"\n -t }", " line 2: 't' holds no number to change in place", ""},
-    {"a variable that has no value yet", "function main() { if 0 { x = 1 }\n print(x) }", " line 2: 'x' has no value", ""},
+    {"host commands without a host", "function main() { AddNull(\"n\") }",
+     " line 1: the host offers no such service here", ""},
+    {"in-place negate of a text", "function main() { t = \"a\"\n -t }",
+     " line 2: 't' holds no number to change in place", ""},
+    {"a variable that has no value yet", "function main() { if 0 { x = 1 }\n print(x) }",
+     " line 2: 'x' has no value", ""},
 };
 
 class Run : public ::testing::TestWithParam<RunCase> {};
@@ -87,10 +95,14 @@ class Run : public ::testing::TestWithParam<RunCase> {};
 TEST_P(Run, StopsWithAClearErrorOrRuns) {
     const RunCase &c = GetParam();
     std::string source;
-    if (c.source) source = c.source;
-    else if (strstr(c.name, "eleven")) source = nestedWhile(11);
-    else if (strstr(c.name, "ten nested")) source = nestedWhile(10);
-    else source = manyArguments(60);
+    if (c.source)
+        source = c.source;
+    else if (strstr(c.name, "eleven"))
+        source = nestedWhile(11);
+    else if (strstr(c.name, "ten nested"))
+        source = nestedWhile(10);
+    else
+        source = manyArguments(60);
     ScriptOutcome out = runScriptText(source);
     ASSERT_EQ(out.loadResult, 0) << out.errors();
     EXPECT_EQ(out.runResult, c.error[0] ? 1 : 0);
@@ -100,7 +112,8 @@ TEST_P(Run, StopsWithAClearErrorOrRuns) {
 
 std::string runName(const ::testing::TestParamInfo<RunCase> &info) {
     std::string s;
-    for (const char *p = info.param.name; *p; p++) s += isalnum((unsigned char)*p) ? *p : '_';
+    for (const char *p = info.param.name; *p; p++)
+        s += isalnum((unsigned char)*p) ? *p : '_';
     return s;
 }
 
@@ -109,9 +122,10 @@ INSTANTIATE_TEST_SUITE_P(Errors, Run, ::testing::ValuesIn(kRunCases), runName);
 TEST(TopLevel, ACallThatFailedIsClosedWithItsRange) {
     // Were f's call left open, the later top-level return would be taken as
     // f's return.
-    ScriptOutcome out = runScriptText("function f(n) { if n { x = 1 + \"a\" * 2 }\n return n + 1 }\n"
-                                      "print(7, f(1))\nfunction main() { print(f(0), f(0)) }\n"
-                                      "print(\"second\")\nreturn\nprint(\"never\")");
+    ScriptOutcome out = runScriptText(
+        "function f(n) { if n { x = 1 + \"a\" * 2 }\n return n + 1 }\n"
+        "print(7, f(1))\nfunction main() { print(f(0), f(0)) }\n"
+        "print(\"second\")\nreturn\nprint(\"never\")");
     EXPECT_EQ(out.loadResult, 0);
     EXPECT_EQ(out.runResult, 0);
     EXPECT_EQ(out.errors(), scratchPath("test.qvs") + " line 1: '*' cannot combine these values");
@@ -121,7 +135,7 @@ TEST(TopLevel, ACallThatFailedIsClosedWithItsRange) {
 // ---- hand-made token lists ----------------------------------------------
 
 class Tokens : public ::testing::Test {
-protected:
+  protected:
     std::vector<std::string> shown;
     std::vector<Token> list;
     void SetUp() override {
@@ -178,14 +192,16 @@ TEST_F(Tokens, WithoutJumpTargetsTheForwardSearchIsKept) {
     for (int condition : {K_NONE, K_ALL}) {
         shown.clear();
         // condition if "then" print() 32 26 "else" print() 53
-        Token *first = make({condition, K_IF, K_TEXT, K_CALL, K_THEN_END, K_ELSE, K_TEXT, K_CALL, K_ELSE_END});
+        Token *first =
+            make({condition, K_IF, K_TEXT, K_CALL, K_THEN_END, K_ELSE, K_TEXT, K_CALL, K_ELSE_END});
         char thenText[] = "then", elseText[] = "else";
         list[2].text = thenText;
         list[6].text = elseText;
         list[3].count = list[7].count = 1;
         list[3].builtin = list[7].builtin = print;
         EXPECT_EQ(evaluateRange(first, nullptr), 0);
-        for (Token &t : list) t.text = nullptr;
+        for (Token &t : list)
+            t.text = nullptr;
         ASSERT_EQ(shown.size(), 1u);
         EXPECT_EQ(shown[0], condition == K_NONE ? "I:else" : "I:then");
     }
@@ -216,7 +232,8 @@ TEST(Housekeeping, LetsTheUserStopAnEndlessLoop) {
     ScriptOutcome out = runScriptText("function main() {\n while 1 { } }");
     g_script.hooks.stopRequested = nullptr;
     EXPECT_EQ(out.runResult, 1);
-    EXPECT_NE(out.errors().find("line 2: the script was stopped by the user"), std::string::npos) << out.errors();
+    EXPECT_NE(out.errors().find("line 2: the script was stopped by the user"), std::string::npos)
+        << out.errors();
     EXPECT_LE(g_stopAfter, 0);
 }
 
@@ -235,12 +252,14 @@ TEST(StepMode, PromptsPerTokenUntilInputEnds) {
     FILE *f = fopen(outPath.c_str(), "rb");
     std::string written;
     int c;
-    while ((c = fgetc(f)) != EOF) written += (char)c;
+    while ((c = fgetc(f)) != EOF)
+        written += (char)c;
     fclose(f);
     remove(inPath.c_str());
     remove(outPath.c_str());
     size_t prompts = 0;
-    for (size_t at = 0; (at = written.find(SCRIPT_STEP_PROMPT, at)) != std::string::npos; at++) prompts++;
+    for (size_t at = 0; (at = written.find(SCRIPT_STEP_PROMPT, at)) != std::string::npos; at++)
+        prompts++;
     EXPECT_EQ(prompts, 4u) << "three characters answer three prompts; the fourth meets the end of input";
 }
 
@@ -268,14 +287,20 @@ std::vector<std::string> g_hostLog;
 void QV_CALL fakeShowInfo(const char *t, const char *) { g_hostLog.push_back(std::string("info ") + t); }
 void QV_CALL fakeShowError(const char *t, const char *) { g_hostLog.push_back(std::string("error ") + t); }
 void QV_CALL fakeReport(int32_t status) { g_hostLog.push_back("status " + std::to_string(status)); }
-int32_t QV_CALL fakeBeginEdit(const char *title) { g_hostLog.push_back(std::string("begin ") + title); return 77; }
+int32_t QV_CALL fakeBeginEdit(const char *title) {
+    g_hostLog.push_back(std::string("begin ") + title);
+    return 77;
+}
 void QV_CALL fakeEndEdit(int32_t e) { g_hostLog.push_back("end edit " + std::to_string(e)); }
 void QV_CALL fakeSetTotal(void *, int32_t n) { g_hostLog.push_back("total " + std::to_string(n)); }
 void QV_CALL fakeAdvance(void *, int32_t n) { g_hostLog.push_back("advance " + std::to_string(n)); }
 void QV_CALL fakeSetText(void *, const char *t) { g_hostLog.push_back(std::string("text ") + t); }
 void QV_CALL fakeClose(void *context) { g_hostLog.push_back(std::string("close ") + (const char *)context); }
 ScriptProgress g_progressObject = {(void *)"p1", fakeSetTotal, fakeAdvance, fakeSetText, fakeClose};
-ScriptProgress *QV_CALL fakeOpen(const char *title) { g_hostLog.push_back(std::string("open ") + title); return &g_progressObject; }
+ScriptProgress *QV_CALL fakeOpen(const char *title) {
+    g_hostLog.push_back(std::string("open ") + title);
+    return &g_progressObject;
+}
 int32_t QV_CALL fakeStop(void) { return 0; }
 int32_t QV_CALL fakeIssue(int32_t code, const char *args, char *reply, int32_t cap) {
     g_hostLog.push_back("command " + std::to_string(code) + " " + args);
@@ -288,7 +313,7 @@ int32_t QV_CALL fakeAsk(const char *prompt, char *answer, int32_t cap) {
 }
 
 class EndOfRun : public ::testing::Test {
-protected:
+  protected:
     InfoMessages messages = {fakeShowInfo, fakeShowError, fakeShowInfo};
     ScriptStatus status = {fakeReport};
     ScriptScene scene = {nullptr, nullptr, nullptr, nullptr, nullptr, fakeBeginEdit, fakeEndEdit};
@@ -306,7 +331,8 @@ protected:
         g_host.progress = &progress;
         g_host.commands = &commands;
         g_host.input = &input;
-        for (int i = 0; i < SCRIPT_COMMAND_COUNT; i++) g_host.codes[i] = 100 + i;
+        for (int i = 0; i < SCRIPT_COMMAND_COUNT; i++)
+            g_host.codes[i] = 100 + i;
         scriptUseHost();
     }
     void TearDown() override {
@@ -324,21 +350,23 @@ protected:
 };
 
 TEST_F(EndOfRun, EditGroupProgressAndStatusAfterSuccess) {
-    run("function main() { edit(\"build\")\n p = progress(\"work\", 3)\n advance(p)\n advance(p, 2)\n print(\"done\") }");
-    std::vector<std::string> want = {"begin build", "open work", "total 3", "advance 1", "advance 2",
-                                     "info done",   "status 0", "close p1",  "end edit 77"};
+    run("function main() { edit(\"build\")\n p = progress(\"work\", 3)\n advance(p)\n advance(p, 2)\n "
+        "print(\"done\") }");
+    std::vector<std::string> want = {"begin build", "open work", "total 3",  "advance 1",  "advance 2",
+                                     "info done",   "status 0",  "close p1", "end edit 77"};
     EXPECT_EQ(g_hostLog, want);
 }
 
 TEST_F(EndOfRun, AfterAnErrorTheStepsStillRunAndStatusIsFour) {
     run("function main() { edit(\"e\")\n p = progress(\"w\")\n close(p)\n fail(\"x\") }");
-    std::vector<std::string> want = {"begin e", "open w", "close p1", "error cmdscript_host.qvs line 4: x",
-                                     "status 4", "end edit 77"};
+    std::vector<std::string> want = {
+        "begin e", "open w", "close p1", "error cmdscript_host.qvs line 4: x", "status 4", "end edit 77"};
     EXPECT_EQ(g_hostLog, want) << "a closed display is not closed again";
 }
 
 TEST_F(EndOfRun, HostCommandsCarryTheirArgumentsAndReplies) {
-    run("function main() { s = AddNull(\"my \\\"box\\\"\", 2, 1.5, [1, 2, 3], none)\n print(s, \" \", reply(0), \" \", reply(1), \" \", type(reply(2))) }");
+    run("function main() { s = AddNull(\"my \\\"box\\\"\", 2, 1.5, [1, 2, 3], none)\n print(s, \" \", "
+        "reply(0), \" \", reply(1), \" \", type(reply(2))) }");
     ASSERT_GE(g_hostLog.size(), 2u);
     EXPECT_EQ(g_hostLog[0], "command 106 \"my 'box'\" 2 1.5 1 2 3 none");
     EXPECT_EQ(g_hostLog[1], "info 1 106 5 none");

@@ -16,58 +16,48 @@ using namespace ptest;
 namespace {
 
 const char *const kTenClasses[] = {
-    QV_NUM_CONTROL,       QV_EDIT_CONTROL,     QV_FLOAT_CONTROL,      QV_VEC_CONTROL,
-    QV_FVEC_CONTROL,      QV_INFO_CONTROL,     QV_NUM_INFO_CONTROL,   QV_FLOAT_INFO_CONTROL,
-    QV_VEC_INFO_CONTROL,  QV_FVEC_INFO_CONTROL};
+    QV_NUM_CONTROL,  QV_EDIT_CONTROL,     QV_FLOAT_CONTROL,      QV_VEC_CONTROL,      QV_FVEC_CONTROL,
+    QV_INFO_CONTROL, QV_NUM_INFO_CONTROL, QV_FLOAT_INFO_CONTROL, QV_VEC_INFO_CONTROL, QV_FVEC_INFO_CONTROL};
 
 struct Controls : ::testing::Test {
     const PanelFuncs *f = nullptr;
     Panel *p = nullptr;
-    void SetUp() override
-    {
+    void SetUp() override {
         f = activate();
         ASSERT_NE(nullptr, f);
         p = f->newPanel("Controls", nullptr);
         ASSERT_NE(nullptr, p);
     }
-    void TearDown() override
-    {
-        if (f)
-            f->freePanel(p);
+    void TearDown() override {
+        if (f) f->freePanel(p);
     }
-    Control *make(const char *cls, int32_t kind, const char *caption = "", intptr_t word0 = 0)
-    {
+    Control *make(const char *cls, int32_t kind, const char *caption = "", intptr_t word0 = 0) {
         ControlDesc d = desc(kind, word0);
         return f->makeControl(p, cls, &d, caption);
     }
-    intptr_t attr(Control *c, int32_t tag)
-    {
+    intptr_t attr(Control *c, int32_t tag) {
         ControlValue v{};
         c->fetch(c, tag, &v);
         return v.a.word;
     }
-    void setAttr(Control *c, int32_t tag, intptr_t w)
-    {
+    void setAttr(Control *c, int32_t tag, intptr_t w) {
         ControlValue v{};
         v.a.word = w;
         c->store(c, tag, &v);
     }
-    void openModeless()
-    {
+    void openModeless() {
         qvSetPanelInt(f, p, PT_MODE, 2);
         ASSERT_EQ(1, f->openPanel(p, PM_CANCEL));
         pump(p, 150);
     }
-    int32_t fieldX(Control *c, int i)
-    {
+    int32_t fieldX(Control *c, int i) {
         int32_t x;
         wm_gadget_get_rect(field(c, i), &x, nullptr, nullptr, nullptr);
         return x;
     }
 };
 
-TEST_F(Controls, UnknownNamesUnbuiltClassesAndBadKindsMakeNothing)
-{
+TEST_F(Controls, UnknownNamesUnbuiltClassesAndBadKindsMakeNothing) {
     EXPECT_EQ(nullptr, make("numcontrol", VAL_INT));
     EXPECT_EQ(nullptr, make("NumControl ", VAL_INT));
     EXPECT_EQ(nullptr, make(QV_BUTTON_CONTROL, VAL_INT)) << "not built yet: as unknown";
@@ -78,8 +68,7 @@ TEST_F(Controls, UnknownNamesUnbuiltClassesAndBadKindsMakeNothing)
     EXPECT_EQ(80, p->height);
 }
 
-TEST_F(Controls, ControlsStackUnderTheCaptionAndGrowThePanel)
-{
+TEST_F(Controls, ControlsStackUnderTheCaptionAndGrowThePanel) {
     Control *a = make(QV_NUM_CONTROL, VAL_INT, "First");
     Control *b = make(QV_NUM_CONTROL, VAL_INT, "Second");
     Control *c = make(QV_NUM_CONTROL, VAL_INT, "Third");
@@ -106,14 +95,12 @@ TEST_F(Controls, ControlsStackUnderTheCaptionAndGrowThePanel)
     ASSERT_NE(nullptr, wide);
     EXPECT_EQ(attr(wide, CT_WIDTH) + 16, p->width);
     EXPECT_EQ(3, controlBody(wide)->fieldCount);
-    EXPECT_EQ(attr(wide, CT_WIDTH),
-              ds_text_width("A rather long caption") + 16 + 3 * (ds_layout_width("@10") + 4 + 16) +
-                  ds_layout_width("@10") + 4)
+    EXPECT_EQ(attr(wide, CT_WIDTH), ds_text_width("A rather long caption") + 16 +
+                                        3 * (ds_layout_width("@10") + 4 + 16) + ds_layout_width("@10") + 4)
         << "info controls add the cell width once more";
 }
 
-TEST_F(Controls, PositionAndCaptionTagsMoveTheFields)
-{
+TEST_F(Controls, PositionAndCaptionTagsMoveTheFields) {
     Control *c = make(QV_VEC_CONTROL, VAL_INT3, "Vec");
     ASSERT_NE(nullptr, c);
     int32_t x0 = fieldX(c, 0), x2 = fieldX(c, 2);
@@ -163,8 +150,7 @@ TEST_F(Controls, PositionAndCaptionTagsMoveTheFields)
     EXPECT_EQ(CS_GHOSTED, attr(c, CT_STATE));
 }
 
-TEST_F(Controls, DrawModesEraseGhostRefreshAndRestore)
-{
+TEST_F(Controls, DrawModesEraseGhostRefreshAndRestore) {
     Control *c = make(QV_NUM_CONTROL, VAL_INT, "Erase me");
     ASSERT_NE(nullptr, c);
     c->paint(c, DM_ERASE);
@@ -177,8 +163,7 @@ TEST_F(Controls, DrawModesEraseGhostRefreshAndRestore)
         COLORREF bg = pixel(h, 2, cy + fh / 2);
         for (int y = cy; y < cy + fh; ++y)
             for (int x = 8; x < 8 + ds_text_width("Erase me"); ++x)
-                if (pixel(h, x, y) != bg)
-                    return true;
+                if (pixel(h, x, y) != bg) return true;
         return false;
     };
     ASSERT_TRUE(captionInk());
@@ -203,8 +188,7 @@ TEST_F(Controls, DrawModesEraseGhostRefreshAndRestore)
     EXPECT_EQ(1, wm_gadget_active(field(c, 0)));
 }
 
-TEST_F(Controls, TabAndShiftTabFollowTheFocusOrder)
-{
+TEST_F(Controls, TabAndShiftTabFollowTheFocusOrder) {
     Control *num = make(QV_NUM_CONTROL, VAL_INT, "Num");
     Control *vec = make(QV_VEC_CONTROL, VAL_INT3, "Vec");
     Control *info = make(QV_NUM_INFO_CONTROL, VAL_INT, "Info");
@@ -235,8 +219,7 @@ TEST_F(Controls, TabAndShiftTabFollowTheFocusOrder)
 int changes = 0;
 void QV_CALL countChange(Control *, void *) { ++changes; }
 
-TEST_F(Controls, TypedNumbersAreReadAndShownInTheStoredKind)
-{
+TEST_F(Controls, TypedNumbersAreReadAndShownInTheStoredKind) {
     Control *length = make(QV_FLOAT_CONTROL, VAL_LENGTH, "Length");
     Control *percent = make(QV_FLOAT_CONTROL, VAL_PERCENT, "Percent");
     Control *num = make(QV_NUM_CONTROL, VAL_INT, "Num");
@@ -257,8 +240,7 @@ TEST_F(Controls, TypedNumbersAreReadAndShownInTheStoredKind)
     auto typeInto = [&](Control *c, const char *text) {
         wm_edit_focus(field(c, 0));
         pump(p, 40);
-        if (!*text)
-            keyTap(VK_DELETE);
+        if (!*text) keyTap(VK_DELETE);
         typeText(text);
         keyTap(VK_RETURN);
         pump(p, 150);
@@ -292,8 +274,7 @@ TEST_F(Controls, TypedNumbersAreReadAndShownInTheStoredKind)
     EXPECT_EQ("1.0000e+30", fieldText(length, 0));
 }
 
-TEST_F(Controls, TextControlsHoldAtMost261Characters)
-{
+TEST_F(Controls, TextControlsHoldAtMost261Characters) {
     Control *edit = make(QV_EDIT_CONTROL, VAL_TEXT, "Name", 20);
     ASSERT_NE(nullptr, edit);
     EXPECT_EQ(ds_layout_width("@20") + 4, attr(edit, CT_FIELD_WIDTH));
@@ -320,8 +301,7 @@ TEST_F(Controls, TextControlsHoldAtMost261Characters)
     EXPECT_STREQ("longer ", mine);
 }
 
-TEST_F(Controls, InfoControlsStoreRedrawAndFetchTheirValue)
-{
+TEST_F(Controls, InfoControlsStoreRedrawAndFetchTheirValue) {
     Control *vec = make(QV_FVEC_INFO_CONTROL, VAL_REAL3, "Where");
     Control *text = make(QV_INFO_CONTROL, VAL_TEXT, "Note", 10);
     Control *num = make(QV_NUM_INFO_CONTROL, VAL_INT, "Count");
@@ -370,4 +350,4 @@ TEST_F(Controls, InfoControlsStoreRedrawAndFetchTheirValue)
     EXPECT_STREQ("zzzz", small);
 }
 
-} // namespace
+}  // namespace

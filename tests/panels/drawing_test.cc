@@ -19,25 +19,23 @@ struct Drawn {
     int32_t pressCode = 0, releaseCode = 0;
 };
 
-void QV_CALL paintOps(Panel *p, void *data, int32_t)
-{
+void QV_CALL paintOps(Panel *p, void *data, int32_t) {
     Drawn *s = (Drawn *)data;
     const DrawFuncs *d = s->d;
     d->plotRgbPixel(p, 255, 0, 0, 20, 50);
     d->fillRgbBox(p, 255, 0, 0, 30, 50, 10, 10);
-    d->fillRgbBox(p, 256, 0, 0, 45, 50, 10, 10);     // components taken modulo 256: black
+    d->fillRgbBox(p, 256, 0, 0, 45, 50, 10, 10);  // components taken modulo 256: black
     d->fillRgbBox(p, 255, 0, 0, 60, 50, 10, 10);
-    d->fillBox(p, QV_COLOUR_NONE, 60, 50, 10, 10);   // nothing
+    d->fillBox(p, QV_COLOUR_NONE, 60, 50, 10, 10);  // nothing
     d->fillRgbBox(p, 255, 0, 0, 75, 50, 10, 10);
-    d->fillBox(p, QV_COLOUR_INVERT, 75, 50, 10, 10); // red inverted: cyan
+    d->fillBox(p, QV_COLOUR_INVERT, 75, 50, 10, 10);  // red inverted: cyan
     d->drawSegment(p, 4101, 20, 70, 40, 70);
-    d->drawFrame(p, 0, 20, 80, 60, 0);               // a groove along row 80
-    d->drawFrame(p, 1, 20, 90, 60, 1);               // a bevel
+    d->drawFrame(p, 0, 20, 80, 60, 0);  // a groove along row 80
+    d->drawFrame(p, 1, 20, 90, 60, 1);  // a bevel
     s->nullTextHeight = d->writeText(p, nullptr, 4101, 0, 0);
 }
 
-void QV_CALL pointerOps(Panel *p, void *data, int32_t code, int32_t x, int32_t y)
-{
+void QV_CALL pointerOps(Panel *p, void *data, int32_t code, int32_t x, int32_t y) {
     Drawn *s = (Drawn *)data;
     if (code & PC_PRESS) {
         ++s->presses;
@@ -49,8 +47,7 @@ void QV_CALL pointerOps(Panel *p, void *data, int32_t code, int32_t x, int32_t y
     }
 }
 
-TEST(ClientDrawing, OperationsDrawWhatTheySay)
-{
+TEST(ClientDrawing, OperationsDrawWhatTheySay) {
     const PanelFuncs *f = activate();
     ASSERT_NE(nullptr, f);
     Drawn s;
@@ -71,7 +68,7 @@ TEST(ClientDrawing, OperationsDrawWhatTheySay)
     EXPECT_EQ(kRed, pixel(h, 35, 55));
     EXPECT_EQ(kBlack, pixel(h, 50, 55));
     EXPECT_EQ(kRed, pixel(h, 65, 55)) << "colour 4096 draws nothing";
-    if (eightBitScreen()) // inverts palette indexes
+    if (eightBitScreen())  // inverts palette indexes
         EXPECT_NE(kRed, pixel(h, 80, 55)) << "colour 4097 inverts";
     else
         EXPECT_EQ(RGB(0, 255, 255), pixel(h, 80, 55)) << "colour 4097 inverts";
@@ -100,4 +97,4 @@ TEST(ClientDrawing, OperationsDrawWhatTheySay)
     f->freePanel(p);
 }
 
-} // namespace
+}  // namespace

@@ -19,19 +19,18 @@ namespace {
 
 std::vector<std::string> messages;
 void QV_CALL showInfo(const char *a, const char *) { messages.push_back(a); }
-void QV_CALL showError(const char *a, const char *b) { messages.push_back(std::string("error: ") + a + " / " + (b ? b : "")); }
+void QV_CALL showError(const char *a, const char *b) {
+    messages.push_back(std::string("error: ") + a + " / " + (b ? b : ""));
+}
 InfoMessages infoMessages = {showInfo, showError, showInfo};
 
-const ModuleHeader *header(const char *file)
-{
+const ModuleHeader *header(const char *file) {
     HMODULE m = LoadLibraryA(file);
     return m ? (const ModuleHeader *)GetProcAddress(m, "_mod_descrip") : nullptr;
 }
 
-void *QV_CALL demoHostLookup(const char *name, int32_t mode)
-{
-    if (std::strcmp(name, QV_SERVICE_INFO_MESSAGES) == 0)
-        return &infoMessages;
+void *QV_CALL demoHostLookup(const char *name, int32_t mode) {
+    if (std::strcmp(name, QV_SERVICE_INFO_MESSAGES) == 0) return &infoMessages;
     if (std::strcmp(name, QV_SERVICE_PANELS) == 0) {
         // A copy of its own, so that this case does not share the module's
         // cached records with the activation cases.
@@ -49,8 +48,7 @@ void *QV_CALL demoHostLookup(const char *name, int32_t mode)
     return hostLookup(name, mode);
 }
 
-TEST(PanelDemo, BuildsRunsAndReportsItsValues)
-{
+TEST(PanelDemo, BuildsRunsAndReportsItsValues) {
     const ModuleHeader *demo = header("examples\\panel_demo.p");
     ASSERT_NE(nullptr, demo);
     EXPECT_STREQ("PanelDemo", demo->serverTable[0].serverName);
@@ -90,4 +88,4 @@ TEST(PanelDemo, BuildsRunsAndReportsItsValues)
     EXPECT_EQ("Grid: 0 0 0", messages[5]);
 }
 
-} // namespace
+}  // namespace

@@ -3,28 +3,28 @@
 // opens what there is, nothing crashes and nothing leaks.
 #include <gtest/gtest.h>
 
-#include "tests/support/panel_test_support.h"
 #include "tests/support/fault_sweep.h"
+#include "tests/support/panel_test_support.h"
 #include "wmgr/windows/winmgr.h"
 
 using namespace ptest;
 
-namespace {
-
-} // namespace
+namespace {}  // namespace
 
 // One run of the scenario; true when it behaved as documented for run n.
-bool buildAndOpenPanel(int32_t n)
-{
+bool buildAndOpenPanel(int32_t n) {
     const PanelFuncs *f = activate();
-    if (!f)
-        return false;
+    if (!f) return false;
     Panel *p = f->newPanel("Sweep", nullptr);
     if (!p) {
         f->freePanel(nullptr);
         return n != 0;
     }
-    struct Spec { const char *cls; int32_t kind; intptr_t word; } specs[] = {
+    struct Spec {
+        const char *cls;
+        int32_t kind;
+        intptr_t word;
+    } specs[] = {
         {QV_NUM_CONTROL, VAL_INT, 0},       {QV_EDIT_CONTROL, VAL_TEXT, 12},
         {QV_FVEC_CONTROL, VAL_LENGTH3, 0},  {QV_INFO_CONTROL, VAL_TEXT, 8},
         {QV_VEC_INFO_CONTROL, VAL_INT3, 0}, {QV_FLOAT_CONTROL, VAL_PERCENT, 0},
@@ -46,8 +46,7 @@ bool buildAndOpenPanel(int32_t n)
 
 namespace {
 
-TEST(PanelFaultSweep, EveryAllocationPointFailsInTurn)
-{
+TEST(PanelFaultSweep, EveryAllocationPointFailsInTurn) {
     // Shown without activation, as a host may show its windows: closing an
     // active window costs Wine seconds, and the sweep opens the panel often.
     startHost();
@@ -62,4 +61,4 @@ TEST(PanelFaultSweep, EveryAllocationPointFailsInTurn)
     EXPECT_EQ(0, r.leaked);
 }
 
-} // namespace
+}  // namespace

@@ -21,22 +21,19 @@ struct Module {
         handle ? (const ModuleHeader *)GetProcAddress(handle, "_mod_descrip") : nullptr;
 };
 
-Module &module()
-{
+Module &module() {
     static Module m;
     return m;
 }
 
-int32_t activateModule(int32_t version, const char *name, void **result)
-{
+int32_t activateModule(int32_t version, const char *name, void **result) {
     GlobalRequest request = {name, (void *)0x1234};
     int32_t r = module().header->serverTable[0].activationEntry(version, hostLookup, &request);
     *result = request.result;
     return r;
 }
 
-TEST(CtrlpadModule, HeaderOffersOneGlobalServer)
-{
+TEST(CtrlpadModule, HeaderOffersOneGlobalServer) {
     const ModuleHeader *h = module().header;
     ASSERT_NE(nullptr, h) << "ctrlpad.p with _mod_descrip";
     EXPECT_EQ(0x04121994u, h->magic);
@@ -51,8 +48,7 @@ TEST(CtrlpadModule, HeaderOffersOneGlobalServer)
 }
 
 // In one sequence, because the module caches the host records for good.
-TEST(CtrlpadModule, ActivationCases)
-{
+TEST(CtrlpadModule, ActivationCases) {
     ASSERT_NE(nullptr, module().header);
     HostAttached host;
     ASSERT_TRUE(host.ok);
@@ -103,4 +99,4 @@ TEST(CtrlpadModule, ActivationCases)
     f->freePanel(nullptr);
 }
 
-} // namespace
+}  // namespace

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <string>
 
-#include "tests/support/panel_test_support.h"
 #include "panels/panel_window.h"
+#include "tests/support/panel_test_support.h"
 #include "wmgr/display/display.h"
 #include "wmgr/display/text.h"
 
@@ -18,23 +18,18 @@ namespace {
 struct PanelFixture : ::testing::Test {
     const PanelFuncs *f = nullptr;
     Panel *p = nullptr;
-    void SetUp() override
-    {
+    void SetUp() override {
         f = activate();
         ASSERT_NE(nullptr, f) << "activation failed";
     }
-    void TearDown() override
-    {
-        if (f)
-            f->freePanel(p);
+    void TearDown() override {
+        if (f) f->freePanel(p);
     }
-    intptr_t get(int32_t tag)
-    {
+    intptr_t get(int32_t tag) {
         intptr_t w = 0x5A5A;
         return f->getPanelAttr(p, tag, &w);
     }
-    void openModeless(int32_t mode = PM_CANCEL)
-    {
+    void openModeless(int32_t mode = PM_CANCEL) {
         qvSetPanelInt(f, p, PT_MODE, 2);
         ASSERT_EQ(1, f->openPanel(p, mode));
         pump(p);
@@ -43,8 +38,7 @@ struct PanelFixture : ::testing::Test {
 
 using PanelOps = PanelFixture;
 
-TEST_F(PanelOps, NewPanelDefaults)
-{
+TEST_F(PanelOps, NewPanelDefaults) {
     int data = 0;
     p = f->newPanel(nullptr, &data);
     ASSERT_NE(nullptr, p);
@@ -64,8 +58,7 @@ TEST_F(PanelOps, NewPanelDefaults)
     EXPECT_EQ(-1, f->pumpPanel(p)) << "a panel never opened";
 }
 
-TEST_F(PanelOps, TagsStoreAndReturnTheirWords)
-{
+TEST_F(PanelOps, TagsStoreAndReturnTheirWords) {
     static const char caption[] = "Tags";
     p = f->newPanel(caption, nullptr);
     ASSERT_NE(nullptr, p);
@@ -90,7 +83,7 @@ TEST_F(PanelOps, TagsStoreAndReturnTheirWords)
     qvSetPanelInt(f, p, PT_POINTER_X, 999);
     f->setPanelAttr(p, 18, 5);
     f->setPanelAttr(p, PT_FUNCS, 0);
-    f->setPanelAttr(p, PT_WIDTH, 0); // an int tag without its integer
+    f->setPanelAttr(p, PT_WIDTH, 0);  // an int tag without its integer
     EXPECT_EQ(0, std::memcmp(&before, p, sizeof before));
     // A null panel: nothing is written, the place's content comes back.
     w = 1234;
@@ -99,8 +92,7 @@ TEST_F(PanelOps, TagsStoreAndReturnTheirWords)
     f->setPanelAttr(nullptr, PT_SPARE_A, 1);
 }
 
-TEST_F(PanelOps, CaptionWidensThePanel)
-{
+TEST_F(PanelOps, CaptionWidensThePanel) {
     std::string caption;
     while (ds_text_width(caption.c_str()) < 200)
         caption += "W";
@@ -119,8 +111,7 @@ TEST_F(PanelOps, CaptionWidensThePanel)
     EXPECT_EQ(0, get(PT_CAPTION));
 }
 
-TEST_F(PanelOps, ModelessPanelRunsThroughPumpPanel)
-{
+TEST_F(PanelOps, ModelessPanelRunsThroughPumpPanel) {
     p = f->newPanel("Modeless", nullptr);
     ASSERT_NE(nullptr, p);
     qvSetPanelInt(f, p, PT_MODE, 2);
@@ -137,8 +128,7 @@ TEST_F(PanelOps, ModelessPanelRunsThroughPumpPanel)
     EXPECT_TRUE(wm_window_is_open(p->window));
 }
 
-TEST_F(PanelOps, CancelRemovedForGoodAndOkCentred)
-{
+TEST_F(PanelOps, CancelRemovedForGoodAndOkCentred) {
     p = f->newPanel("One button", nullptr);
     ASSERT_NE(nullptr, p);
     openModeless(PM_MODAL);
@@ -155,8 +145,7 @@ TEST_F(PanelOps, CancelRemovedForGoodAndOkCentred)
     EXPECT_EQ(nullptr, p->cancelButton) << "does not come back";
 }
 
-TEST_F(PanelOps, ButtonsSitInTheButtonStrip)
-{
+TEST_F(PanelOps, ButtonsSitInTheButtonStrip) {
     p = f->newPanel("Two buttons", nullptr);
     ASSERT_NE(nullptr, p);
     qvSetPanelInt(f, p, PT_WIDTH, 300);
@@ -173,8 +162,7 @@ TEST_F(PanelOps, ButtonsSitInTheButtonStrip)
     EXPECT_EQ(300 - bw - 16, x);
 }
 
-TEST_F(PanelOps, PanelsAreFittedOnTheScreen)
-{
+TEST_F(PanelOps, PanelsAreFittedOnTheScreen) {
     const DisplayInfo *info = ds_info();
     p = f->newPanel("Fitting", nullptr);
     ASSERT_NE(nullptr, p);
@@ -196,15 +184,13 @@ TEST_F(PanelOps, PanelsAreFittedOnTheScreen)
     EXPECT_EQ(0, get(PT_LEFT));
 }
 
-TEST_F(PanelOps, OpenPanelWithoutPanelOpensNothing)
-{
+TEST_F(PanelOps, OpenPanelWithoutPanelOpensNothing) {
     EXPECT_EQ(0, f->openPanel(nullptr, PM_MODAL));
     f->redrawPanel(nullptr);
     f->closePanel(nullptr);
 }
 
-TEST(PanelActivation, FreePanelOfNullStillDetaches)
-{
+TEST(PanelActivation, FreePanelOfNullStillDetaches) {
     const PanelFuncs *f = activate();
     ASSERT_NE(nullptr, f);
     EXPECT_EQ(nullptr, activate()) << "still attached";
@@ -214,4 +200,4 @@ TEST(PanelActivation, FreePanelOfNullStillDetaches)
     f->freePanel(nullptr);
 }
 
-} // namespace
+}  // namespace

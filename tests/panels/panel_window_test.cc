@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/panel_test_support.h"
 #include "panels/draw_helpers.h"
 #include "panels/panel_window.h"
+#include "tests/support/panel_test_support.h"
 #include "wmgr/display/colour.h"
 #include "wmgr/display/display.h"
 #include "wmgr/display/text.h"
@@ -26,8 +26,7 @@ struct Record {
 
 void QV_CALL recordKey(Panel *, void *data, int32_t key) { ((Record *)data)->keys.push_back(key & 0xFFFF); }
 void QV_CALL recordActivation(Panel *, void *data) { ++((Record *)data)->activations; }
-void QV_CALL recordPaint(Panel *, void *data, int32_t full)
-{
+void QV_CALL recordPaint(Panel *, void *data, int32_t full) {
     ++(full ? ((Record *)data)->fullPaints : ((Record *)data)->refreshes);
 }
 
@@ -35,18 +34,14 @@ struct PanelWindow : ::testing::Test {
     const PanelFuncs *f = nullptr;
     Panel *p = nullptr;
     Record rec;
-    void SetUp() override
-    {
+    void SetUp() override {
         f = activate();
         ASSERT_NE(nullptr, f);
     }
-    void TearDown() override
-    {
-        if (f)
-            f->freePanel(p);
+    void TearDown() override {
+        if (f) f->freePanel(p);
     }
-    void make(const char *caption)
-    {
+    void make(const char *caption) {
         p = f->newPanel(caption, &rec);
         ASSERT_NE(nullptr, p);
         f->setPanelAttr(p, PT_ON_KEY, (intptr_t)recordKey);
@@ -54,17 +49,20 @@ struct PanelWindow : ::testing::Test {
         f->setPanelAttr(p, PT_ON_PAINT, (intptr_t)recordPaint);
     }
     // The centre of a button, read once the panel has laid it out.
-    static POINT centre(WmGadget *g)
-    {
+    static POINT centre(WmGadget *g) {
         int32_t x, y, w, h;
         wm_gadget_get_rect(g, &x, &y, &w, &h);
         return POINT{x + w / 2, y + h / 2};
     }
 };
 
-TEST_F(PanelWindow, EnterAcceptsEscapeCancelsOtherKeysReachOnKey)
-{
-    struct Case { const char *title; std::vector<WORD> keys; int32_t result; std::vector<int32_t> seen; };
+TEST_F(PanelWindow, EnterAcceptsEscapeCancelsOtherKeysReachOnKey) {
+    struct Case {
+        const char *title;
+        std::vector<WORD> keys;
+        int32_t result;
+        std::vector<int32_t> seen;
+    };
     std::vector<Case> cases = {
         {"Keys Enter", {VK_RETURN}, 1, {}},
         {"Keys Escape", {VK_ESCAPE}, 0, {}},
@@ -91,12 +89,11 @@ TEST_F(PanelWindow, EnterAcceptsEscapeCancelsOtherKeysReachOnKey)
     }
 }
 
-TEST_F(PanelWindow, ButtonsEndThePanelWithTheirResult)
-{
+TEST_F(PanelWindow, ButtonsEndThePanelWithTheirResult) {
     for (int32_t which : {1, 0}) {
         const char *title = which ? "Button Ok" : "Button Cancel";
         make(title);
-        qvSetPanelInt(f, p, PT_WIDTH, 300); // room for both buttons side by side
+        qvSetPanelInt(f, p, PT_WIDTH, 300);  // room for both buttons side by side
         {
             User user(title, [&](HWND h) {
                 POINT c = centre(which ? p->okButton : p->cancelButton);
@@ -112,8 +109,7 @@ TEST_F(PanelWindow, ButtonsEndThePanelWithTheirResult)
     }
 }
 
-TEST_F(PanelWindow, ActivationIsTakenBackAndThePanelKeepsRepainting)
-{
+TEST_F(PanelWindow, ActivationIsTakenBackAndThePanelKeepsRepainting) {
     make("Activation");
     qvSetPanelInt(f, p, PT_MODE, 2);
     ASSERT_EQ(1, f->openPanel(p, PM_CANCEL));
@@ -125,10 +121,10 @@ TEST_F(PanelWindow, ActivationIsTakenBackAndThePanelKeepsRepainting)
     wc.hInstance = GetModuleHandleA(nullptr);
     wc.lpszClassName = "PanelTestOther";
     RegisterClassA(&wc);
-    HWND other = CreateWindowExA(0, "PanelTestOther", "other", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
-                                 500, 500, 80, 80, nullptr, nullptr, wc.hInstance, nullptr);
+    HWND other = CreateWindowExA(0, "PanelTestOther", "other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 500, 500, 80,
+                                 80, nullptr, nullptr, wc.hInstance, nullptr);
     ASSERT_NE(nullptr, other);
-    pump(p, 150); // its creation took activation, and the panel took it back
+    pump(p, 150);  // its creation took activation, and the panel took it back
     EXPECT_EQ(panel, GetActiveWindow());
     for (int round = 0; round < 3; ++round) {
         rec.activations = 0;
@@ -158,14 +154,12 @@ TEST_F(PanelWindow, ActivationIsTakenBackAndThePanelKeepsRepainting)
 }
 
 // Colour of a code as GDI reads it back on the true-colour screen.
-COLORREF codeColour(int32_t code)
-{
+COLORREF codeColour(int32_t code) {
     int32_t rgb = ds_colour_rgb(code);
     return (COLORREF)rgb;
 }
 
-TEST_F(PanelWindow, ScreenshotShowsFrameCaptionGroovesAndButtons)
-{
+TEST_F(PanelWindow, ScreenshotShowsFrameCaptionGroovesAndButtons) {
     make("Panel Services");
     ControlDesc d = desc(VAL_INT);
     ASSERT_NE(nullptr, f->makeControl(p, QV_NUM_CONTROL, &d, "Number"));
@@ -200,7 +194,7 @@ TEST_F(PanelWindow, ScreenshotShowsFrameCaptionGroovesAndButtons)
     int32_t bw, bh;
     panelButtonSize(&bw, &bh);
     int32_t by = ht - t / 2 - bh / 2;
-    auto edges = [&](int32_t x) { // both side edges of a button face along its middle row
+    auto edges = [&](int32_t x) {  // both side edges of a button face along its middle row
         return pixel(h, x, by + bh / 2) != background && pixel(h, x + bw - 1, by + bh / 2) != background;
     };
     EXPECT_TRUE(edges(16)) << "Ok button";
@@ -217,4 +211,4 @@ TEST_F(PanelWindow, ScreenshotShowsFrameCaptionGroovesAndButtons)
     }
 }
 
-} // namespace
+}  // namespace

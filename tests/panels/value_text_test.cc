@@ -9,19 +9,27 @@
 
 namespace {
 
-ControlValue intValue(int32_t n) { ControlValue v{}; v.kind = VAL_INT; v.a.integer = n; return v; }
-ControlValue realValue(int32_t kind, double x) { ControlValue v{}; v.kind = kind; v.b.real[0] = x; return v; }
+ControlValue intValue(int32_t n) {
+    ControlValue v{};
+    v.kind = VAL_INT;
+    v.a.integer = n;
+    return v;
+}
+ControlValue realValue(int32_t kind, double x) {
+    ControlValue v{};
+    v.kind = kind;
+    v.b.real[0] = x;
+    return v;
+}
 
-std::string format(const ControlValue &v, int index, size_t size = VALUE_FIELD_BUFFER)
-{
+std::string format(const ControlValue &v, int index, size_t size = VALUE_FIELD_BUFFER) {
     std::string buffer(size + 8, '#');
     formatValueInto(&v, index, &buffer[0], size);
     EXPECT_EQ(std::string(8, '#'), buffer.substr(size)) << "written past the buffer";
     return std::string(buffer.c_str());
 }
 
-TEST(ValueText, EachKindHasItsForm)
-{
+TEST(ValueText, EachKindHasItsForm) {
     ControlValue v3{};
     v3.kind = VAL_INT3;
     qvSetIntElement(&v3, 0, 7);
@@ -38,7 +46,11 @@ TEST(ValueText, EachKindHasItsForm)
     t.a.text = text;
     ControlValue nullText{};
     nullText.kind = VAL_TEXT;
-    struct Case { ControlValue v; int index; const char *want; } cases[] = {
+    struct Case {
+        ControlValue v;
+        int index;
+        const char *want;
+    } cases[] = {
         {intValue(-42), 0, "-42"},
         {realValue(VAL_REAL, 2.5), 0, "2.5000"},
         {realValue(VAL_LENGTH, 2.5), 0, "2.5000 m"},
@@ -56,8 +68,7 @@ TEST(ValueText, EachKindHasItsForm)
         EXPECT_EQ(c.want, format(c.v, c.index)) << "kind " << c.v.kind << " index " << c.index;
 }
 
-TEST(ValueText, KindsWithoutTextGiveEmptyText)
-{
+TEST(ValueText, KindsWithoutTextGiveEmptyText) {
     for (int32_t kind : {0, (int)VAL_FLAG, (int)VAL_CHOICE, 99}) {
         ControlValue v{};
         v.kind = kind;
@@ -67,8 +78,7 @@ TEST(ValueText, KindsWithoutTextGiveEmptyText)
     }
 }
 
-TEST(ValueText, NumbersTooLongForTheFieldUseTheExponentForm)
-{
+TEST(ValueText, NumbersTooLongForTheFieldUseTheExponentForm) {
     EXPECT_EQ("1.0000e+30", format(realValue(VAL_REAL, 1e30), 0));
     EXPECT_EQ("-1.7977e+308 m", format(realValue(VAL_LENGTH, -1.7976931348623157e308), 0));
     EXPECT_EQ(" 1.0e+300 %", format(realValue(VAL_PERCENT, 1e300), 0));
@@ -80,8 +90,7 @@ TEST(ValueText, NumbersTooLongForTheFieldUseTheExponentForm)
     EXPECT_EQ("1234567890123456768.0000", format(realValue(VAL_REAL, 1234567890123456789.0), 0));
 }
 
-TEST(ValueText, ExponentFormReadsBackToTheSameNumber)
-{
+TEST(ValueText, ExponentFormReadsBackToTheSameNumber) {
     for (double x : {1e30, -3.25e200, 1.5e300}) {
         ControlValue v = realValue(VAL_REAL, x);
         std::string text = format(v, 0);
@@ -91,8 +100,7 @@ TEST(ValueText, ExponentFormReadsBackToTheSameNumber)
     }
 }
 
-TEST(ValueText, LongTextsAreCutToTheBuffer)
-{
+TEST(ValueText, LongTextsAreCutToTheBuffer) {
     std::string longText(400, 'x');
     ControlValue t{};
     t.kind = VAL_TEXT;
@@ -105,11 +113,20 @@ TEST(ValueText, LongTextsAreCutToTheBuffer)
     EXPECT_EQ(std::string(31, 'x'), format(t, 0));
 }
 
-TEST(ValueText, IntegersReadTheLeadingNumber)
-{
-    struct Case { const char *text; int32_t want; } cases[] = {
-        {"12abc", 12}, {"", 0}, {"abc", 0}, {"  -7 ", -7}, {"+15", 15}, {"3.9", 3},
-        {"99999999999", INT32_MAX}, {"-99999999999", INT32_MIN}, {"-2147483648", INT32_MIN},
+TEST(ValueText, IntegersReadTheLeadingNumber) {
+    struct Case {
+        const char *text;
+        int32_t want;
+    } cases[] = {
+        {"12abc", 12},
+        {"", 0},
+        {"abc", 0},
+        {"  -7 ", -7},
+        {"+15", 15},
+        {"3.9", 3},
+        {"99999999999", INT32_MAX},
+        {"-99999999999", INT32_MIN},
+        {"-2147483648", INT32_MIN},
         {nullptr, 0},
     };
     for (const Case &c : cases) {
@@ -124,12 +141,14 @@ TEST(ValueText, IntegersReadTheLeadingNumber)
     EXPECT_EQ(0, qvIntElement(&v3, 0));
 }
 
-TEST(ValueText, RealsReadTheLongestLeadingDecimalNumber)
-{
-    struct Case { const char *text; double want; } cases[] = {
-        {"2.5000 m", 2.5}, {" 50.0 %", 50.0}, {"3", 3.0}, {"-.5x", -0.5}, {"1e3", 1000.0},
-        {"1e", 1.0}, {"1e+", 1.0}, {".", 0.0}, {"", 0.0}, {"0x10", 0.0}, {"inf", 0.0},
-        {"nan", 0.0}, {"7.", 7.0},
+TEST(ValueText, RealsReadTheLongestLeadingDecimalNumber) {
+    struct Case {
+        const char *text;
+        double want;
+    } cases[] = {
+        {"2.5000 m", 2.5}, {" 50.0 %", 50.0}, {"3", 3.0},  {"-.5x", -0.5}, {"1e3", 1000.0},
+        {"1e", 1.0},       {"1e+", 1.0},      {".", 0.0},  {"", 0.0},      {"0x10", 0.0},
+        {"inf", 0.0},      {"nan", 0.0},      {"7.", 7.0},
     };
     for (const Case &c : cases)
         for (int32_t kind : {(int)VAL_REAL, (int)VAL_LENGTH, (int)VAL_PERCENT}) {
@@ -144,8 +163,7 @@ TEST(ValueText, RealsReadTheLongestLeadingDecimalNumber)
     EXPECT_EQ(0.0, l3.b.real[0]);
 }
 
-TEST(ValueText, TextReadsAtMostLengthMinusOneCharacters)
-{
+TEST(ValueText, TextReadsAtMostLengthMinusOneCharacters) {
     char buffer[6];
     std::memset(buffer, '#', sizeof buffer);
     ControlValue t{};
@@ -164,8 +182,7 @@ TEST(ValueText, TextReadsAtMostLengthMinusOneCharacters)
     parseValueFrom("zz", &t, 0);
 }
 
-TEST(ValueText, OtherKindsReadNothing)
-{
+TEST(ValueText, OtherKindsReadNothing) {
     ControlValue v{};
     v.kind = VAL_CHOICE;
     v.a.integer = 3;
@@ -173,4 +190,4 @@ TEST(ValueText, OtherKindsReadNothing)
     EXPECT_EQ(3, v.a.integer);
 }
 
-} // namespace
+}  // namespace

@@ -20,8 +20,7 @@ TEST(SpecbufActivation, FilterFillsTheSevenOperationsWhenASaverIsOffered) {
         host.install();
         FilterHandlerTable table;
         std::memset(&table, 0, sizeof table);
-        EXPECT_EQ(ACT_OK, specbuf::activateFilter(version, fake::lookup, &table))
-            << "version " << version;
+        EXPECT_EQ(ACT_OK, specbuf::activateFilter(version, fake::lookup, &table)) << "version " << version;
         EXPECT_EQ(Names{"ImageSaver"}, host.lookups);
         EXPECT_EQ(std::vector<int32_t>{0}, host.lookupModes);
         EXPECT_TRUE(host.errors.empty());
@@ -60,7 +59,9 @@ TEST(SpecbufActivation, OptionsStopsAtTheFirstMissingServiceAndLeavesTheInstance
     } cases[] = {
         {false, false, {"Info Messages"}, {}},
         {false, true, {"Info Messages"}, {}},
-        {true, false, {"Info Messages", "QVPanelServices"},
+        {true,
+         false,
+         {"Info Messages", "QVPanelServices"},
          {"Duoooh!: / Unable to activate global 'QVPanelServices'!"}},
         // The panel cannot be made yet: its creation's failure exit.
         {true, true, {"Info Messages", "QVPanelServices"}, {"Duoooh!: / Unable to create panel"}},

@@ -64,8 +64,8 @@ ImageSaverObject theSaver;
 
 void QV_CALL beginImage(void *, int32_t w, int32_t h, int32_t flags) {
     currentHost->imageWidth = w;
-    currentHost->saverCalls.push_back("begin " + std::to_string(w) + "x" + std::to_string(h) +
-                                      " " + std::to_string(flags));
+    currentHost->saverCalls.push_back("begin " + std::to_string(w) + "x" + std::to_string(h) + " " +
+                                      std::to_string(flags));
 }
 
 int32_t QV_CALL writeRow(void *, int32_t y, const uint8_t *row, int32_t flags) {
@@ -88,10 +88,9 @@ ImageSaverObject *QV_CALL createSaver(GlobalLookup lookup) {
     return &theSaver;
 }
 
-int32_t QV_CALL setTarget(ImageSaverObject *saver, const char *file, const char *format,
-                          int32_t kind) {
-    currentHost->saverCalls.push_back(std::string("target ") + (saver == &theSaver ? "" : "?") +
-                                      file + " " + format + " " + std::to_string(kind));
+int32_t QV_CALL setTarget(ImageSaverObject *saver, const char *file, const char *format, int32_t kind) {
+    currentHost->saverCalls.push_back(std::string("target ") + (saver == &theSaver ? "" : "?") + file + " " +
+                                      format + " " + std::to_string(kind));
     return 0;
 }
 
@@ -129,7 +128,8 @@ void QV_CALL writeLine(void *context, const char *text, int32_t length) {
 }  // namespace
 
 Frame::Frame(int32_t w, int32_t h)
-    : width(w), height(h),
+    : width(w),
+      height(h),
       rgb(3 * size_t(std::max(w * h, 0))),
       alpha(size_t(std::max(w * h, 0))),
       rgbWrites(size_t(std::max(w * h, 0))),
@@ -139,7 +139,8 @@ void Frame::fillRendered() {
     size_t n = size_t(std::max(width * height, 0));
     for (int32_t c = BUF_RED; c <= BUF_ALPHA; ++c) {
         std::vector<uint8_t> v(n);
-        for (size_t i = 0; i < n; ++i) v[i] = uint8_t(40 * (c - BUF_RED) + 7 * i + 1);
+        for (size_t i = 0; i < n; ++i)
+            v[i] = uint8_t(40 * (c - BUF_RED) + 7 * i + 1);
         bytes[c] = v;
     }
 }
@@ -148,13 +149,15 @@ void Frame::setBytes(int32_t code, std::vector<uint8_t> values) { bytes[code] = 
 
 int Frame::totalRgbWrites() const {
     int n = 0;
-    for (int w : rgbWrites) n += w;
+    for (int w : rgbWrites)
+        n += w;
     return n;
 }
 
 int Frame::totalAlphaWrites() const {
     int n = 0;
-    for (int w : alphaWrites) n += w;
+    for (int w : alphaWrites)
+        n += w;
     return n;
 }
 

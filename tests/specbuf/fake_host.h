@@ -52,8 +52,8 @@ struct Host {
 
     std::vector<std::string> lookups;
     std::vector<int32_t> lookupModes;
-    std::vector<std::string> errors;  // "LINE1 / LINE2"
-    std::vector<std::string> saverCalls;  // in order: target, begin, row, end, destroy
+    std::vector<std::string> errors;         // "LINE1 / LINE2"
+    std::vector<std::string> saverCalls;     // in order: target, begin, row, end, destroy
     std::vector<std::vector<uint8_t>> rows;  // copies of the rows written
     std::vector<bool> nullRows;
     int otherLookupCalls = 0;

@@ -28,7 +28,7 @@ SpecialBufferInstance instance(int32_t buffer, int32_t destination, int32_t inve
 // A host with a saver and a 4 x 2 frame: rendered colour and alpha, shading
 // bytes, and depth with a ceiling of 100 (background, NaN and 0 included).
 class SpecbufFrame : public ::testing::Test {
-protected:
+  protected:
     fake::Host host;
     fake::Frame frame{4, 2};
     const std::vector<uint8_t> shading = {0, 10, 128, 255, 1, 254, 77, 200};
@@ -62,10 +62,11 @@ protected:
     }
 
     std::vector<std::string> fileCalls(int rows) const {
-        std::vector<std::string> calls = {"target frame.tga Targa 1",
-                                          "begin " + std::to_string(frame.width) + "x" +
-                                              std::to_string(frame.height) + " 0"};
-        for (int y = 0; y < rows; ++y) calls.push_back("row " + std::to_string(y) + " 0");
+        std::vector<std::string> calls = {
+            "target frame.tga Targa 1",
+            "begin " + std::to_string(frame.width) + "x" + std::to_string(frame.height) + " 0"};
+        for (int y = 0; y < rows; ++y)
+            calls.push_back("row " + std::to_string(y) + " 0");
         calls.push_back("end 0");
         calls.push_back("destroy");
         return calls;
@@ -73,7 +74,8 @@ protected:
 
     std::vector<uint8_t> fileBytes() const {
         std::vector<uint8_t> all;
-        for (const auto &row : host.rows) all.insert(all.end(), row.begin(), row.end());
+        for (const auto &row : host.rows)
+            all.insert(all.end(), row.begin(), row.end());
         return all;
     }
 };
@@ -82,8 +84,8 @@ TEST(SpecbufMask, NeededBuffersIsTheSourceBitOnly) {
     const struct {
         int32_t buffer;
         uint32_t mask;
-    } cases[] = {{0, 1u}, {9, 512u}, {10, 1024u}, {11, 2048u}, {12, 4096u},
-                 {7, 128u}, {35, 8u}, {32, 1u}, {-1, 0x80000000u}};
+    } cases[] = {{0, 1u},   {9, 512u}, {10, 1024u}, {11, 2048u},      {12, 4096u},
+                 {7, 128u}, {35, 8u},  {32, 1u},    {-1, 0x80000000u}};
     for (const auto &c : cases) {
         SpecialBufferInstance inst = instance(c.buffer, 0);
         EXPECT_EQ(c.mask, neededBuffers(&inst)) << "buffer " << c.buffer;
@@ -95,14 +97,25 @@ TEST(SpecbufDepth, DepthToByteScalesBelowTheCeilingOnly) {
         float v, ceiling;
         int expected;
     } cases[] = {
-        {0.0f, 100.0f, 0},     {100.0f, 100.0f, 255}, {99.9f, 100.0f, 254}, {50.0f, 100.0f, 127},
-        {200.0f, 100.0f, 255}, {66600.0f, 100.0f, 255}, {kNaN, 100.0f, 255}, {kInf, 100.0f, 255},
-        {5.0f, 0.0f, 255},     {0.0f, 0.0f, 255},
+        {0.0f, 100.0f, 0},
+        {100.0f, 100.0f, 255},
+        {99.9f, 100.0f, 254},
+        {50.0f, 100.0f, 127},
+        {200.0f, 100.0f, 255},
+        {66600.0f, 100.0f, 255},
+        {kNaN, 100.0f, 255},
+        {kInf, 100.0f, 255},
+        {5.0f, 0.0f, 255},
+        {0.0f, 0.0f, 255},
         // Negative depth with no ceiling: no division by zero, no scale.
-        {-1.0f, 0.0f, 255},    {-kInf, 0.0f, 255},
+        {-1.0f, 0.0f, 255},
+        {-kInf, 0.0f, 255},
         // Negative depth below a positive ceiling: low eight bits of the
         // truncated value.
-        {-0.2f, 100.0f, 0},    {-1.0f, 255.0f, 255},  {-100.0f, 100.0f, 1},  {-kInf, 1.0f, 0},
+        {-0.2f, 100.0f, 0},
+        {-1.0f, 255.0f, 255},
+        {-100.0f, 100.0f, 1},
+        {-kInf, 1.0f, 0},
         {-3e38f, 1e-30f, 0},
     };
     for (const auto &c : cases)
@@ -128,7 +141,8 @@ TEST(SpecbufDepth, CeilingIsTheDeepestDepthBelowTheBackground) {
     for (const auto &c : cases) {
         fake::Frame frame(2, 2);
         frame.depth = c.depth;
-        for (int32_t y : c.missingRows) frame.missingRows.insert({BUF_DEPTH, y});
+        for (int32_t y : c.missingRows)
+            frame.missingRows.insert({BUF_DEPTH, y});
         FilterAccess access = frame.access();
         EXPECT_EQ(c.ceiling, depthCeiling(&access)) << c.what;
         EXPECT_EQ(c.rowsFetched, frame.floatRowFetches) << c.what;
@@ -154,7 +168,8 @@ TEST_P(SpecbufRoute, GreyValuesGoWhereTheDestinationSays) {
     run(instance(c.buffer, c.destination, c.invert));
     std::vector<uint8_t> grey = c.depthSource ? depthBytes : shading;
     if (c.inverted)
-        for (uint8_t &g : grey) g = uint8_t(255 - g);
+        for (uint8_t &g : grey)
+            g = uint8_t(255 - g);
 
     switch (c.destination) {
     case SB_DEST_FILE:
@@ -197,23 +212,20 @@ INSTANTIATE_TEST_SUITE_P(
         // The file inverts depth only; the output image inverts the byte buffers only.
         RouteCase{BUF_SHADING, SB_DEST_FILE, 0, false, false},
         RouteCase{BUF_SHADING, SB_DEST_FILE, 1, false, false},
-        RouteCase{BUF_DEPTH, SB_DEST_FILE, 0, true, false},
-        RouteCase{BUF_DEPTH, SB_DEST_FILE, 1, true, true},
+        RouteCase{BUF_DEPTH, SB_DEST_FILE, 0, true, false}, RouteCase{BUF_DEPTH, SB_DEST_FILE, 1, true, true},
         RouteCase{BUF_SHADING, SB_DEST_ALPHA, 0, false, false},
         RouteCase{BUF_SHADING, SB_DEST_ALPHA, 5, false, true},
         RouteCase{BUF_DEPTH, SB_DEST_ALPHA, 1, true, false},
         RouteCase{BUF_SHADING, SB_DEST_RGB, 1, false, true},
-        RouteCase{BUF_DEPTH, SB_DEST_RGB, 0, true, false},
-        RouteCase{BUF_DEPTH, SB_DEST_RGB, 1, true, false},
-        RouteCase{BUF_SHADING, 5, 0, false, false},
-        RouteCase{BUF_DEPTH, -1, 1, true, false}));
+        RouteCase{BUF_DEPTH, SB_DEST_RGB, 0, true, false}, RouteCase{BUF_DEPTH, SB_DEST_RGB, 1, true, false},
+        RouteCase{BUF_SHADING, 5, 0, false, false}, RouteCase{BUF_DEPTH, -1, 1, true, false}));
 
 TEST_F(SpecbufFrame, FileAndImageScaleEveryDepthAlike) {
     // The file converts whole rows, the image pixel by pixel: both must give
     // depthToByte of each value, negative and odd values included.
-    const std::vector<float> values = {
-        0.0f, -0.0f, 1e-30f, 0.5f,  1.2f,    2.5f,   2.4999f, 66600.0f, kNaN,  kInf,
-        -kInf, -0.2f, -1.0f,  -100.0f, -3e38f, -1e-40f, 1e38f,   70000.0f, 2.0f, 0.01f};
+    const std::vector<float> values = {0.0f,     -0.0f,   1e-30f, 0.5f,     1.2f,  2.5f,  2.4999f,
+                                       66600.0f, kNaN,    kInf,   -kInf,    -0.2f, -1.0f, -100.0f,
+                                       -3e38f,   -1e-40f, 1e38f,  70000.0f, 2.0f,  0.01f};
     fake::Frame f(10, 2);
     f.fillRendered();
     f.depth = values;
@@ -248,8 +260,8 @@ TEST_F(SpecbufFrame, EmptyFrameWritesNoPixelButStillAnEmptyFile) {
             SpecialBufferInstance inst = instance(buffer, SB_DEST_FILE);
             FilterAccess access = f.access();
             processFrame(&inst, &access);
-            std::string begin = "begin " + std::to_string(size.first) + "x" +
-                                std::to_string(size.second) + " 0";
+            std::string begin =
+                "begin " + std::to_string(size.first) + "x" + std::to_string(size.second) + " 0";
             std::vector<std::string> calls = {"target frame.tga Targa 1", begin};
             // A frame without columns still has its rows.
             for (int32_t y = 0; y < size.second; ++y)
@@ -332,7 +344,8 @@ TEST_F(SpecbufFrame, MissingDepthRowsNeitherCrashNorShiftTheScale) {
         std::vector<uint8_t> row0(depthBytes.begin(), depthBytes.begin() + 4);
         std::vector<uint8_t> row1(4, 255);
         if (invert) {
-            for (uint8_t &g : row0) g = uint8_t(255 - g);
+            for (uint8_t &g : row0)
+                g = uint8_t(255 - g);
             row1.assign(4, 0);
         }
         EXPECT_EQ(row0, host.rows[0]) << "invert " << invert;
@@ -357,8 +370,7 @@ TEST_F(SpecbufFrame, MissingDepthRowsNeitherCrashNorShiftTheScale) {
     SpecialBufferInstance inst = instance(BUF_DEPTH, SB_DEST_FILE);
     FilterAccess access = f.access();
     processFrame(&inst, &access);
-    EXPECT_EQ((std::vector<std::vector<uint8_t>>{std::vector<uint8_t>(4, 255),
-                                                 std::vector<uint8_t>(4, 255)}),
+    EXPECT_EQ((std::vector<std::vector<uint8_t>>{std::vector<uint8_t>(4, 255), std::vector<uint8_t>(4, 255)}),
               host.rows);
 }
 

@@ -29,8 +29,7 @@ int32_t QV_CALL readLine(void *context, char *buffer, int32_t capacity) {
 }
 
 void QV_CALL writeLine(void *, const char *text, int32_t length) {
-    if (length < 0 || length >= SB_LINE_CAPACITY || std::memchr(text, '\0', size_t(length)))
-        std::abort();
+    if (length < 0 || length >= SB_LINE_CAPACITY || std::memchr(text, '\0', size_t(length))) std::abort();
 }
 
 }  // namespace

@@ -15,14 +15,13 @@
 namespace {
 
 class SpecbufModule : public ::testing::Test {
-protected:
+  protected:
     static HMODULE module;
     static const ModuleHeader *header;
 
     static void SetUpTestSuite() {
         module = LoadLibraryA("specbuf.p");
-        if (module)
-            header = reinterpret_cast<const ModuleHeader *>(GetProcAddress(module, "_mod_descrip"));
+        if (module) header = reinterpret_cast<const ModuleHeader *>(GetProcAddress(module, "_mod_descrip"));
     }
     static void TearDownTestSuite() {
         if (module) FreeLibrary(module);

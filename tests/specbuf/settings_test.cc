@@ -29,8 +29,8 @@ Instance makeInstance() {
     return inst;
 }
 
-const std::vector<std::string> kDefaultBlock = {"Buffer 9", "Destination 0", "File Spec000.tga",
-                                                "Invert 0", "Special Buffer End"};
+const std::vector<std::string> kDefaultBlock = {"Buffer 9", "Destination 0", "File Spec000.tga", "Invert 0",
+                                                "Special Buffer End"};
 
 TEST(SpecbufInstance, CreateGivesTheDefaultsInABufferOfItsOwn) {
     Instance a = makeInstance(), b = makeInstance();
@@ -126,30 +126,56 @@ TEST_P(SpecbufLoad, MatchesEachLineAgainstItsPattern) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, SpecbufLoad,
     ::testing::Values(
-        LoadCase{"full block", {"Buffer 12", "Destination 1", "File a.tga", "Invert 1"}, 12, 1,
-                 "a.tga", 1},
-        LoadCase{"empty lines ahead", {"", "", "Buffer 0", "Destination 2", "File b", "Invert 0"},
-                 0, 2, "b", 0},
+        LoadCase{"full block", {"Buffer 12", "Destination 1", "File a.tga", "Invert 1"}, 12, 1, "a.tga", 1},
+        LoadCase{
+            "empty lines ahead", {"", "", "Buffer 0", "Destination 2", "File b", "Invert 0"}, 0, 2, "b", 0},
         LoadCase{"empty line for Destination shifts the rest",
-                 {"Buffer 10", "", "Destination 2", "File x.tga", "Invert 1"}, 10, 0,
-                 "Spec000.tga", 0},
+                 {"Buffer 10", "", "Destination 2", "File x.tga", "Invert 1"},
+                 10,
+                 0,
+                 "Spec000.tga",
+                 0},
         LoadCase{"name with a space keeps the first word",
-                 {"Buffer 9", "Destination 0", "File My Pic.tga", "Invert 0"}, 9, 0, "My", 0},
-        LoadCase{"values without a range test",
-                 {"Buffer 7", "Destination 5", "File f", "Invert 5"}, 7, 5, "f", 5},
+                 {"Buffer 9", "Destination 0", "File My Pic.tga", "Invert 0"},
+                 9,
+                 0,
+                 "My",
+                 0},
+        LoadCase{
+            "values without a range test", {"Buffer 7", "Destination 5", "File f", "Invert 5"}, 7, 5, "f", 5},
         LoadCase{"white space: none, runs, tabs, signs",
-                 {"Buffer12", "Destination \t -3", "File\t\tz", "Invert +4"}, 12, -3, "z", 4},
+                 {"Buffer12", "Destination \t -3", "File\t\tz", "Invert +4"},
+                 12,
+                 -3,
+                 "z",
+                 4},
         LoadCase{"trailing text after the number",
-                 {"Buffer 11 geometry", "Destination 1x", "File q r", "Invert 1;"}, 11, 1, "q", 1},
+                 {"Buffer 11 geometry", "Destination 1x", "File q r", "Invert 1;"},
+                 11,
+                 1,
+                 "q",
+                 1},
         LoadCase{"lines that do not match",
-                 {"buffer 12", "Destination x", "File", "Invert -"}, 9, 0, "Spec000.tga", 0},
+                 {"buffer 12", "Destination x", "File", "Invert -"},
+                 9,
+                 0,
+                 "Spec000.tga",
+                 0},
         LoadCase{"a name of white space only",
-                 {"Buffer 0", "Destination 0", "File   ", "Invert 1"}, 0, 0, "Spec000.tga", 1},
+                 {"Buffer 0", "Destination 0", "File   ", "Invert 1"},
+                 0,
+                 0,
+                 "Spec000.tga",
+                 1},
         LoadCase{"shortened block", {"Buffer 0", "Destination 1"}, 0, 1, "Spec000.tga", 0},
         LoadCase{"end of data before the block", {"", ""}, 9, 0, "Spec000.tga", 0},
         LoadCase{"no data", {}, 9, 0, "Spec000.tga", 0},
         LoadCase{"digits beyond 32 bits wrap",
-                 {"Buffer 4294967307", "Destination -4294967295"}, 11, 1, "Spec000.tga", 0}),
+                 {"Buffer 4294967307", "Destination -4294967295"},
+                 11,
+                 1,
+                 "Spec000.tga",
+                 0}),
     [](const ::testing::TestParamInfo<LoadCase> &info) {
         std::string name;
         for (const char *p = info.param.what; *p; ++p)

@@ -39,8 +39,7 @@ FaultSweepResult faultSweep(const char *name, Run run) {
         ck_fault_fail_at(0);
         int64_t leak = ck_live_bytes() - before;
         result.leaked += leak > 0 ? leak : -leak;
-        if (held && reached && leak == 0 && ck_depth() == -1 && ck_pending_actions() == 0)
-            ++result.survived;
+        if (held && reached && leak == 0 && ck_depth() == -1 && ck_pending_actions() == 0) ++result.survived;
         ck_error();
     }
     std::printf("fault sweep %s: %d allocation points, %d survived, %lld bytes leaked\n", name,

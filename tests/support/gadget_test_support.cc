@@ -12,11 +12,9 @@
 
 namespace gadgettest {
 
-void QV_CALL record_event(void *log, void *, int32_t code, void *data)
-{
+void QV_CALL record_event(void *log, void *, int32_t code, void *data) {
     std::string &t = ((EventLog *)log)->text;
-    if (!t.empty())
-        t += " ";
+    if (!t.empty()) t += " ";
     t += std::to_string(code);
     const int32_t *v = (const int32_t *)data;
     if (code == WM_GE_PRESS)
@@ -25,21 +23,16 @@ void QV_CALL record_event(void *log, void *, int32_t code, void *data)
         t += ":" + std::to_string(v[0]);
 }
 
-void listen(WmGadget *g, EventLog *log)
-{
-    wm_gadget_set_event_fn(g, record_event, log);
-}
+void listen(WmGadget *g, EventLog *log) { wm_gadget_set_event_fn(g, record_event, log); }
 
-WmWindow *gadget_window(int x, int y, int w, int h)
-{
+WmWindow *gadget_window(int x, int y, int w, int h) {
     wmtest::start_library();
     WmWindow *win = wmtest::open_window(nullptr, x, y, w, h, "gadgets");
     wmtest::focus(wm_window_handle(win));
     return win;
 }
 
-WmWindow *shared_window()
-{
+WmWindow *shared_window() {
     static WmWindow *shared = nullptr;
     if (!shared) {
         wmtest::start_library();
@@ -49,52 +42,44 @@ WmWindow *shared_window()
     return shared;
 }
 
-void close_window(WmWindow *w)
-{
+void close_window(WmWindow *w) {
     wm_window_close(w);
     wm_window_free(w);
     wmtest::pump();
 }
 
-void place(WmGadget *g, WmWindow *w, int x, int y, int width, int height)
-{
+void place(WmGadget *g, WmWindow *w, int x, int y, int width, int height) {
     wm_gadget_set_rect(g, x, y, width, height);
     wm_gadget_open(g, w);
     wmtest::pump();
 }
 
-void move_to(int x, int y)
-{
+void move_to(int x, int y) {
     wmtest::mouse_move_screen(x, y);
     Sleep(20);
 }
 
-void press(int button)
-{
+void press(int button) {
     wmtest::mouse_button(button, true);
     Sleep(20);
 }
 
-void release(int button)
-{
+void release(int button) {
     wmtest::mouse_button(button, false);
     Sleep(20);
 }
 
-void click_at(int x, int y, int button)
-{
+void click_at(int x, int y, int button) {
     move_to(x, y);
     press(button);
     release(button);
 }
 
-POINT gadget_point(const WmGadget *g, int x, int y)
-{
+POINT gadget_point(const WmGadget *g, int x, int y) {
     return wmtest::client_to_screen(wm_window_handle(g->parent), g->x + x, g->y + y);
 }
 
-void run_script_pumping(const std::function<void()> &script, WmWindow *modal)
-{
+void run_script_pumping(const std::function<void()> &script, WmWindow *modal) {
     bool done = false;
     std::thread runner([&] {
         script();
@@ -106,20 +91,18 @@ void run_script_pumping(const std::function<void()> &script, WmWindow *modal)
     wmtest::pump(modal);
 }
 
-void run_script_during(const std::function<void()> &script, const std::function<void()> &body)
-{
+void run_script_during(const std::function<void()> &script, const std::function<void()> &body) {
     std::thread runner(script);
     body();
     runner.join();
 }
 
-HWND wait_menu(int ms)
-{
+HWND wait_menu(int ms) {
     DWORD end = GetTickCount() + (DWORD)ms;
     do {
         HWND h = FindWindowA(PM_CLASS, nullptr);
         if (h && IsWindowVisible(h)) {
-            Sleep(50); // let the menu paint before it is looked at
+            Sleep(50);  // let the menu paint before it is looked at
             return h;
         }
         Sleep(5);
@@ -128,8 +111,7 @@ HWND wait_menu(int ms)
 }
 
 // The screen's pixels in a rectangle, 0x00RRGGBB, row by row.
-static std::vector<uint32_t> capture(const RECT &rect)
-{
+static std::vector<uint32_t> capture(const RECT &rect) {
     int w = rect.right - rect.left, h = rect.bottom - rect.top;
     BITMAPINFO info = {};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
@@ -153,38 +135,30 @@ static std::vector<uint32_t> capture(const RECT &rect)
     return px;
 }
 
-void wait_still(const RECT &rect)
-{
+void wait_still(const RECT &rect) {
     Sleep(100);
     std::vector<uint32_t> before = capture(rect);
     for (int i = 0; i < 50; i++) {
         Sleep(100);
         std::vector<uint32_t> now = capture(rect);
-        if (now == before)
-            return;
+        if (now == before) return;
         before = now;
     }
 }
 
-bool menu_window_exists()
-{
-    return FindWindowA(PM_CLASS, nullptr) != nullptr;
-}
+bool menu_window_exists() { return FindWindowA(PM_CLASS, nullptr) != nullptr; }
 
-RECT window_rect(HWND hwnd)
-{
+RECT window_rect(HWND hwnd) {
     RECT r = {};
     GetWindowRect(hwnd, &r);
     return r;
 }
 
-POINT menu_row_point(const RECT &menu, int row, int itemHeight)
-{
+POINT menu_row_point(const RECT &menu, int row, int itemHeight) {
     return POINT{menu.left + PM_ITEM_LEFT + 4, menu.top + PM_ITEM_TOP + row * itemHeight + itemHeight / 2};
 }
 
-int font_height()
-{
+int font_height() {
     HDC dc = GetDC(nullptr);
     HGDIOBJ old = SelectObject(dc, GetStockObject(SYSTEM_FONT));
     TEXTMETRICA tm;
@@ -194,8 +168,7 @@ int font_height()
     return tm.tmHeight;
 }
 
-int text_width(const char *text)
-{
+int text_width(const char *text) {
     HDC dc = GetDC(nullptr);
     HGDIOBJ old = SelectObject(dc, GetStockObject(SYSTEM_FONT));
     SIZE size;
@@ -205,26 +178,22 @@ int text_width(const char *text)
     return size.cx;
 }
 
-COLORREF screen_pixel(int x, int y)
-{
+COLORREF screen_pixel(int x, int y) {
     HDC dc = GetDC(nullptr);
     COLORREF c = GetPixel(dc, x, y);
     ReleaseDC(nullptr, dc);
     return c;
 }
 
-bool palette_screen()
-{
+bool palette_screen() {
     HDC dc = GetDC(nullptr);
     bool palette = (GetDeviceCaps(dc, RASTERCAPS) & RC_PALETTE) != 0;
     ReleaseDC(nullptr, dc);
     return palette;
 }
 
-void save_screen_png(const RECT &wanted, const char *name)
-{
-    if (palette_screen())
-        return;
+void save_screen_png(const RECT &wanted, const char *name) {
+    if (palette_screen()) return;
     // Reads beyond the screen's edge would fail as a whole.
     RECT rect = wanted;
     rect.left = std::max(rect.left, 0L);
@@ -242,10 +211,9 @@ void save_screen_png(const RECT &wanted, const char *name)
     save_rgb_png(rgb.data(), w, h, name);
 }
 
-void save_rgb_png(const unsigned char *rgb, int w, int h, const char *name)
-{
+void save_rgb_png(const unsigned char *rgb, int w, int h, const char *name) {
     std::string path = std::string(QV_SOURCE_DIR) + "/docs/images/" + name;
     EXPECT_NE(stbi_write_png(path.c_str(), w, h, 3, rgb, w * 3), 0) << path;
 }
 
-} // namespace gadgettest
+}  // namespace gadgettest

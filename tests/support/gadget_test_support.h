@@ -74,6 +74,6 @@ void save_screen_png(const RECT &rect, const char *name);
 // Saves rows of RGB bytes, top row first, as docs/images/<name>.
 void save_rgb_png(const unsigned char *rgb, int w, int h, const char *name);
 
-} // namespace gadgettest
+}  // namespace gadgettest
 
 #endif

@@ -31,7 +31,8 @@ void write_file(const std::string &path, const std::string &text) {
 CliRun run_cli(std::vector<std::string> args) {
     args.insert(args.begin(), "qvhost");
     std::vector<char *> argv;
-    for (std::string &a : args) argv.push_back(&a[0]);
+    for (std::string &a : args)
+        argv.push_back(&a[0]);
     ::testing::internal::CaptureStdout();
     ::testing::internal::CaptureStderr();
     int status = cli_main(static_cast<int>(argv.size()), argv.data());

@@ -25,11 +25,9 @@
 
 namespace ptest {
 
-void startHost()
-{
+void startHost() {
     static bool started = false;
-    if (started)
-        return;
+    if (started) return;
     wm_configure(GetModuleHandleA(nullptr), SW_SHOWNORMAL, 0);
     ASSERT_EQ(0, wm_start());
     ds_attach(nullptr);
@@ -37,26 +35,22 @@ void startHost()
     started = true;
 }
 
-HostAttached::HostAttached()
-{
+HostAttached::HostAttached() {
     startHost();
     ok = wm_attach(wm_record()) == 0 && ds_attach(ds_record()) == 0;
 }
 
-HostAttached::~HostAttached()
-{
+HostAttached::~HostAttached() {
     ds_attach(nullptr);
     wm_attach(nullptr);
 }
 
-HostAnswers &hostAnswers()
-{
+HostAnswers &hostAnswers() {
     static HostAnswers answers;
     return answers;
 }
 
-void *QV_CALL hostLookup(const char *name, int32_t)
-{
+void *QV_CALL hostLookup(const char *name, int32_t) {
     HostAnswers &a = hostAnswers();
     if (std::strcmp(name, QV_SERVICE_WINMANAGER_SYNC) == 0) {
         ++a.winManagerLookups;
@@ -69,19 +63,16 @@ void *QV_CALL hostLookup(const char *name, int32_t)
     return nullptr;
 }
 
-const PanelFuncs *activate()
-{
+const PanelFuncs *activate() {
     startHost();
     GlobalRequest request = {QV_SERVICE_PANELS, nullptr};
-    if (panelServicesActivate(1, hostLookup, &request) != ACT_OK)
-        return nullptr;
+    if (panelServicesActivate(1, hostLookup, &request) != ACT_OK) return nullptr;
     return (const PanelFuncs *)request.result;
 }
 
 HWND handleOf(Panel *panel) { return wm_window_handle(panel->window); }
 
-void pump(Panel *panel, int ms)
-{
+void pump(Panel *panel, int ms) {
     DWORD end = GetTickCount() + (DWORD)ms;
     do {
         while (wm_dispatch(panel->window, 0) == 1) {
@@ -98,22 +89,19 @@ void keyCombo(WORD modifier, WORD vk) { qvtest::key_combo(modifier, vk); }
 
 void typeText(const char *text) { qvtest::type_text(text); }
 
-void moveTo(HWND hwnd, int x, int y)
-{
+void moveTo(HWND hwnd, int x, int y) {
     POINT p = qvtest::client_to_screen(hwnd, x, y);
     SetCursorPos(p.x, p.y);
     qvtest::mouse_move_screen(p.x, p.y);
 }
 
-void click(HWND hwnd, int x, int y, int button)
-{
+void click(HWND hwnd, int x, int y, int button) {
     moveTo(hwnd, x, y);
     qvtest::mouse_button(button, true);
     qvtest::mouse_button(button, false);
 }
 
-HWND waitForWindow(const char *title)
-{
+HWND waitForWindow(const char *title) {
     for (int i = 0; i < 250; ++i) {
         HWND h = FindWindowA(nullptr, title);
         if (h && IsWindowVisible(h) && GetForegroundWindow() == h) {
@@ -130,22 +118,16 @@ void settle(int ms) { Sleep(ms); }
 User::User(const char *title, std::function<void(HWND)> script)
     : thread_([title, script] {
           HWND h = waitForWindow(title);
-          if (h)
-              script(h);
+          if (h) script(h);
           for (int i = 0; i < 150; ++i) {
               HWND open = FindWindowA(nullptr, title);
-              if (!open || !IsWindowVisible(open))
-                  return;
+              if (!open || !IsWindowVisible(open)) return;
               Sleep(20);
           }
-          if (HWND open = FindWindowA(nullptr, title))
-              PostMessageA(open, WM_CLOSE, 0, 0);
-      })
-{
-}
+          if (HWND open = FindWindowA(nullptr, title)) PostMessageA(open, WM_CLOSE, 0, 0);
+      }) {}
 
-COLORREF pixel(HWND hwnd, int x, int y)
-{
+COLORREF pixel(HWND hwnd, int x, int y) {
     HDC dc = GetDC(hwnd);
     COLORREF c = GetPixel(dc, x, y);
     ReleaseDC(hwnd, dc);
@@ -154,33 +136,29 @@ COLORREF pixel(HWND hwnd, int x, int y)
 
 bool saveClientPng(HWND hwnd, const std::string &path) { return saveWindowPng(hwnd, path); }
 
-std::string docImagesDir()
-{
+std::string docImagesDir() {
     char buffer[MAX_PATH];
     DWORD n = GetEnvironmentVariableA("QV_DOC_IMAGES", buffer, sizeof buffer);
     return n > 0 && n < sizeof buffer ? std::string(buffer) : std::string();
 }
 
-bool eightBitScreen()
-{
+bool eightBitScreen() {
     HDC dc = GetDC(nullptr);
     bool palette = (GetDeviceCaps(dc, RASTERCAPS) & RC_PALETTE) != 0;
     ReleaseDC(nullptr, dc);
     return palette;
 }
 
-std::string fieldText(Control *c, int i)
-{
+std::string fieldText(Control *c, int i) {
     const char *t = wm_edit_get_text(field(c, i));
     return t ? t : "";
 }
 
-ControlDesc desc(int32_t kind, intptr_t word0)
-{
+ControlDesc desc(int32_t kind, intptr_t word0) {
     ControlDesc d = {};
     d.kind = kind;
     d.words[0] = word0;
     return d;
 }
 
-} // namespace ptest
+}  // namespace ptest

@@ -85,6 +85,6 @@ std::string fieldText(Control *c, int i);
 // A descriptor of a kind with its first class word.
 ControlDesc desc(int32_t kind, intptr_t word0 = 0);
 
-} // namespace ptest
+}  // namespace ptest
 
 #endif

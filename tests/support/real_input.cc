@@ -3,8 +3,7 @@
 namespace qvtest {
 namespace {
 
-void send_key(WORD vk, bool up)
-{
+void send_key(WORD vk, bool up) {
     INPUT in = {};
     in.type = INPUT_KEYBOARD;
     in.ki.wVk = vk;
@@ -18,25 +17,21 @@ void send_key(WORD vk, bool up)
 void key_down(WORD vk) { send_key(vk, false); }
 void key_up(WORD vk) { send_key(vk, true); }
 
-void key_tap(WORD vk)
-{
+void key_tap(WORD vk) {
     send_key(vk, false);
     send_key(vk, true);
 }
 
-void key_combo(WORD modifier, WORD vk)
-{
+void key_combo(WORD modifier, WORD vk) {
     send_key(modifier, false);
     key_tap(vk);
     send_key(modifier, true);
 }
 
-void type_text(const char *text)
-{
+void type_text(const char *text) {
     for (const char *p = text; *p; ++p) {
         SHORT k = VkKeyScanA(*p);
-        if (k == -1)
-            continue;
+        if (k == -1) continue;
         if (k & 0x100)
             key_combo(VK_SHIFT, (WORD)(k & 0xFF));
         else
@@ -44,8 +39,7 @@ void type_text(const char *text)
     }
 }
 
-void mouse_move_screen(int x, int y)
-{
+void mouse_move_screen(int x, int y) {
     INPUT in = {};
     in.type = INPUT_MOUSE;
     in.mi.dx = (x * 65536 + 65535 / 2) / GetSystemMetrics(SM_CXSCREEN);
@@ -54,21 +48,18 @@ void mouse_move_screen(int x, int y)
     SendInput(1, &in, sizeof in);
 }
 
-POINT client_to_screen(HWND hwnd, int x, int y)
-{
+POINT client_to_screen(HWND hwnd, int x, int y) {
     POINT p = {x, y};
     ClientToScreen(hwnd, &p);
     return p;
 }
 
-void mouse_move(HWND hwnd, int x, int y)
-{
+void mouse_move(HWND hwnd, int x, int y) {
     POINT p = client_to_screen(hwnd, x, y);
     mouse_move_screen(p.x, p.y);
 }
 
-void mouse_button(int button, bool down)
-{
+void mouse_button(int button, bool down) {
     static const DWORD flags[4][2] = {{0, 0},
                                       {MOUSEEVENTF_LEFTUP, MOUSEEVENTF_LEFTDOWN},
                                       {MOUSEEVENTF_MIDDLEUP, MOUSEEVENTF_MIDDLEDOWN},

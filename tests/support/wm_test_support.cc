@@ -4,18 +4,15 @@
 
 namespace wmtest {
 
-void start_library()
-{
+void start_library() {
     static bool started = false;
-    if (started)
-        return;
+    if (started) return;
     wm_configure(GetModuleHandleA(nullptr), SW_SHOWNORMAL, 0);
     ASSERT_EQ(wm_start(), 0);
     started = true;
 }
 
-void pump(WmWindow *modal, int ms)
-{
+void pump(WmWindow *modal, int ms) {
     DWORD end = GetTickCount() + (DWORD)ms;
     do {
         while (wm_dispatch(modal, 0) == 1) {
@@ -26,16 +23,14 @@ void pump(WmWindow *modal, int ms)
     }
 }
 
-void focus(HWND hwnd)
-{
+void focus(HWND hwnd) {
     SetForegroundWindow(hwnd);
     SetActiveWindow(hwnd);
     SetFocus(hwnd);
     pump();
 }
 
-WmWindow *open_window(void *owner, int x, int y, int w, int h, const char *title)
-{
+WmWindow *open_window(void *owner, int x, int y, int w, int h, const char *title) {
     WmWindow *win = wm_window_new(owner);
     wm_window_set_title(win, title);
     wm_window_set_size(win, w, h);
@@ -45,24 +40,22 @@ WmWindow *open_window(void *owner, int x, int y, int w, int h, const char *title
     return win;
 }
 
-bool load_guest(Guest &guest)
-{
+bool load_guest(Guest &guest) {
     guest.module = LoadLibraryA("wm_guest.dll");
-    if (!guest.module)
-        return false;
-    guest.attach = (int (*)(WinManager *, DisplayRecord *))(void *)GetProcAddress(guest.module, "guest_attach");
+    if (!guest.module) return false;
+    guest.attach =
+        (int (*)(WinManager *, DisplayRecord *))(void *)GetProcAddress(guest.module, "guest_attach");
     guest.open = (WmWindow * (*)(int, int))(void *)GetProcAddress(guest.module, "guest_open");
     guest.events = (const char *(*)(void))(void *)GetProcAddress(guest.module, "guest_events");
     guest.detach = (void (*)(void))(void *)GetProcAddress(guest.module, "guest_close_and_detach");
     return guest.attach && guest.open && guest.events && guest.detach;
 }
 
-std::string Log::joined() const
-{
+std::string Log::joined() const {
     std::string s;
     for (const std::string &e : events)
         s += (s.empty() ? "" : " ") + e;
     return s;
 }
 
-} // namespace wmtest
+}  // namespace wmtest

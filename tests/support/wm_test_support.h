@@ -60,6 +60,6 @@ struct Log {
     std::string joined() const;
 };
 
-} // namespace wmtest
+}  // namespace wmtest
 
 #endif

@@ -16,8 +16,7 @@ static int32_t ckActionsReported;
 
 /* Reports an overflow once on standard output and ends the process.  A
  * second overflow (from an exit handler) ends it without a second exit. */
-static void ck_overflow(int32_t *reported, const char *message)
-{
+static void ck_overflow(int32_t *reported, const char *message) {
     if (*reported) _Exit(CK_OVERFLOW_EXIT);
     *reported = 1;
     fputs(message, stdout);
@@ -26,8 +25,7 @@ static void ck_overflow(int32_t *reported, const char *message)
     exit(CK_OVERFLOW_EXIT);
 }
 
-jmp_buf *ck_open(void)
-{
+jmp_buf *ck_open(void) {
     CkEntry *entry;
     if (ckTop + 1 > CK_NESTING_LIMIT - 1) ck_overflow(&ckNestingReported, CK_NESTING_MESSAGE);
     entry = &ckEntries[++ckTop];
@@ -35,15 +33,13 @@ jmp_buf *ck_open(void)
     return &entry->jump;
 }
 
-void ck_leave(void)
-{
+void ck_leave(void) {
     if (ckTop < 0) return;
     ckActionTop = ckEntries[ckTop].actionMark;
     ckTop--;
 }
 
-void ck_action(CkUndoFn fn, void *first, void *second)
-{
+void ck_action(CkUndoFn fn, void *first, void *second) {
     CkAction *action;
     if (ckActionTop + 1 > CK_ACTIONS_LIMIT - 1) ck_overflow(&ckActionsReported, CK_ACTIONS_MESSAGE);
     action = &ckActions[++ckActionTop];
@@ -52,14 +48,12 @@ void ck_action(CkUndoFn fn, void *first, void *second)
     action->second = second;
 }
 
-int32_t ck_fail(int32_t code)
-{
+int32_t ck_fail(int32_t code) {
     ckErrorCode = code;
     return ck_raise();
 }
 
-int32_t ck_raise(void)
-{
+int32_t ck_raise(void) {
     jmp_buf target;
     int32_t mark;
     if (ckTop < 0) return 0;
@@ -77,15 +71,13 @@ int32_t ck_raise(void)
     longjmp(target, 1);
 }
 
-int32_t ck_take_error(int32_t *out)
-{
+int32_t ck_take_error(int32_t *out) {
     if (out) *out = ckErrorCode;
     ckErrorCode = 0;
     return 0;
 }
 
-int32_t ck_error(void)
-{
+int32_t ck_error(void) {
     int32_t code = ckErrorCode;
     ckErrorCode = 0;
     return code;

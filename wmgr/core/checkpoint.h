@@ -99,26 +99,26 @@ int32_t ck_unwinding(void);
 /* Opens the checkpoint of an operation that passes failures on: when a
  * failure arrives, re-raise it to the next outer checkpoint, and return the
  * failure value (nothing, in a void operation) when there is none. */
-#define CK_OPERATION(...)             \
-    do {                              \
-        if (ck_enter()) {             \
-            ck_raise();               \
-            return __VA_ARGS__;       \
-        }                             \
+#define CK_OPERATION(...)       \
+    do {                        \
+        if (ck_enter()) {       \
+            ck_raise();         \
+            return __VA_ARGS__; \
+        }                       \
     } while (0)
 
 /* Opens the checkpoint of an operation that stops failures: when a failure
  * arrives, return the failure value; the error code stays set. */
-#define CK_CATCH(...)                 \
-    do {                              \
+#define CK_CATCH(...)                       \
+    do {                                    \
         if (ck_enter()) return __VA_ARGS__; \
     } while (0)
 
 /* Closes the operation's checkpoint and returns. */
-#define CK_RETURN(...)                \
-    do {                              \
-        ck_leave();                   \
-        return __VA_ARGS__;           \
+#define CK_RETURN(...)      \
+    do {                    \
+        ck_leave();         \
+        return __VA_ARGS__; \
     } while (0)
 
 #ifdef __cplusplus

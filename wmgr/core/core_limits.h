@@ -9,8 +9,8 @@
  * actions limit, ends the process with CK_OVERFLOW_EXIT. */
 #define CK_MAX_CHECKPOINTS 60
 #define CK_MAX_ACTIONS 180
-#define CK_NESTING_LIMIT 56   /* open checkpoints: top index at most 55 */
-#define CK_ACTIONS_LIMIT 171  /* pending undo actions: action index at most 170 */
+#define CK_NESTING_LIMIT 56  /* open checkpoints: top index at most 55 */
+#define CK_ACTIONS_LIMIT 171 /* pending undo actions: action index at most 170 */
 #define CK_OVERFLOW_EXIT 10
 #define CK_NESTING_MESSAGE "Checkpoint nesting overflow"
 #define CK_ACTIONS_MESSAGE "Checkpoint actions overflow"
@@ -34,17 +34,17 @@
 /* Error codes (ck_fail, ck_error). */
 enum {
     CK_ERR_NONE = 0,
-    CK_ERR_RESOURCE = 1,         /* memory, a window, DC, brush, pen, palette, bitmap,
-                                    memory DC or cursor cannot be created */
-    CK_ERR_MENU_CLASS = 5,       /* the "PopupMenu" class cannot be registered */
-    CK_ERR_WINDOW_CLASS = 6660,  /* one of the four window classes cannot be registered */
-    CK_ERR_PALETTE_DEFINE = 6661,/* palette defined twice, or larger than the free entries */
-    CK_ERR_PALETTE_CREATE = 6662,/* the shared palette cannot be created when first realised */
-    CK_ERR_WINDOW_DC = 6664,     /* a window's device context cannot be obtained */
-    CK_ERR_ATTACHED = 7704,      /* window-manager attach: already attached */
-    CK_ERR_MAGIC = 7705,         /* window-manager attach: wrong magic */
-    CK_ERR_VERSION = 7706,       /* window-manager attach: wrong version */
-    CK_ERR_LOCALE = 7707         /* the runtime locale cannot be set at start */
+    CK_ERR_RESOURCE = 1,          /* memory, a window, DC, brush, pen, palette, bitmap,
+                                     memory DC or cursor cannot be created */
+    CK_ERR_MENU_CLASS = 5,        /* the "PopupMenu" class cannot be registered */
+    CK_ERR_WINDOW_CLASS = 6660,   /* one of the four window classes cannot be registered */
+    CK_ERR_PALETTE_DEFINE = 6661, /* palette defined twice, or larger than the free entries */
+    CK_ERR_PALETTE_CREATE = 6662, /* the shared palette cannot be created when first realised */
+    CK_ERR_WINDOW_DC = 6664,      /* a window's device context cannot be obtained */
+    CK_ERR_ATTACHED = 7704,       /* window-manager attach: already attached */
+    CK_ERR_MAGIC = 7705,          /* window-manager attach: wrong magic */
+    CK_ERR_VERSION = 7706,        /* window-manager attach: wrong version */
+    CK_ERR_LOCALE = 7707          /* the runtime locale cannot be set at start */
 };
 
 #endif

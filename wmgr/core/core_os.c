@@ -18,8 +18,7 @@ void core_os_heap_compact(void) { _heapmin(); }
 
 void core_os_debug_output(const char *message) { fputs(message, stderr); }
 
-void core_os_heap_compact(void)
-{
+void core_os_heap_compact(void) {
 #if defined(__GLIBC__)
     malloc_trim(0);
 #endif

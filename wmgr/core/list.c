@@ -12,15 +12,13 @@ static ListNode **prev_of(void *node) { return (ListNode **)node + 1; }
 static ListNode *front_sentinel(ListHead *head) { return (ListNode *)(void *)head; }
 static ListNode *end_sentinel(ListHead *head) { return (ListNode *)(void *)&head->null; }
 
-void list_init(ListHead *head)
-{
+void list_init(ListHead *head) {
     *next_of(front_sentinel(head)) = end_sentinel(head);
     *next_of(end_sentinel(head)) = NULL;
     *prev_of(end_sentinel(head)) = front_sentinel(head);
 }
 
-void list_insert(ListHead *head, ListNode *node, ListNode *after)
-{
+void list_insert(ListHead *head, ListNode *node, ListNode *after) {
     ListNode *before;
     if (!after) after = front_sentinel(head);
     before = *next_of(after);
@@ -32,36 +30,30 @@ void list_insert(ListHead *head, ListNode *node, ListNode *after)
 
 void list_add_head(ListHead *head, ListNode *node) { list_insert(head, node, NULL); }
 
-void list_add_tail(ListHead *head, ListNode *node)
-{
-    list_insert(head, node, *prev_of(end_sentinel(head)));
-}
+void list_add_tail(ListHead *head, ListNode *node) { list_insert(head, node, *prev_of(end_sentinel(head))); }
 
-void list_enqueue(ListHead *head, ListKeyedNode *node)
-{
+void list_enqueue(ListHead *head, ListKeyedNode *node) {
     ListNode *at = *next_of(front_sentinel(head));
-    while (*next_of(at) && ((ListKeyedNode *)at)->key <= node->key) at = *next_of(at);
+    while (*next_of(at) && ((ListKeyedNode *)at)->key <= node->key)
+        at = *next_of(at);
     list_insert(head, &node->link, *prev_of(at));
 }
 
-void list_remove(ListNode *node)
-{
+void list_remove(ListNode *node) {
     ListNode *next = *next_of(node);
     ListNode *prev = *prev_of(node);
     *next_of(prev) = next;
     *prev_of(next) = prev;
 }
 
-ListNode *list_rem_head(ListHead *head)
-{
+ListNode *list_rem_head(ListHead *head) {
     ListNode *node = *next_of(front_sentinel(head));
     if (!*next_of(node)) return NULL;
     list_remove(node);
     return node;
 }
 
-ListNode *list_rem_tail(ListHead *head)
-{
+ListNode *list_rem_tail(ListHead *head) {
     ListNode *node = *prev_of(end_sentinel(head));
     if (!*prev_of(node)) return NULL;
     list_remove(node);

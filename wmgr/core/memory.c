@@ -14,14 +14,12 @@ static int64_t liveBytes;
 static int32_t faultCount;
 static int32_t faultAt;
 
-int32_t ck_fault_point(void)
-{
+int32_t ck_fault_point(void) {
     faultCount++;
     return faultAt != 0 && faultCount == faultAt;
 }
 
-void ck_fault_fail_at(int32_t n)
-{
+void ck_fault_fail_at(int32_t n) {
     faultCount = 0;
     faultAt = n;
 }
@@ -30,8 +28,7 @@ int32_t ck_fault_count(void) { return faultCount; }
 
 int64_t ck_live_bytes(void) { return liveBytes; }
 
-void *ck_alloc(uint32_t size)
-{
+void *ck_alloc(uint32_t size) {
     void *block;
     CK_OPERATION(NULL);
     if (size == 0) CK_RETURN(NULL);
@@ -41,8 +38,7 @@ void *ck_alloc(uint32_t size)
     CK_RETURN(block);
 }
 
-void *ck_realloc(void *block, uint32_t oldSize, uint32_t newSize)
-{
+void *ck_realloc(void *block, uint32_t oldSize, uint32_t newSize) {
     unsigned char *fresh;
     CK_OPERATION(NULL);
     fresh = NULL;
@@ -55,8 +51,7 @@ void *ck_realloc(void *block, uint32_t oldSize, uint32_t newSize)
     CK_RETURN(fresh);
 }
 
-void ck_free(void *block, uint32_t size)
-{
+void ck_free(void *block, uint32_t size) {
     freedSinceCompaction += size;
     liveBytes -= size;
     free(block);
@@ -69,8 +64,7 @@ void ck_free(void *block, uint32_t size)
 
 void ck_free_action(void *block, void *size) { ck_free(block, (uint32_t)(uintptr_t)size); }
 
-char *ck_strdup(const char *text)
-{
+char *ck_strdup(const char *text) {
     char *copy;
     uint32_t bytes;
     CK_OPERATION(NULL);
@@ -81,7 +75,6 @@ char *ck_strdup(const char *text)
     CK_RETURN(copy);
 }
 
-void ck_strfree(char *text)
-{
+void ck_strfree(char *text) {
     if (text) ck_free(text, (uint32_t)strlen(text) + 1);
 }

@@ -20,8 +20,7 @@ static int32_t slot_bytes(const Pool *pool) { return pool->itemSize + SLOT_HEADE
 
 static unsigned char *first_slot(PoolBlock *block) { return (unsigned char *)(block + 1); }
 
-static unsigned char *block_end(const Pool *pool, PoolBlock *block)
-{
+static unsigned char *block_end(const Pool *pool, PoolBlock *block) {
     return first_slot(block) + (size_t)pool->itemsPerBlock * slot_bytes(pool);
 }
 
@@ -30,21 +29,18 @@ static PoolBlock **slot_owner(unsigned char *slot) { return (PoolBlock **)(void 
 /* run_ends(pool)[k]: the last block with k free slots, or null (k >= 1). */
 static PoolBlock **run_ends(Pool *pool) { return (PoolBlock **)(void *)(pool + 1); }
 
-static uint32_t record_bytes(int32_t itemsPerBlock)
-{
+static uint32_t record_bytes(int32_t itemsPerBlock) {
     return (uint32_t)(sizeof(Pool) + (size_t)(itemsPerBlock + 1) * sizeof(PoolBlock *));
 }
 
 /* The block before this one, or null at the front. */
-static PoolBlock *previous_block(PoolBlock *block)
-{
+static PoolBlock *previous_block(PoolBlock *block) {
     ListNode *prev = block->link.prev;
     return prev->prev ? block_of(prev) : NULL;
 }
 
 /* Takes block out of the run of its free count, before the count changes. */
-static void leave_run(Pool *pool, PoolBlock *block)
-{
+static void leave_run(Pool *pool, PoolBlock *block) {
     PoolBlock *prev;
     if (block->freeCount == 0 || run_ends(pool)[block->freeCount] != block) return;
     prev = previous_block(block);
@@ -52,20 +48,18 @@ static void leave_run(Pool *pool, PoolBlock *block)
 }
 
 /* Records block, now at its place, in the run of its free count. */
-static void join_run(Pool *pool, PoolBlock *block)
-{
+static void join_run(Pool *pool, PoolBlock *block) {
     ListNode *next = block->link.next;
     if (block->freeCount == 0) return;
-    if (!next->next || block_of(next)->freeCount != block->freeCount) run_ends(pool)[block->freeCount] = block;
+    if (!next->next || block_of(next)->freeCount != block->freeCount)
+        run_ends(pool)[block->freeCount] = block;
 }
 
-uint32_t pool_block_bytes(const Pool *pool)
-{
+uint32_t pool_block_bytes(const Pool *pool) {
     return (uint32_t)sizeof(PoolBlock) + (uint32_t)pool->itemsPerBlock * (uint32_t)slot_bytes(pool);
 }
 
-Pool *pool_new(int32_t itemSize)
-{
+Pool *pool_new(int32_t itemSize) {
     Pool *pool;
     int32_t rounded, perBlock;
     CK_OPERATION(NULL);
@@ -82,8 +76,7 @@ Pool *pool_new(int32_t itemSize)
 }
 
 /* A new block with every slot free, or null (no checkpoint open). */
-static PoolBlock *new_block(Pool *pool)
-{
+static PoolBlock *new_block(Pool *pool) {
     PoolBlock *block = (PoolBlock *)ck_alloc(pool_block_bytes(pool));
     if (!block) return NULL;
     block->pool = pool;
@@ -93,8 +86,7 @@ static PoolBlock *new_block(Pool *pool)
     return block;
 }
 
-void *pool_get(Pool *pool)
-{
+void *pool_get(Pool *pool) {
     ListNode *firstNode = pool->blocks.first;
     PoolBlock *block = firstNode->next ? block_of(firstNode) : NULL;
     unsigned char *slot, *next, *end;
@@ -109,7 +101,8 @@ void *pool_get(Pool *pool)
     memset(slot + SLOT_HEADER, 0, (size_t)pool->itemSize);
     end = block_end(pool, block);
     next = slot + slot_bytes(pool);
-    while (next < end && *slot_owner(next)) next += slot_bytes(pool);
+    while (next < end && *slot_owner(next))
+        next += slot_bytes(pool);
     block->lowestFree = next;
     leave_run(pool, block);
     if (--block->freeCount == 0) {
@@ -121,8 +114,7 @@ void *pool_get(Pool *pool)
     return slot + SLOT_HEADER;
 }
 
-void pool_put(Pool *pool, void *item)
-{
+void pool_put(Pool *pool, void *item) {
     unsigned char *slot = (unsigned char *)item - SLOT_HEADER;
     PoolBlock *block = *slot_owner(slot);
     PoolBlock *runEnd = block->freeCount ? run_ends(pool)[block->freeCount] : NULL;
@@ -153,8 +145,7 @@ void pool_put(Pool *pool, void *item)
     join_run(pool, block);
 }
 
-int32_t pool_reserve(Pool *pool, int32_t count)
-{
+int32_t pool_reserve(Pool *pool, int32_t count) {
     int32_t available = 0;
     ListNode *node;
     /* Blocks with free slots come first: count them up to the first full one. */
@@ -166,7 +157,8 @@ int32_t pool_reserve(Pool *pool, int32_t count)
         int32_t k;
         if (!block) return 0;
         /* Entirely free: after every block with free slots, before the full ones. */
-        for (k = pool->itemsPerBlock; k >= 1 && !after; k--) after = run_ends(pool)[k];
+        for (k = pool->itemsPerBlock; k >= 1 && !after; k--)
+            after = run_ends(pool)[k];
         list_insert(&pool->blocks, &block->link, after ? &after->link : NULL);
         join_run(pool, block);
         available += block->freeCount;
@@ -174,10 +166,10 @@ int32_t pool_reserve(Pool *pool, int32_t count)
     return 1;
 }
 
-void pool_free(Pool *pool)
-{
+void pool_free(Pool *pool) {
     ListNode *node;
     if (!pool) return;
-    while ((node = list_rem_head(&pool->blocks)) != NULL) ck_free(node, pool_block_bytes(pool));
+    while ((node = list_rem_head(&pool->blocks)) != NULL)
+        ck_free(node, pool_block_bytes(pool));
     ck_free(pool, record_bytes(pool->itemsPerBlock));
 }

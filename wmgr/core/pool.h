@@ -16,7 +16,7 @@ extern "C" {
 #endif
 
 typedef struct Pool {
-    int32_t itemSize;      /* requested size rounded up to a multiple of 8 */
+    int32_t itemSize; /* requested size rounded up to a multiple of 8 */
     int32_t itemsPerBlock;
     ListHead blocks;
     int32_t blockCount;

@@ -6,14 +6,12 @@
 #include "wmgr/core/checkpoint.h"
 #include "wmgr/core/memory.h"
 
-static int entry_compare(const void *key, const void *element)
-{
+static int entry_compare(const void *key, const void *element) {
     const RegEntry *entry = (const RegEntry *)element;
     return entry->registry->compare(*(const intptr_t *)key, entry->record);
 }
 
-Registry *reg_new(RegCompareFn compare, RegKeyFn key, int32_t stride, intptr_t endKey)
-{
+Registry *reg_new(RegCompareFn compare, RegKeyFn key, int32_t stride, intptr_t endKey) {
     Registry *reg;
     CK_OPERATION(NULL);
     reg = (Registry *)ck_alloc(sizeof *reg);
@@ -26,27 +24,25 @@ Registry *reg_new(RegCompareFn compare, RegKeyFn key, int32_t stride, intptr_t e
     CK_RETURN(reg);
 }
 
-void reg_set_hooks(Registry *reg, RegHookFn onAdd, RegHookFn onRemove, void *context)
-{
+void reg_set_hooks(Registry *reg, RegHookFn onAdd, RegHookFn onRemove, void *context) {
     reg->onAdd = onAdd;
     reg->onRemove = onRemove;
     reg->context = context;
 }
 
-static int table_ended(const Registry *reg, const unsigned char *record)
-{
+static int table_ended(const Registry *reg, const unsigned char *record) {
     return reg->compare(reg->endKey, record) == 0;
 }
 
 /* Takes out of the index every record of table that is indexed with that
  * very record (a key held by another table's record stays). */
-static void unindex_table(Registry *reg, void *table)
-{
+static void unindex_table(Registry *reg, void *table) {
     unsigned char *record;
     for (record = (unsigned char *)table; !table_ended(reg, record); record += reg->stride) {
         intptr_t key = reg->key(record);
         TreePos pos;
-        if (!tree_find(reg->tree, &key, &pos) || ((RegEntry *)tree_element(reg->tree, &pos))->record != record)
+        if (!tree_find(reg->tree, &key, &pos) ||
+            ((RegEntry *)tree_element(reg->tree, &pos))->record != record)
             continue;
         tree_delete(reg->tree, &pos);
         if (reg->onRemove) reg->onRemove(record, reg->context);
@@ -61,22 +57,21 @@ typedef struct AddProgress {
     unsigned char *hookedRecord;
 } AddProgress;
 
-static void undo_add_table(void *progress, void *unused)
-{
+static void undo_add_table(void *progress, void *unused) {
     AddProgress *p = (AddProgress *)progress;
     (void)unused;
     unindex_table(p->reg, p->table);
     if (p->hookedRecord && p->reg->onRemove) p->reg->onRemove(p->hookedRecord, p->reg->context);
 }
 
-int32_t reg_add_table(Registry *reg, void *table)
-{
+int32_t reg_add_table(Registry *reg, void *table) {
     unsigned char *record;
     AddProgress progress;
     CK_OPERATION(0);
     if (reg->tableCount == reg->tableCapacity) {
-        reg->tables = (void **)ck_realloc(reg->tables, (uint32_t)(reg->tableCapacity * sizeof(void *)),
-                                          (uint32_t)((reg->tableCapacity + REG_TABLE_GROWTH) * sizeof(void *)));
+        reg->tables =
+            (void **)ck_realloc(reg->tables, (uint32_t)(reg->tableCapacity * sizeof(void *)),
+                                (uint32_t)((reg->tableCapacity + REG_TABLE_GROWTH) * sizeof(void *)));
         reg->tableCapacity += REG_TABLE_GROWTH;
     }
     /* The undo runs before the jump, while this frame still holds progress. */
@@ -103,8 +98,7 @@ int32_t reg_add_table(Registry *reg, void *table)
     CK_RETURN(1);
 }
 
-void reg_remove_table(Registry *reg, void *table)
-{
+void reg_remove_table(Registry *reg, void *table) {
     int32_t i;
     unindex_table(reg, table);
     for (i = 0; i < reg->tableCount; i++) {
@@ -117,8 +111,7 @@ void reg_remove_table(Registry *reg, void *table)
 
 /* The tree search of tree_find, calling the registry's comparison on the
  * records directly instead of through the tree's element comparison. */
-void *reg_find(const Registry *reg, intptr_t key)
-{
+void *reg_find(const Registry *reg, intptr_t key) {
     const RegCompareFn compare = reg->compare;
     const TreeNode *node = reg->tree->root;
     while (node) {
@@ -138,8 +131,7 @@ void *reg_find(const Registry *reg, intptr_t key)
     return NULL;
 }
 
-void reg_free(Registry *reg)
-{
+void reg_free(Registry *reg) {
     int32_t i;
     if (!reg) return;
     if (reg->onRemove) {

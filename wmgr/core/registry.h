@@ -25,10 +25,10 @@ typedef struct Registry {
     RegKeyFn key;
     int32_t stride;
     intptr_t endKey;
-    RegHookFn onAdd;     /* or null */
-    RegHookFn onRemove;  /* or null */
+    RegHookFn onAdd;    /* or null */
+    RegHookFn onRemove; /* or null */
     void *context;
-    Tree *tree;          /* order 8, RegEntry elements */
+    Tree *tree; /* order 8, RegEntry elements */
     void **tables;
     int32_t tableCount;
     int32_t tableCapacity;

@@ -11,8 +11,7 @@ static int32_t traceOn;
 static CkTraceSink traceSink;
 static char traceBuffer[CK_TRACE_BUFFER];
 
-void ck_trace(const char *format, ...)
-{
+void ck_trace(const char *format, ...) {
     va_list args;
     if (!traceOn) return;
     va_start(args, format);

@@ -10,29 +10,24 @@
 #include "wmgr/core/checkpoint.h"
 #include "wmgr/core/memory.h"
 
-static size_t child_bytes(int32_t order)
-{
+static size_t child_bytes(int32_t order) {
     return ((size_t)(2 * order + 1) * sizeof(TreeNode *) + 7) & ~(size_t)7;
 }
 
-static unsigned char *element_at(const Tree *tree, const TreeNode *node, int32_t index)
-{
+static unsigned char *element_at(const Tree *tree, const TreeNode *node, int32_t index) {
     return node->elements + (size_t)index * (size_t)tree->elementSize;
 }
 
-static void copy_elements(const Tree *tree, void *to, const void *from, int32_t count)
-{
+static void copy_elements(const Tree *tree, void *to, const void *from, int32_t count) {
     memmove(to, from, (size_t)count * (size_t)tree->elementSize);
 }
 
-static void pool_free_action(void *pool, void *unused)
-{
+static void pool_free_action(void *pool, void *unused) {
     (void)unused;
     pool_free((Pool *)pool);
 }
 
-Tree *tree_new(int32_t order, int32_t elementSize, TreeCompareFn compare)
-{
+Tree *tree_new(int32_t order, int32_t elementSize, TreeCompareFn compare) {
     Tree *tree;
     uint64_t nodeBytes;
     CK_OPERATION(NULL);
@@ -54,8 +49,7 @@ Tree *tree_new(int32_t order, int32_t elementSize, TreeCompareFn compare)
 }
 
 /* A node from the pool; the caller has reserved it, so this cannot fail. */
-static TreeNode *node_new(Tree *tree, int leaf)
-{
+static TreeNode *node_new(Tree *tree, int leaf) {
     TreeNode *node = (TreeNode *)pool_get(tree->nodePool);
     unsigned char *arrays = (unsigned char *)(node + 1);
     node->children = leaf ? NULL : (TreeNode **)(void *)arrays;
@@ -65,17 +59,16 @@ static TreeNode *node_new(Tree *tree, int leaf)
 
 static void node_free(Tree *tree, TreeNode *node) { pool_put(tree->nodePool, node); }
 
-static int32_t child_index(const TreeNode *parent, const TreeNode *child)
-{
+static int32_t child_index(const TreeNode *parent, const TreeNode *child) {
     int32_t i = 0;
-    while (parent->children[i] != child) i++;
+    while (parent->children[i] != child)
+        i++;
     return i;
 }
 
 /* Gives count children starting at from[0] to node, as its children from
  * index at on. */
-static void adopt(TreeNode *node, int32_t at, TreeNode *const *from, int32_t count)
-{
+static void adopt(TreeNode *node, int32_t at, TreeNode *const *from, int32_t count) {
     int32_t i;
     for (i = 0; i < count; i++) {
         node->children[at + i] = from[i];
@@ -83,8 +76,7 @@ static void adopt(TreeNode *node, int32_t at, TreeNode *const *from, int32_t cou
     }
 }
 
-int32_t tree_find(const Tree *tree, const void *key, TreePos *out)
-{
+int32_t tree_find(const Tree *tree, const void *key, TreePos *out) {
     TreeNode *node = tree->root;
     if (!node) {
         out->node = NULL;
@@ -122,8 +114,7 @@ void *tree_element(const Tree *tree, const TreePos *pos) { return element_at(tre
 
 /* Nodes an insertion into leaf will split, plus a new root when the root
  * splits too. */
-static int32_t nodes_needed(const Tree *tree, const TreeNode *leaf)
-{
+static int32_t nodes_needed(const Tree *tree, const TreeNode *leaf) {
     int32_t needed = 0;
     while (leaf && leaf->count == tree->maxElements) {
         needed++;
@@ -134,8 +125,7 @@ static int32_t nodes_needed(const Tree *tree, const TreeNode *leaf)
 
 /* Inserts element at index of node with `left` as the child to its left,
  * splitting full nodes upward. */
-static void insert_into(Tree *tree, TreeNode *node, int32_t index, const void *element, TreeNode *left)
-{
+static void insert_into(Tree *tree, TreeNode *node, int32_t index, const void *element, TreeNode *left) {
     const int32_t order = tree->order;
     /* The element going up waits in the last scratch slot, past the 2m + 1 gathered. */
     unsigned char *up = tree->scratchElements + (size_t)(3 * order) * (size_t)tree->elementSize;
@@ -163,7 +153,8 @@ static void insert_into(Tree *tree, TreeNode *node, int32_t index, const void *e
         if (node->children) {
             memcpy(kids, node->children, (size_t)index * sizeof(TreeNode *));
             kids[index] = left;
-            memcpy(kids + index + 1, node->children + index, (size_t)(node->count + 1 - index) * sizeof(TreeNode *));
+            memcpy(kids + index + 1, node->children + index,
+                   (size_t)(node->count + 1 - index) * sizeof(TreeNode *));
         }
         /* The first m go into a new node, element m goes up, the node keeps the last m. */
         newLeft = node_new(tree, node->children == NULL);
@@ -193,8 +184,7 @@ static void insert_into(Tree *tree, TreeNode *node, int32_t index, const void *e
     }
 }
 
-int32_t tree_insert(Tree *tree, const void *element, const TreePos *pos)
-{
+int32_t tree_insert(Tree *tree, const void *element, const TreePos *pos) {
     if (!pos->node) {
         if (tree->root || !pool_reserve(tree->nodePool, 1)) return 0;
         tree->root = node_new(tree, 1);
@@ -208,9 +198,9 @@ int32_t tree_insert(Tree *tree, const void *element, const TreePos *pos)
 }
 
 /* Removes element index of node and the child to its right. */
-static void remove_from(Tree *tree, TreeNode *node, int32_t index)
-{
-    copy_elements(tree, element_at(tree, node, index), element_at(tree, node, index + 1), node->count - index - 1);
+static void remove_from(Tree *tree, TreeNode *node, int32_t index) {
+    copy_elements(tree, element_at(tree, node, index), element_at(tree, node, index + 1),
+                  node->count - index - 1);
     if (node->children)
         memmove(&node->children[index + 1], &node->children[index + 2],
                 (size_t)(node->count - index - 1) * sizeof(TreeNode *));
@@ -219,8 +209,7 @@ static void remove_from(Tree *tree, TreeNode *node, int32_t index)
 
 /* Moves the separator at index of parent and all of right into left, and
  * frees right. */
-static void join(Tree *tree, TreeNode *parent, int32_t index, TreeNode *left, TreeNode *right)
-{
+static void join(Tree *tree, TreeNode *parent, int32_t index, TreeNode *left, TreeNode *right) {
     copy_elements(tree, element_at(tree, left, left->count), element_at(tree, parent, index), 1);
     copy_elements(tree, element_at(tree, left, left->count + 1), right->elements, right->count);
     if (left->children) adopt(left, left->count + 1, right->children, right->count + 1);
@@ -231,8 +220,7 @@ static void join(Tree *tree, TreeNode *parent, int32_t index, TreeNode *left, Tr
 
 /* Spreads the elements of left and right and the separator at index of
  * parent over the two; the middle one of the run becomes the separator. */
-static void redistribute(Tree *tree, TreeNode *parent, int32_t index, TreeNode *left, TreeNode *right)
-{
+static void redistribute(Tree *tree, TreeNode *parent, int32_t index, TreeNode *left, TreeNode *right) {
     unsigned char *scratch = tree->scratchElements;
     TreeNode **kids = tree->scratchChildren;
     const size_t size = (size_t)tree->elementSize;
@@ -257,8 +245,7 @@ static void redistribute(Tree *tree, TreeNode *parent, int32_t index, TreeNode *
 }
 
 /* Restores the node counts from node upward after a deletion. */
-static void rebalance(Tree *tree, TreeNode *node)
-{
+static void rebalance(Tree *tree, TreeNode *node) {
     for (;;) {
         TreeNode *parent = node->parent, *left, *right;
         int32_t at, separator;
@@ -291,14 +278,14 @@ static void rebalance(Tree *tree, TreeNode *node)
     }
 }
 
-void tree_delete(Tree *tree, const TreePos *pos)
-{
+void tree_delete(Tree *tree, const TreePos *pos) {
     TreeNode *node = pos->node;
     int32_t index = pos->index;
     if (node->children) {
         /* Take the predecessor's place: the last element of the rightmost leaf left of it. */
         TreeNode *leaf = node->children[index];
-        while (leaf->children) leaf = leaf->children[leaf->count];
+        while (leaf->children)
+            leaf = leaf->children[leaf->count];
         copy_elements(tree, element_at(tree, node, index), element_at(tree, leaf, leaf->count - 1), 1);
         node = leaf;
         index = leaf->count - 1;
@@ -307,22 +294,20 @@ void tree_delete(Tree *tree, const TreePos *pos)
     rebalance(tree, node);
 }
 
-static void free_subtree(Tree *tree, TreeNode *node)
-{
+static void free_subtree(Tree *tree, TreeNode *node) {
     int32_t i;
     if (node->children)
-        for (i = 0; i <= node->count; i++) free_subtree(tree, node->children[i]);
+        for (i = 0; i <= node->count; i++)
+            free_subtree(tree, node->children[i]);
     node_free(tree, node);
 }
 
-void tree_clear(Tree *tree)
-{
+void tree_clear(Tree *tree) {
     if (tree->root) free_subtree(tree, tree->root);
     tree->root = NULL;
 }
 
-void tree_free(Tree *tree)
-{
+void tree_free(Tree *tree) {
     if (!tree) return;
     tree_clear(tree);
     pool_free(tree->nodePool);
@@ -331,11 +316,11 @@ void tree_free(Tree *tree)
     ck_free(tree, sizeof *tree);
 }
 
-static int32_t subtree_size(const TreeNode *node)
-{
+static int32_t subtree_size(const TreeNode *node) {
     int32_t i, total = node->count;
     if (node->children)
-        for (i = 0; i <= node->count; i++) total += subtree_size(node->children[i]);
+        for (i = 0; i <= node->count; i++)
+            total += subtree_size(node->children[i]);
     return total;
 }
 

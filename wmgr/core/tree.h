@@ -28,16 +28,16 @@ typedef struct TreeNode {
 } TreeNode;
 
 typedef struct Tree {
-    TreeNode *root;             /* null when empty */
+    TreeNode *root; /* null when empty */
     TreeCompareFn compare;
     Pool *nodePool;
-    Pool *spareElementPool;     /* unused: nodes carry their arrays inline; null */
-    Pool *spareChildPool;       /* unused: as above; null */
+    Pool *spareElementPool;         /* unused: nodes carry their arrays inline; null */
+    Pool *spareChildPool;           /* unused: as above; null */
     unsigned char *scratchElements; /* element size * (3 * order + 1) bytes */
     TreeNode **scratchChildren;     /* 3 * order + 2 children */
     int32_t elementSize;
     int32_t order;
-    int32_t maxElements;        /* 2 * order */
+    int32_t maxElements; /* 2 * order */
 } Tree;
 
 /* A place in the tree: element index in node. */

@@ -3,10 +3,10 @@
 #include "wmgr/display/bitmap.h"
 
 #include "wmgr/core/checkpoint.h"
-#include "wmgr/display/colour.h"
-#include "wmgr/display/display.h"
 #include "wmgr/core/memory.h"
 #include "wmgr/core/trace.h"
+#include "wmgr/display/colour.h"
+#include "wmgr/display/display.h"
 
 namespace {
 
@@ -28,8 +28,8 @@ DsBrush *blackBrush() { return ds_brush(RGB(0, 0, 0)); }
 
 /* Paints the stencil's ink in `ink` and leaves the other pixels of the
  * destination as they are; the destination's background mode is opaque. */
-void paintInk(BitmapCtx *stencil, int32_t ink, int sx, int sy, DrawCtx *dest, int x, int y,
-              int width, int height) {
+void paintInk(BitmapCtx *stencil, int32_t ink, int sx, int sy, DrawCtx *dest, int x, int y, int width,
+              int height) {
     HDC src = stencil->ctx.dc, dst = dest->dc;
     COLORREF inkRef = ds_colour_ref(ink, dest);
     if (systemLevel < DS_LEVEL_NT) {
@@ -61,8 +61,8 @@ BitmapCtx *ds_bitmap_new(int32_t width, int32_t height, int32_t mono) {
     HDC screen = GetDC(NULL);
     HBITMAP bitmap = NULL;
     if (!ck_fault_point())
-        bitmap = mono ? CreateBitmap(width, height, 1, 1, NULL)
-                      : CreateCompatibleBitmap(screen, width, height);
+        bitmap =
+            mono ? CreateBitmap(width, height, 1, 1, NULL) : CreateCompatibleBitmap(screen, width, height);
     HDC dc = bitmap && !ck_fault_point() ? CreateCompatibleDC(screen) : NULL;
     if (screen) ReleaseDC(NULL, screen);
     if (!bitmap) ck_fail(CK_ERR_RESOURCE);
@@ -94,13 +94,12 @@ void ds_bitmap_free(BitmapCtx *b) {
     ck_free(b, sizeof(BitmapCtx));
 }
 
-void ds_blit(BitmapCtx *source, int sx, int sy, DrawCtx *dest, int x, int y, int width,
-             int height) {
+void ds_blit(BitmapCtx *source, int sx, int sy, DrawCtx *dest, int x, int y, int width, int height) {
     BitBlt(dest->dc, x, y, width, height, source->ctx.dc, sx, sy, SRCCOPY);
 }
 
-void ds_stencil(BitmapCtx *stencil, int32_t ink, int32_t background, int sx, int sy,
-                DrawCtx *dest, int x, int y, int width, int height) {
+void ds_stencil(BitmapCtx *stencil, int32_t ink, int32_t background, int sx, int sy, DrawCtx *dest, int x,
+                int y, int width, int height) {
     if (!stencil->bitmap->mono) {
         ck_trace("attempt to stencil a color bitmap.\n");
         return;
@@ -117,8 +116,8 @@ void ds_stencil(BitmapCtx *stencil, int32_t ink, int32_t background, int sx, int
     SetBkMode(dest->dc, TRANSPARENT);
 }
 
-void ds_inject(BitmapCtx *stencil, int32_t ink, int32_t background, int sx, int sy,
-               DrawCtx *dest, int x, int y, int width, int height) {
+void ds_inject(BitmapCtx *stencil, int32_t ink, int32_t background, int sx, int sy, DrawCtx *dest, int x,
+               int y, int width, int height) {
     if (!stencil->bitmap->mono) {
         ck_trace("attempt to inject a color bitmap.\n");
         return;

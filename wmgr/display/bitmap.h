@@ -4,8 +4,8 @@
 #ifndef QV_WMGR_BITMAP_H
 #define QV_WMGR_BITMAP_H
 
-#include <windows.h>
 #include <stdint.h>
+#include <windows.h>
 
 #include "frame/abi.h"
 #include "wmgr/display/drawctx.h"
@@ -40,12 +40,12 @@ void ds_bitmap_free(BitmapCtx *bitmap);
 void ds_blit(BitmapCtx *source, int sx, int sy, DrawCtx *dest, int x, int y, int width, int height);
 /* Paints the stencil's ink in `ink`, and the rest in `background` unless it
  * has no palette index (then the rest stays as it was). */
-void ds_stencil(BitmapCtx *stencil, int32_t ink, int32_t background, int sx, int sy, DrawCtx *dest,
-                int x, int y, int width, int height);
+void ds_stencil(BitmapCtx *stencil, int32_t ink, int32_t background, int sx, int sy, DrawCtx *dest, int x,
+                int y, int width, int height);
 /* Paints the ink only where the destination shows `background`; the
  * stencil loses its ink elsewhere. */
-void ds_inject(BitmapCtx *stencil, int32_t ink, int32_t background, int sx, int sy, DrawCtx *dest,
-               int x, int y, int width, int height);
+void ds_inject(BitmapCtx *stencil, int32_t ink, int32_t background, int sx, int sy, DrawCtx *dest, int x,
+               int y, int width, int height);
 /* Sets one pixel to black (ink). */
 void ds_bitmap_plot_ink(BitmapCtx *bitmap, int x, int y);
 

@@ -5,15 +5,15 @@
 #include <stdint.h>
 
 #include "wmgr/core/checkpoint.h"
+#include "wmgr/core/memory.h"
 #include "wmgr/display/display.h"
 #include "wmgr/display/drawctx.h"
-#include "wmgr/core/memory.h"
 
 /* Pairs of "index, codes...": the map ds_start installs. */
-const int32_t ds_default_colour_list[] = {
-    0,  4110, 4099, 4105, 12, 4107, 4109, 4101, 7,  4104, 19, 4098,
-    4103, 4102, 4106, 4108, 4, 4100, 0, 4111, 4115, 4116, 12, 4113,
-    4118, 7, 4114, 19, 4112, 15, 4117, 4120, 3, 4119, DS_NO_COLOUR};
+const int32_t ds_default_colour_list[] = {0,    4110, 4099, 4105, 12,   4107, 4109, 4101,        7,
+                                          4104, 19,   4098, 4103, 4102, 4106, 4108, 4,           4100,
+                                          0,    4111, 4115, 4116, 12,   4113, 4118, 7,           4114,
+                                          19,   4112, 15,   4117, 4120, 3,    4119, DS_NO_COLOUR};
 
 void ds_colour_map_set(const int32_t *list) {
     DisplayRecord *d = ds_current();
@@ -29,10 +29,11 @@ void ds_colour_map_set(const int32_t *list) {
             ck_fail(CK_ERR_RESOURCE);
             return;
         }
-        int32_t *map = (int32_t *)ck_realloc(d->colourMap, (uint32_t)d->colourMapLength * 4,
-                                             (uint32_t)need * 4);
+        int32_t *map =
+            (int32_t *)ck_realloc(d->colourMap, (uint32_t)d->colourMapLength * 4, (uint32_t)need * 4);
         if (!map) return;
-        for (int32_t i = d->colourMapLength; i < need; ++i) map[i] = -1;
+        for (int32_t i = d->colourMapLength; i < need; ++i)
+            map[i] = -1;
         d->colourMap = map;
         d->colourMapLength = need;
     }

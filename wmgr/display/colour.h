@@ -5,8 +5,8 @@
 #ifndef QV_WMGR_COLOUR_H
 #define QV_WMGR_COLOUR_H
 
-#include <windows.h>
 #include <stdint.h>
+#include <windows.h>
 
 #ifdef __cplusplus
 extern "C" {

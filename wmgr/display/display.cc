@@ -5,12 +5,12 @@
 #include <string.h>
 
 #include "wmgr/core/checkpoint.h"
+#include "wmgr/core/memory.h"
+#include "wmgr/core/trace.h"
 #include "wmgr/display/colour.h"
 #include "wmgr/display/drawctx.h"
 #include "wmgr/display/glyph.h"
-#include "wmgr/core/memory.h"
 #include "wmgr/display/palette.h"
-#include "wmgr/core/trace.h"
 
 namespace {
 
@@ -32,8 +32,7 @@ void readScreen(DisplayRecord *d) {
     d->info.aspectX = GetDeviceCaps(screen, ASPECTX);
     d->info.aspectY = GetDeviceCaps(screen, ASPECTY);
     if (GetDeviceCaps(screen, RASTERCAPS) & RC_PALETTE) {
-        d->info.freePaletteEntries =
-            GetDeviceCaps(screen, SIZEPALETTE) - GetDeviceCaps(screen, NUMRESERVED);
+        d->info.freePaletteEntries = GetDeviceCaps(screen, SIZEPALETTE) - GetDeviceCaps(screen, NUMRESERVED);
         d->info.bitsPerPixel = GetDeviceCaps(screen, BITSPIXEL);
     } else {
         d->info.freePaletteEntries = DS_NO_PALETTE_FREE;

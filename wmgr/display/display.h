@@ -5,8 +5,8 @@
 #ifndef QV_WMGR_DISPLAY_H
 #define QV_WMGR_DISPLAY_H
 
-#include <windows.h>
 #include <stdint.h>
+#include <windows.h>
 
 #include "frame/abi.h"
 
@@ -23,15 +23,15 @@ extern "C" {
 /* Results of ds_attach. */
 enum {
     DS_ATTACH_OK = 0,
-    DS_ATTACH_ALREADY = 1,  /* this module is attached already */
-    DS_ATTACH_MAGIC = 2,    /* the record's magic is not DS_MAGIC */
-    DS_ATTACH_VERSION = 3   /* the record's version is not DS_VERSION */
+    DS_ATTACH_ALREADY = 1, /* this module is attached already */
+    DS_ATTACH_MAGIC = 2,   /* the record's magic is not DS_MAGIC */
+    DS_ATTACH_VERSION = 3  /* the record's version is not DS_VERSION */
 };
 
 /* System levels, from GetVersion. */
 enum {
-    DS_LEVEL_WIN32S = 0,  /* not NT, major version below 4 */
-    DS_LEVEL_WIN95 = 1,   /* not NT, major version 4 or more */
+    DS_LEVEL_WIN32S = 0, /* not NT, major version below 4 */
+    DS_LEVEL_WIN95 = 1,  /* not NT, major version 4 or more */
     DS_LEVEL_NT = 2
 };
 
@@ -55,21 +55,21 @@ typedef struct DisplayRecord {
     uint32_t magic;
     uint32_t version;
     DisplayInfo info;
-    int32_t *colourMap;         /* palette index per colour code - 4096; -1 none */
+    int32_t *colourMap; /* palette index per colour code - 4096; -1 none */
     int32_t colourMapLength;
-    int32_t paletteSize;        /* entries of the shared palette; 0 none */
+    int32_t paletteSize; /* entries of the shared palette; 0 none */
     struct Registry *glyphs;
-    int32_t systemLevel;        /* DS_LEVEL_ */
-    HPALETTE palette;           /* shared palette, null until made */
-    uint32_t reserved;          /* holds its place; never used */
-    LOGPALETTE *logPalette;     /* block the palette is made from, or null */
-    int32_t resetPending;       /* flush the system palette before realising */
+    int32_t systemLevel;    /* DS_LEVEL_ */
+    HPALETTE palette;       /* shared palette, null until made */
+    uint32_t reserved;      /* holds its place; never used */
+    LOGPALETTE *logPalette; /* block the palette is made from, or null */
+    int32_t resetPending;   /* flush the system palette before realising */
     HFONT font;
-    int32_t fontOwned;          /* 1: handed in, deleted by ds_stop */
-    HDC cacheDc;                /* selection cache: the context ... */
-    struct DsPen *cachePen;     /* ... and what was last selected into it */
+    int32_t fontOwned;      /* 1: handed in, deleted by ds_stop */
+    HDC cacheDc;            /* selection cache: the context ... */
+    struct DsPen *cachePen; /* ... and what was last selected into it */
     struct DsBrush *cacheBrush;
-    int32_t cacheMix;           /* last SetROP2 value, or -1 */
+    int32_t cacheMix; /* last SetROP2 value, or -1 */
 } DisplayRecord;
 
 /* Builds this module's own record and attaches to it: 1, or 0 when a

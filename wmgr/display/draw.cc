@@ -112,8 +112,7 @@ void ds_text(DrawCtx *ctx, const char *text, int32_t colour, int32_t background,
     ds_text_n(ctx, text, text ? (int)strlen(text) : 0, colour, background, x, y);
 }
 
-void ds_text_n(DrawCtx *ctx, const char *text, int count, int32_t colour, int32_t background,
-               int x, int y) {
+void ds_text_n(DrawCtx *ctx, const char *text, int count, int32_t colour, int32_t background, int x, int y) {
     if (colour == DS_NO_COLOUR || !text || count <= 0) return;
     if (colour == DS_INVERT) {
         ds_select(ctx->dc, NULL, NULL, DS_MIX_INVERT);

@@ -24,8 +24,7 @@ void ds_invert_pair(DrawCtx *ctx, int32_t a, int32_t b, int x, int y, int width,
 void ds_line(DrawCtx *ctx, int32_t colour, int x1, int y1, int x2, int y2, int style);
 /* Text with its cell's top-left at (x, y); background 4096 is transparent. */
 void ds_text(DrawCtx *ctx, const char *text, int32_t colour, int32_t background, int x, int y);
-void ds_text_n(DrawCtx *ctx, const char *text, int count, int32_t colour, int32_t background,
-               int x, int y);
+void ds_text_n(DrawCtx *ctx, const char *text, int count, int32_t colour, int32_t background, int x, int y);
 void ds_draw_glyph(DrawCtx *ctx, uint32_t id, int32_t colour, int x, int y);
 
 /* Corner flags of buttons: squared instead of cut or rounded. */

@@ -3,9 +3,9 @@
 #include "wmgr/display/drawctx.h"
 
 #include "wmgr/core/checkpoint.h"
-#include "wmgr/display/display.h"
 #include "wmgr/core/list.h"
 #include "wmgr/core/memory.h"
+#include "wmgr/display/display.h"
 #include "wmgr/display/palette.h"
 
 namespace {
@@ -37,10 +37,14 @@ HPEN createPen(int32_t style, COLORREF colour, int level) {
     LOGBRUSH brush = {BS_SOLID, colour, 0};
     const DWORD base = PS_COSMETIC | PS_ENDCAP_FLAT | PS_JOIN_BEVEL;
     switch (style) {
-    case DS_LINE_ALTERNATE: return ExtCreatePen(base | PS_ALTERNATE, 1, &brush, 0, NULL);
-    case DS_LINE_DASH: return ExtCreatePen(base | PS_USERSTYLE, 1, &brush, 4, kDashes[0]);
-    case DS_LINE_DASH_DOT: return ExtCreatePen(base | PS_USERSTYLE, 1, &brush, 4, kDashes[1]);
-    default: return ExtCreatePen(base | PS_SOLID, 1, &brush, 0, NULL);
+    case DS_LINE_ALTERNATE:
+        return ExtCreatePen(base | PS_ALTERNATE, 1, &brush, 0, NULL);
+    case DS_LINE_DASH:
+        return ExtCreatePen(base | PS_USERSTYLE, 1, &brush, 4, kDashes[0]);
+    case DS_LINE_DASH_DOT:
+        return ExtCreatePen(base | PS_USERSTYLE, 1, &brush, 4, kDashes[1]);
+    default:
+        return ExtCreatePen(base | PS_SOLID, 1, &brush, 0, NULL);
     }
 }
 

@@ -6,8 +6,8 @@
 #ifndef QV_WMGR_DRAWCTX_H
 #define QV_WMGR_DRAWCTX_H
 
-#include <windows.h>
 #include <stdint.h>
+#include <windows.h>
 
 #include "frame/abi.h"
 

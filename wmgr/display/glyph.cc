@@ -5,18 +5,16 @@
 #include <stddef.h>
 
 #include "wmgr/core/checkpoint.h"
-#include "wmgr/display/display.h"
 #include "wmgr/core/memory.h"
 #include "wmgr/core/registry.h"
+#include "wmgr/display/display.h"
 
 namespace {
 
 const uint16_t kUp[] = {0x1000, 0x3800, 0x7C00, 0xFE00};
 const uint16_t kDown[] = {0xFE00, 0x7C00, 0x3800, 0x1000};
-const uint16_t kUpDown[] = {0x1000, 0x3800, 0x7C00, 0xFE00, 0x0000,
-                            0xFE00, 0x7C00, 0x3800, 0x1000};
-const uint16_t kCheck[] = {0x0038, 0x0070, 0x20E0, 0x71C0, 0xFB80,
-                           0x7F00, 0x3E00, 0x1C00, 0x0800};
+const uint16_t kUpDown[] = {0x1000, 0x3800, 0x7C00, 0xFE00, 0x0000, 0xFE00, 0x7C00, 0x3800, 0x1000};
+const uint16_t kCheck[] = {0x0038, 0x0070, 0x20E0, 0x71C0, 0xFB80, 0x7F00, 0x3E00, 0x1C00, 0x0800};
 const uint16_t kLeftRight[] = {0x1200, 0x3300, 0x7380, 0xF3C0, 0x7380, 0x3300, 0x1200};
 const uint16_t kLeft[] = {0x1000, 0x3000, 0x7000, 0xF000, 0x7000, 0x3000, 0x1000};
 const uint16_t kRight[] = {0x8000, 0xC000, 0xE000, 0xF000, 0xE000, 0xC000, 0x8000};
@@ -30,9 +28,7 @@ int compareId(intptr_t key, const void *record) {
 
 intptr_t glyphId(const void *record) { return (intptr_t)((const Glyph *)record)->id; }
 
-void giveCacheWord(void *record, void *) {
-    ((Glyph *)record)->cache = (uint32_t *)ck_alloc(kCacheBytes);
-}
+void giveCacheWord(void *record, void *) { ((Glyph *)record)->cache = (uint32_t *)ck_alloc(kCacheBytes); }
 
 void takeCacheWord(void *record, void *) {
     Glyph *g = (Glyph *)record;
@@ -49,15 +45,14 @@ Registry *glyphs() {
 
 }  // namespace
 
-Glyph ds_builtin_glyphs[] = {
-    {DS_GLYPH_UP, kUp, 7, 4, NULL},
-    {DS_GLYPH_DOWN, kDown, 7, 4, NULL},
-    {DS_GLYPH_UP_DOWN, kUpDown, 7, 9, NULL},
-    {DS_GLYPH_CHECK, kCheck, 13, 9, NULL},
-    {DS_GLYPH_LEFT_RIGHT, kLeftRight, 10, 7, NULL},
-    {DS_GLYPH_LEFT, kLeft, 4, 7, NULL},
-    {DS_GLYPH_RIGHT, kRight, 4, 7, NULL},
-    {0, NULL, 0, 0, NULL}};
+Glyph ds_builtin_glyphs[] = {{DS_GLYPH_UP, kUp, 7, 4, NULL},
+                             {DS_GLYPH_DOWN, kDown, 7, 4, NULL},
+                             {DS_GLYPH_UP_DOWN, kUpDown, 7, 9, NULL},
+                             {DS_GLYPH_CHECK, kCheck, 13, 9, NULL},
+                             {DS_GLYPH_LEFT_RIGHT, kLeftRight, 10, 7, NULL},
+                             {DS_GLYPH_LEFT, kLeft, 4, 7, NULL},
+                             {DS_GLYPH_RIGHT, kRight, 4, 7, NULL},
+                             {0, NULL, 0, 0, NULL}};
 
 void ds_glyphs_start(void) {
     DisplayRecord *d = ds_current();

@@ -17,8 +17,7 @@ int64_t clampWidth(int64_t v) {
 const char *measureItem(const char *p, const LayoutWidths *w, int64_t *value);
 
 /* Items up to `closer` (consumed) or the end of the text. */
-const char *measureRun(const char *p, char closer, bool widest, const LayoutWidths *w,
-                       int64_t *value) {
+const char *measureRun(const char *p, char closer, bool widest, const LayoutWidths *w, int64_t *value) {
     int64_t total = 0;
     bool first = true;
     while (*p && *p != closer) {
@@ -50,13 +49,17 @@ const char *measureItem(const char *p, const LayoutWidths *w, int64_t *value) {
         *value = clampWidth(count * unit);
         return p;
     }
-    case '[': return measureRun(p, ']', true, w, value);
-    case '{': return measureRun(p, '}', false, w, value);
+    case '[':
+        return measureRun(p, ']', true, w, value);
+    case '{':
+        return measureRun(p, '}', false, w, value);
     case '~':
         if (*p) c = (unsigned char)*p++;
         *value = w->charWidth(c, w->data);
         return p;
-    default: *value = w->charWidth(c, w->data); return p;
+    default:
+        *value = w->charWidth(c, w->data);
+        return p;
     }
 }
 

@@ -5,16 +5,15 @@
 #include <stddef.h>
 
 #include "wmgr/core/checkpoint.h"
-#include "wmgr/display/display.h"
 #include "wmgr/core/memory.h"
 #include "wmgr/core/trace.h"
+#include "wmgr/display/display.h"
 
 const PALETTEENTRY ds_system_colours[DS_SYSTEM_COLOURS] = {
-    {0, 0, 0, 0},       {128, 0, 0, 0},     {0, 128, 0, 0},     {128, 128, 0, 0},
-    {0, 0, 128, 0},     {128, 0, 128, 0},   {0, 128, 128, 0},   {192, 192, 192, 0},
-    {192, 220, 192, 0}, {166, 202, 240, 0}, {255, 251, 240, 0}, {160, 160, 164, 0},
-    {128, 128, 128, 0}, {255, 0, 0, 0},     {0, 255, 0, 0},     {255, 255, 0, 0},
-    {0, 0, 255, 0},     {255, 0, 255, 0},   {0, 255, 255, 0},   {255, 255, 255, 0}};
+    {0, 0, 0, 0},       {128, 0, 0, 0},     {0, 128, 0, 0},     {128, 128, 0, 0},   {0, 0, 128, 0},
+    {128, 0, 128, 0},   {0, 128, 128, 0},   {192, 192, 192, 0}, {192, 220, 192, 0}, {166, 202, 240, 0},
+    {255, 251, 240, 0}, {160, 160, 164, 0}, {128, 128, 128, 0}, {255, 0, 0, 0},     {0, 255, 0, 0},
+    {255, 255, 0, 0},   {0, 0, 255, 0},     {255, 0, 255, 0},   {0, 255, 255, 0},   {255, 255, 255, 0}};
 
 namespace {
 
@@ -107,7 +106,8 @@ void ds_palette_default_entries(PALETTEENTRY entries[DS_DEFAULT_PALETTE_SIZE]) {
     }
     for (int s = 0; s < DS_SYSTEM_COLOURS; ++s)
         if (slot[s] >= 0) entries[slot[s]] = ds_system_colours[s];
-    for (int i = 0; i < DS_DEFAULT_PALETTE_SIZE; ++i) entries[i].peFlags = 0;
+    for (int i = 0; i < DS_DEFAULT_PALETTE_SIZE; ++i)
+        entries[i].peFlags = 0;
 }
 
 void ds_palette_make_default(void) {
@@ -147,8 +147,7 @@ UINT ds_realize_palette(HDC dc) {
 void ds_set_palette_rgb(uint32_t packed, int32_t index) {
     DisplayRecord *d = ds_current();
     if (!d || !d->palette || index < 0) return;
-    PALETTEENTRY e = {DS_PACKED_RED(packed), DS_PACKED_GREEN(packed), DS_PACKED_BLUE(packed),
-                      PC_RESERVED};
+    PALETTEENTRY e = {DS_PACKED_RED(packed), DS_PACKED_GREEN(packed), DS_PACKED_BLUE(packed), PC_RESERVED};
     AnimatePalette(d->palette, (UINT)index, 1, &e);
 }
 

@@ -7,8 +7,8 @@
 #ifndef QV_WMGR_GADGET_H
 #define QV_WMGR_GADGET_H
 
-#include <windows.h>
 #include <stdint.h>
+#include <windows.h>
 
 #include "frame/abi.h"
 #include "wmgr/menu/menu.h"
@@ -31,14 +31,14 @@ enum {
 
 /* Gadget event codes and the data each passes. */
 enum {
-    WM_GE_INACTIVE = 134,  /* press in, or scroll action on, an inactive gadget; null */
-    WM_GE_PRESS = 256,     /* button press in an area gadget; int32_t[2] x, y (parent client) */
-    WM_GE_TAB = 512,       /* Tab typed in an edit gadget; null */
-    WM_GE_BACKTAB = 513,   /* Shift+Tab; null */
-    WM_GE_ENTER = 514,     /* Enter; null */
-    WM_GE_SCROLLED = 768,  /* the scroll position changed; int32_t new position */
-    WM_GE_THUMB = 769,     /* the thumb is dragged; int32_t position under it (not stored) */
-    WM_GE_CHOSEN = 1024    /* a choice was made in a pop-up's menu; int32_t index */
+    WM_GE_INACTIVE = 134, /* press in, or scroll action on, an inactive gadget; null */
+    WM_GE_PRESS = 256,    /* button press in an area gadget; int32_t[2] x, y (parent client) */
+    WM_GE_TAB = 512,      /* Tab typed in an edit gadget; null */
+    WM_GE_BACKTAB = 513,  /* Shift+Tab; null */
+    WM_GE_ENTER = 514,    /* Enter; null */
+    WM_GE_SCROLLED = 768, /* the scroll position changed; int32_t new position */
+    WM_GE_THUMB = 769,    /* the thumb is dragged; int32_t position under it (not stored) */
+    WM_GE_CHOSEN = 1024   /* a choice was made in a pop-up's menu; int32_t index */
 };
 
 /* Posted by area and pop-up gadgets to their parent: wParam the screen
@@ -53,27 +53,27 @@ enum {
 typedef void(QV_CALL *WmGadgetEventFn)(void *user1, void *user2, int32_t code, void *data);
 
 typedef struct WmGadget {
-    HWND hwnd;              /* stays set after closing; parent tells whether open */
+    HWND hwnd;                   /* stays set after closing; parent tells whether open */
     int32_t x, y, width, height; /* in the parent window's client coordinates */
-    int32_t kind;           /* WM_GADGET_ */
-    int32_t active;         /* inactive gadgets report presses as WM_GE_INACTIVE */
+    int32_t kind;                /* WM_GADGET_ */
+    int32_t active;              /* inactive gadgets report presses as WM_GE_INACTIVE */
     WmGadgetEventFn eventFn;
     void *user1;
     void *user2;
     struct WmWindow *parent; /* while open; null while closed */
-    void *data;             /* the kind's data, just after the record */
+    void *data;              /* the kind's data, just after the record */
     int32_t dataSize;
 } WmGadget;
 
 typedef struct WmEditData {
-    WNDPROC previousProc;   /* of the native edit control */
-    char *text;             /* buffer, null until text is set */
-    int32_t size;           /* buffer size in bytes */
+    WNDPROC previousProc; /* of the native edit control */
+    char *text;           /* buffer, null until text is set */
+    int32_t size;         /* buffer size in bytes */
 } WmEditData;
 
 typedef struct WmScrollData {
-    int32_t total;          /* initially 100 */
-    int32_t visible;        /* initially 0 */
+    int32_t total;   /* initially 100 */
+    int32_t visible; /* initially 0 */
     int32_t position;
     int32_t horizontal;
 } WmScrollData;
@@ -83,10 +83,10 @@ typedef const char *(QV_CALL *WmPopupNameFn)(void *data, int32_t index);
 
 typedef struct WmPopupData {
     WmPopupCountFn count;
-    void *data;             /* passed to the count and name functions */
+    void *data; /* passed to the count and name functions */
     struct PmMenu *menu;
     int32_t choice;
-    int32_t centre;         /* open the menu on the gadget's centre */
+    int32_t centre; /* open the menu on the gadget's centre */
 } WmPopupData;
 
 typedef void(QV_CALL *WmGlResizeFn)(struct WmGadget *g, void *user, int32_t width, int32_t height);
@@ -96,8 +96,8 @@ typedef struct WmGlData {
     WmGlResizeFn resize;
     WmGlPaintFn paint;
     void *user;
-    int32_t rgba;           /* RGBA pixels, else colour index */
-    int32_t colourBits;     /* kept; the pixel format does not ask for them */
+    int32_t rgba;       /* RGBA pixels, else colour index */
+    int32_t colourBits; /* kept; the pixel format does not ask for them */
     int32_t depthBits;
     HGLRC context;
     HDC dc;
@@ -110,8 +110,7 @@ WmGadget *wm_gadget_new_edit(void);
 WmGadget *wm_gadget_new_scroller(int32_t horizontal);
 /* The menu is made with the data value and the name function, left-aligned
  * items and the standard item drawing. */
-WmGadget *wm_gadget_new_popup(WmPopupCountFn count, WmPopupNameFn name, void *data,
-                              int32_t centre);
+WmGadget *wm_gadget_new_popup(WmPopupCountFn count, WmPopupNameFn name, void *data, int32_t centre);
 WmGadget *wm_gadget_new_gl(WmGlResizeFn resize, WmGlPaintFn paint, void *user, int32_t rgba,
                            int32_t colourBits, int32_t depthBits);
 /* Closes an open gadget, then frees its menu, its text and the record. */
@@ -121,8 +120,7 @@ void wm_gadget_set_event_fn(WmGadget *g, WmGadgetEventFn fn, void *user1);
 void wm_gadget_set_user2(WmGadget *g, void *value);
 void wm_gadget_set_rect(WmGadget *g, int32_t x, int32_t y, int32_t width, int32_t height);
 /* Any out may be null. */
-void wm_gadget_get_rect(const WmGadget *g, int32_t *x, int32_t *y, int32_t *width,
-                        int32_t *height);
+void wm_gadget_get_rect(const WmGadget *g, int32_t *x, int32_t *y, int32_t *width, int32_t *height);
 void wm_gadget_set_active(WmGadget *g, int32_t active);
 int32_t wm_gadget_active(const WmGadget *g);
 
@@ -174,8 +172,7 @@ void wm_gadgets_start(void);
 
 /* The parent window's handling of gadget messages (the private press
  * message, scroll bars, edit colours): 1 with *result set when handled. */
-int wm_gadget_parent_message(struct WmWindow *window, UINT msg, WPARAM wp, LPARAM lp,
-                             LRESULT *result);
+int wm_gadget_parent_message(struct WmWindow *window, UINT msg, WPARAM wp, LPARAM lp, LRESULT *result);
 
 /* Procedures of the "Immediate" and "OpenGL" classes and of subclassed edit
  * controls. */

@@ -3,8 +3,7 @@
 #include "wmgr/gadgets/gadget_kinds.h"
 #include "wmgr/windows/window.h"
 
-LRESULT CALLBACK wm_gadget_area_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
-{
+LRESULT CALLBACK wm_gadget_area_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
@@ -16,8 +15,7 @@ LRESULT CALLBACK wm_gadget_area_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
     }
 }
 
-void wm_area_pressed(WmGadget *g, WmWindow *parent, WPARAM wp)
-{
+void wm_area_pressed(WmGadget *g, WmWindow *parent, WPARAM wp) {
     POINT p = {(int16_t)LOWORD(wp), (int16_t)HIWORD(wp)};
     ScreenToClient(parent->hwnd, &p);
     int32_t position[2] = {p.x, p.y};

@@ -5,22 +5,18 @@
 #include <GL/gl.h>
 
 #include "wmgr/core/checkpoint.h"
-#include "wmgr/windows/events.h"
-#include "wmgr/gadgets/gadget_kinds.h"
 #include "wmgr/display/palette.h"
+#include "wmgr/gadgets/gadget_kinds.h"
+#include "wmgr/windows/events.h"
 #include "wmgr/windows/pointer.h"
 #include "wmgr/windows/window.h"
 
 /* Draw to a window, OpenGL support, double buffer. */
 #define GL_GADGET_PIXEL_FLAGS (PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER)
 
-static int gl_current(const WmGlData *d)
-{
-    return d->context && wglMakeCurrent(d->dc, d->context);
-}
+static int gl_current(const WmGlData *d) { return d->context && wglMakeCurrent(d->dc, d->context); }
 
-static void gl_realize(HDC dc)
-{
+static void gl_realize(HDC dc) {
     CK_CATCH();
     ds_realize_palette(dc);
     CK_RETURN();
@@ -28,62 +24,49 @@ static void gl_realize(HDC dc)
 
 /* A window whose pixel format cannot be had keeps no rendering context: it
  * paints nothing and cannot be made current. */
-static void gl_create(WmGlData *d, HWND hwnd)
-{
+static void gl_create(WmGlData *d, HWND hwnd) {
     d->dc = GetDC(hwnd);
-    if (!d->dc)
-        return;
+    if (!d->dc) return;
     PIXELFORMATDESCRIPTOR pfd = {0};
     pfd.nSize = sizeof pfd;
     pfd.nVersion = 1;
     pfd.dwFlags = GL_GADGET_PIXEL_FLAGS;
     pfd.iPixelType = d->rgba ? PFD_TYPE_RGBA : PFD_TYPE_COLORINDEX;
     int format = ChoosePixelFormat(d->dc, &pfd);
-    if (format)
-        SetPixelFormat(d->dc, format, &pfd);
+    if (format) SetPixelFormat(d->dc, format, &pfd);
     gl_realize(d->dc);
     d->context = wglCreateContext(d->dc);
 }
 
-static void gl_destroy(WmGlData *d, HWND hwnd)
-{
+static void gl_destroy(WmGlData *d, HWND hwnd) {
     if (d->context) {
-        if (wglGetCurrentContext() == d->context)
-            wglMakeCurrent(NULL, NULL);
+        if (wglGetCurrentContext() == d->context) wglMakeCurrent(NULL, NULL);
         wglDeleteContext(d->context);
     }
-    if (d->dc)
-        ReleaseDC(hwnd, d->dc);
+    if (d->dc) ReleaseDC(hwnd, d->dc);
     d->context = NULL;
     d->dc = NULL;
 }
 
-static LRESULT gl_size(WmGadget *g, WmGlData *d, LPARAM lp)
-{
+static LRESULT gl_size(WmGadget *g, WmGlData *d, LPARAM lp) {
     int32_t width = LOWORD(lp), height = HIWORD(lp);
-    if (gl_current(d))
-        glViewport(0, 0, width, height);
-    if (d->resize)
-        d->resize(g, d->user, width, height);
+    if (gl_current(d)) glViewport(0, 0, width, height);
+    if (d->resize) d->resize(g, d->user, width, height);
     return 0;
 }
 
-static LRESULT gl_paint(WmGadget *g, WmGlData *d, HWND hwnd)
-{
+static LRESULT gl_paint(WmGadget *g, WmGlData *d, HWND hwnd) {
     PAINTSTRUCT ps;
     BeginPaint(hwnd, &ps);
-    if (d->paint && gl_current(d))
-        d->paint(g, d->user);
+    if (d->paint && gl_current(d)) d->paint(g, d->user);
     EndPaint(hwnd, &ps);
     return 0;
 }
 
-LRESULT CALLBACK wm_gadget_gl_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
-{
+LRESULT CALLBACK wm_gadget_gl_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     WmGadget *g = wm_gadget_from_handle(hwnd);
     WmGlData *d = (WmGlData *)wm_gadget_kind_data(g, WM_GADGET_GL);
-    if (!d)
-        return DefWindowProcA(hwnd, msg, wp, lp);
+    if (!d) return DefWindowProcA(hwnd, msg, wp, lp);
     switch (msg) {
     case WM_CREATE:
         gl_create(d, hwnd);
@@ -102,8 +85,7 @@ LRESULT CALLBACK wm_gadget_gl_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
     case WM_MBUTTONUP:
     case WM_RBUTTONDOWN:
     case WM_RBUTTONUP:
-        if (g->parent && g->parent->input && wm_takes_input(g->parent))
-            wm_input_mouse(g->parent->input, msg);
+        if (g->parent && g->parent->input && wm_takes_input(g->parent)) wm_input_mouse(g->parent->input, msg);
         break;
     default:
         break;
@@ -111,15 +93,12 @@ LRESULT CALLBACK wm_gadget_gl_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
     return DefWindowProcA(hwnd, msg, wp, lp);
 }
 
-int32_t wm_gl_make_current(WmGadget *g)
-{
+int32_t wm_gl_make_current(WmGadget *g) {
     WmGlData *d = (WmGlData *)wm_gadget_kind_data(g, WM_GADGET_GL);
     return d && g->parent && gl_current(d) ? 1 : 0;
 }
 
-void wm_gl_swap(WmGadget *g)
-{
+void wm_gl_swap(WmGadget *g) {
     WmGlData *d = (WmGlData *)wm_gadget_kind_data(g, WM_GADGET_GL);
-    if (d && g->parent && d->dc)
-        SwapBuffers(d->dc);
+    if (d && g->parent && d->dc) SwapBuffers(d->dc);
 }

@@ -29,8 +29,7 @@ int32_t wm_scroll_clamp(int32_t total, int32_t visible, int32_t position);
 /* The clamped position that scroll code `code` leads to from `position`
  * (`thumb`: the position a thumb code carries).  A thumb track, like any
  * code not listed above, keeps the position. */
-int32_t wm_scroll_target(int32_t total, int32_t visible, int32_t position, int32_t code,
-                         int32_t thumb);
+int32_t wm_scroll_target(int32_t total, int32_t visible, int32_t position, int32_t code, int32_t thumb);
 
 #ifdef __cplusplus
 }

@@ -4,39 +4,34 @@
 #include "wmgr/menu/menu.h"
 
 #include "wmgr/core/checkpoint.h"
-#include "wmgr/display/display.h"
 #include "wmgr/core/memory.h"
+#include "wmgr/display/display.h"
 
 /* Registered once per module, on the first run, and never unregistered. */
 static int pm_class_ready;
 
-PmMenu *pm_new(void *data)
-{
+PmMenu *pm_new(void *data) {
     CK_OPERATION(NULL);
     PmMenu *menu = (PmMenu *)ck_alloc(sizeof(PmMenu));
     menu->data = data;
     CK_RETURN(menu);
 }
 
-void pm_free(PmMenu *menu)
-{
-    if (menu)
-        ck_free(menu, sizeof(PmMenu));
+void pm_free(PmMenu *menu) {
+    if (menu) ck_free(menu, sizeof(PmMenu));
 }
 
 void pm_set_count(PmMenu *menu, int32_t count) { menu->count = count; }
 void pm_set_current(PmMenu *menu, int32_t index) { menu->current = index; }
 void pm_set_data(PmMenu *menu, void *value) { menu->data = value; }
 
-void pm_set_drawing(PmMenu *menu, PmDrawFn draw, PmMeasureFn measure, void *value)
-{
+void pm_set_drawing(PmMenu *menu, PmDrawFn draw, PmMeasureFn measure, void *value) {
     menu->draw = draw;
     menu->measure = measure;
     menu->drawValue = value ? value : menu->data;
 }
 
-void pm_set_naming(PmMenu *menu, PmNameFn name, int32_t align)
-{
+void pm_set_naming(PmMenu *menu, PmNameFn name, int32_t align) {
     menu->name = name;
     menu->align = align;
     menu->draw = pm_standard_draw;
@@ -46,11 +41,9 @@ void pm_set_naming(PmMenu *menu, PmNameFn name, int32_t align)
 
 /* Measures the items and places the window: 0 when the menu does not fit
  * (or has nothing to measure and draw its items with). */
-static int pm_place(PmMenu *menu, int32_t x, int32_t y)
-{
+static int pm_place(PmMenu *menu, int32_t x, int32_t y) {
     DisplayInfo *info = ds_info();
-    if (!info || !menu->measure || !menu->draw)
-        return 0;
+    if (!info || !menu->measure || !menu->draw) return 0;
     int32_t itemWidth = 0, itemHeight = 0;
     menu->measure(menu->drawValue, &itemWidth, &itemHeight);
     PmLayout layout = {0};
@@ -62,8 +55,7 @@ static int pm_place(PmMenu *menu, int32_t x, int32_t y)
     layout.current = menu->current;
     layout.x = x;
     layout.y = y;
-    if (!pm_layout(&layout))
-        return 0;
+    if (!pm_layout(&layout)) return 0;
     menu->itemWidth = itemWidth;
     menu->itemHeight = itemHeight;
     menu->x = layout.left;
@@ -79,10 +71,8 @@ static int pm_place(PmMenu *menu, int32_t x, int32_t y)
 /* A class of the same name registered already with this instance (by the
  * host's copy of the library, whose procedure reads the same record) is
  * as good as our own. */
-static void pm_register_class(HINSTANCE instance)
-{
-    if (pm_class_ready)
-        return;
+static void pm_register_class(HINSTANCE instance) {
+    if (pm_class_ready) return;
     WNDCLASSA wc = {0};
     wc.style = CS_SAVEBITS;
     wc.lpfnWndProc = pm_window_proc;
@@ -93,30 +83,26 @@ static void pm_register_class(HINSTANCE instance)
     pm_class_ready = 1;
 }
 
-static void pm_free_offscreen(void *menu, void *unused)
-{
+static void pm_free_offscreen(void *menu, void *unused) {
     (void)unused;
     PmMenu *m = (PmMenu *)menu;
     ds_bitmap_free(m->offscreen);
     m->offscreen = NULL;
 }
 
-static void pm_destroy_window(void *menu, void *unused)
-{
+static void pm_destroy_window(void *menu, void *unused) {
     (void)unused;
     PmMenu *m = (PmMenu *)menu;
     DestroyWindow(m->hwnd);
     m->hwnd = NULL;
 }
 
-static void pm_release_ctx(void *menu, void *unused)
-{
+static void pm_release_ctx(void *menu, void *unused) {
     (void)unused;
     ds_drawctx_done(&((PmMenu *)menu)->ctx);
 }
 
-static void pm_release_capture(void *unused1, void *unused2)
-{
+static void pm_release_capture(void *unused1, void *unused2) {
     (void)unused1;
     (void)unused2;
     ReleaseCapture();
@@ -125,29 +111,25 @@ static void pm_release_capture(void *unused1, void *unused2)
 /* Takes the menu window's messages until a button is released.  While the
  * pointer rests in a scroll margin the loop does not wait, so the list
  * scrolls one item per pass. */
-static void pm_loop(PmMenu *menu)
-{
+static void pm_loop(PmMenu *menu) {
     int scrolling = 0;
     for (;;) {
         MSG msg;
         menu->lastEvent = PM_EVENT_NONE;
         if (scrolling) {
-            if (PeekMessageA(&msg, menu->hwnd, 0, 0, PM_REMOVE))
-                DispatchMessageA(&msg);
+            if (PeekMessageA(&msg, menu->hwnd, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
         } else {
             BOOL got = GetMessageA(&msg, menu->hwnd, 0, 0);
             if (got == 0 || got == -1) {
                 /* A quit request or a dead window ends the menu without a
                  * choice; the quit is left for the caller's loop. */
-                if (got == 0)
-                    PostQuitMessage((int)msg.wParam);
+                if (got == 0) PostQuitMessage((int)msg.wParam);
                 menu->highlighted = -1;
                 return;
             }
             DispatchMessageA(&msg);
         }
-        if (menu->lastEvent == PM_EVENT_RELEASED)
-            return;
+        if (menu->lastEvent == PM_EVENT_RELEASED) return;
         if (menu->lastEvent == PM_EVENT_MOVED || scrolling)
             scrolling = pm_track(menu, menu->pointerX, menu->pointerY);
     }
@@ -156,22 +138,19 @@ static void pm_loop(PmMenu *menu)
 /* Makes the off-screen bitmap and the window, runs the loop and takes it
  * all down again; a failure on the way gives PM_NO_FIT after the undo
  * actions. */
-static int32_t pm_run_window(PmMenu *menu)
-{
+static int32_t pm_run_window(PmMenu *menu) {
     CK_CATCH(PM_NO_FIT);
     menu->offscreen = ds_bitmap_new(menu->width, menu->height, 0);
-    if (!menu->offscreen)
-        ck_fail(CK_ERR_RESOURCE);
+    if (!menu->offscreen) ck_fail(CK_ERR_RESOURCE);
     ck_action(pm_free_offscreen, menu, NULL);
     pm_draw_menu(menu, &menu->offscreen->ctx);
 
     pm_register_class(menu->instance);
-    menu->hwnd = ck_fault_point() ? NULL
-                                  : CreateWindowExA(0, PM_CLASS, NULL, WS_POPUP, menu->x, menu->y,
-                                                    menu->width, menu->height, NULL, NULL,
-                                                    menu->instance, NULL);
-    if (!menu->hwnd)
-        ck_fail(CK_ERR_RESOURCE);
+    menu->hwnd = ck_fault_point()
+                     ? NULL
+                     : CreateWindowExA(0, PM_CLASS, NULL, WS_POPUP, menu->x, menu->y, menu->width,
+                                       menu->height, NULL, NULL, menu->instance, NULL);
+    if (!menu->hwnd) ck_fail(CK_ERR_RESOURCE);
     ck_action(pm_destroy_window, menu, NULL);
     SetWindowLongPtrA(menu->hwnd, GWLP_USERDATA, (LONG_PTR)menu);
     ds_drawctx_init(&menu->ctx, NULL, menu->hwnd, 0);
@@ -192,25 +171,20 @@ static int32_t pm_run_window(PmMenu *menu)
     return menu->highlighted;
 }
 
-int32_t pm_run(PmMenu *menu, int32_t x, int32_t y)
-{
-    if (menu->count <= 0)
-        return PM_NONE;
-    if (!pm_place(menu, x, y))
-        return PM_NO_FIT;
+int32_t pm_run(PmMenu *menu, int32_t x, int32_t y) {
+    if (menu->count <= 0) return PM_NONE;
+    if (!pm_place(menu, x, y)) return PM_NO_FIT;
     return pm_run_window(menu);
 }
 
-int32_t pm_run_with_instance(PmMenu *menu, HINSTANCE instance, int32_t x, int32_t y)
-{
+int32_t pm_run_with_instance(PmMenu *menu, HINSTANCE instance, int32_t x, int32_t y) {
     menu->instance = instance;
     return pm_run(menu, x, y);
 }
 
 /* Painting runs inside the system's call of the procedure: a failure is
  * stopped here instead of unwinding through it. */
-static void pm_paint_on(PmMenu *menu, HDC dc)
-{
+static void pm_paint_on(PmMenu *menu, HDC dc) {
     DrawCtx ctx;
     CK_CATCH();
     ds_drawctx_init(&ctx, dc, NULL, 0);
@@ -219,21 +193,17 @@ static void pm_paint_on(PmMenu *menu, HDC dc)
     CK_RETURN();
 }
 
-static LRESULT pm_on_paint(PmMenu *menu, HWND hwnd)
-{
+static LRESULT pm_on_paint(PmMenu *menu, HWND hwnd) {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(hwnd, &ps);
-    if (dc)
-        pm_paint_on(menu, dc);
+    if (dc) pm_paint_on(menu, dc);
     EndPaint(hwnd, &ps);
     return 0;
 }
 
-LRESULT CALLBACK pm_window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
-{
+LRESULT CALLBACK pm_window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     PmMenu *menu = (PmMenu *)GetWindowLongPtrA(hwnd, GWLP_USERDATA);
-    if (!menu)
-        return DefWindowProcA(hwnd, msg, wp, lp);
+    if (!menu) return DefWindowProcA(hwnd, msg, wp, lp);
     switch (msg) {
     case WM_DESTROY:
         ds_drawctx_done(&menu->ctx);

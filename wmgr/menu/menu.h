@@ -8,8 +8,8 @@
 #ifndef QV_WMGR_MENU_H
 #define QV_WMGR_MENU_H
 
-#include <windows.h>
 #include <stdint.h>
+#include <windows.h>
 
 #include "frame/abi.h"
 #include "wmgr/display/bitmap.h"
@@ -22,7 +22,7 @@ extern "C" {
 
 /* Item states given to the draw function. */
 enum {
-    PM_ITEM_PLAIN = 0,       /* the whole menu is drawn */
+    PM_ITEM_PLAIN = 0, /* the whole menu is drawn */
     PM_ITEM_HIGHLIGHTED = 1,
     PM_ITEM_UNHIGHLIGHTED = 2
 };
@@ -32,8 +32,8 @@ enum { PM_ALIGN_LEFT = 0, PM_ALIGN_CENTRE = 1, PM_ALIGN_RIGHT = 2 };
 
 /* Results of pm_run besides a chosen index. */
 enum {
-    PM_NONE = -1,    /* no items, or released outside the items */
-    PM_NO_FIT = -2   /* too wide for the screen, or a resource failed */
+    PM_NONE = -1,  /* no items, or released outside the items */
+    PM_NO_FIT = -2 /* too wide for the screen, or a resource failed */
 };
 
 /* Last event seen by the menu window. */
@@ -41,32 +41,32 @@ enum { PM_EVENT_NONE = 0, PM_EVENT_MOVED = 1, PM_EVENT_RELEASED = 2 };
 
 #define PM_CLASS "PopupMenu"
 
-typedef void(QV_CALL *PmDrawFn)(void *value, int32_t index, DrawCtx *ctx, int32_t x, int32_t y,
-                                int32_t width, int32_t height, int32_t state);
+typedef void(QV_CALL *PmDrawFn)(void *value, int32_t index, DrawCtx *ctx, int32_t x, int32_t y, int32_t width,
+                                int32_t height, int32_t state);
 typedef void(QV_CALL *PmMeasureFn)(void *value, int32_t *itemWidth, int32_t *itemHeight);
 typedef const char *(QV_CALL *PmNameFn)(void *data, int32_t index);
 
 typedef struct PmMenu {
-    void *data;              /* passed to the name function */
+    void *data; /* passed to the name function */
     int32_t count;
-    int32_t current;         /* placed under the pointer when the menu opens */
-    void *drawValue;         /* passed to draw and measure; the menu for the standard ones */
+    int32_t current; /* placed under the pointer when the menu opens */
+    void *drawValue; /* passed to draw and measure; the menu for the standard ones */
     PmDrawFn draw;
     PmMeasureFn measure;
     PmNameFn name;
-    int32_t align;           /* PM_ALIGN_, for the standard draw function */
-    int32_t x, y;            /* screen position of the menu window */
+    int32_t align; /* PM_ALIGN_, for the standard draw function */
+    int32_t x, y;  /* screen position of the menu window */
     int32_t width, height;
     int32_t itemWidth, itemHeight;
-    int32_t visible;         /* items the window shows */
-    int32_t first;           /* first visible item */
-    int32_t highlighted;     /* -1 when none; the result */
-    DrawCtx ctx;             /* on the menu window */
-    BitmapCtx *offscreen;    /* drawn into while scrolling */
-    HINSTANCE instance;      /* registers the class and creates the window */
+    int32_t visible;      /* items the window shows */
+    int32_t first;        /* first visible item */
+    int32_t highlighted;  /* -1 when none; the result */
+    DrawCtx ctx;          /* on the menu window */
+    BitmapCtx *offscreen; /* drawn into while scrolling */
+    HINSTANCE instance;   /* registers the class and creates the window */
     HWND hwnd;
     int32_t pointerX, pointerY; /* client position of the last move */
-    int32_t lastEvent;       /* PM_EVENT_ */
+    int32_t lastEvent;          /* PM_EVENT_ */
 } PmMenu;
 
 /* A zeroed menu holding the data value, or null when memory ran out. */
@@ -93,8 +93,8 @@ int32_t pm_run_with_instance(PmMenu *menu, HINSTANCE instance, int32_t x, int32_
  * functions. */
 void pm_draw_menu(PmMenu *menu, DrawCtx *ctx);
 void pm_draw_item(PmMenu *menu, DrawCtx *ctx, int32_t index, int32_t state);
-void QV_CALL pm_standard_draw(void *menu, int32_t index, DrawCtx *ctx, int32_t x, int32_t y,
-                              int32_t width, int32_t height, int32_t state);
+void QV_CALL pm_standard_draw(void *menu, int32_t index, DrawCtx *ctx, int32_t x, int32_t y, int32_t width,
+                              int32_t height, int32_t state);
 void QV_CALL pm_standard_measure(void *menu, int32_t *itemWidth, int32_t *itemHeight);
 /* Follows the pointer at client (x, y): highlights the item under it and
  * scrolls one item when it lies in a margin; 1 when the list scrolled. */

@@ -24,8 +24,8 @@ typedef struct PmLayout {
     /* given */
     int32_t screenWidth, screenHeight;
     int32_t itemWidth, itemHeight;
-    int32_t count, current;   /* the current item is placed under (x, y) */
-    int32_t x, y;             /* requested screen position */
+    int32_t count, current; /* the current item is placed under (x, y) */
+    int32_t x, y;           /* requested screen position */
     /* computed */
     int32_t left, top, width, height;
     int32_t visible, first;
@@ -37,8 +37,8 @@ int pm_layout(PmLayout *layout);
 
 /* The item under client point (x, y) of a menu window `height` high, or -1;
  * *direction is -1 above the item area, +1 below it, else 0. */
-int32_t pm_hit_item(int32_t x, int32_t y, int32_t width, int32_t height, int32_t itemHeight,
-                    int32_t first, int32_t count, int32_t *direction);
+int32_t pm_hit_item(int32_t x, int32_t y, int32_t width, int32_t height, int32_t itemHeight, int32_t first,
+                    int32_t count, int32_t *direction);
 /* The first visible item after one scroll step in `direction`, or `first`
  * itself when the list cannot move that way. */
 int32_t pm_scroll_first(int32_t first, int32_t direction, int32_t count, int32_t visible);

@@ -43,8 +43,8 @@ typedef struct WmCommands {
 enum {
     WM_CMD_DONE = 0,
     WM_CMD_VETOED = 1,
-    WM_CMD_UNKNOWN = 2,  /* no record has the id */
-    WM_CMD_NONE = 3,     /* id 0 */
+    WM_CMD_UNKNOWN = 2, /* no record has the id */
+    WM_CMD_NONE = 3,    /* id 0 */
     WM_CMD_FAILED = 4
 };
 

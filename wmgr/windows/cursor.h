@@ -23,9 +23,9 @@ enum {
 
 typedef struct WmCursorCache {
     int32_t uses;
-    uint8_t *planes;     /* mask plane, then image plane */
+    uint8_t *planes; /* mask plane, then image plane */
     int32_t planesSize;
-    void *handle;        /* HCURSOR */
+    void *handle; /* HCURSOR */
 } WmCursorCache;
 
 /* Caller-owned tables of these end with number 0.  Each row is a shape
@@ -62,8 +62,7 @@ void wm_cursor_release(WmCursor *cursor, struct WmInput *input);
  * `height` rows) of a native cursor of the given size from a record,
  * doubling every pixel across and down.  Rows that do not fit are left
  * transparent. */
-void wm_cursor_planes(const WmCursor *cursor, int32_t width, int32_t height, uint8_t *mask,
-                      uint8_t *image);
+void wm_cursor_planes(const WmCursor *cursor, int32_t width, int32_t height, uint8_t *mask, uint8_t *image);
 
 #ifdef __cplusplus
 }

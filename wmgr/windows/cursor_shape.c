@@ -9,15 +9,12 @@
 static const uint8_t wm_double_nibble[16] = {0x00, 0x03, 0x0C, 0x0F, 0x30, 0x33, 0x3C, 0x3F,
                                              0xC0, 0xC3, 0xCC, 0xCF, 0xF0, 0xF3, 0xFC, 0xFF};
 
-static void wm_double_word(uint16_t word, uint8_t out[4])
-{
+static void wm_double_word(uint16_t word, uint8_t out[4]) {
     for (int i = 0; i < 4; i++)
         out[i] = wm_double_nibble[(word >> (12 - 4 * i)) & 0xF];
 }
 
-void wm_cursor_planes(const WmCursor *cursor, int32_t width, int32_t height, uint8_t *mask,
-                      uint8_t *image)
-{
+void wm_cursor_planes(const WmCursor *cursor, int32_t width, int32_t height, uint8_t *mask, uint8_t *image) {
     int32_t rowBytes = (width + 7) / 8;
     memset(mask, 0xFF, (size_t)(rowBytes * height));
     memset(image, 0, (size_t)(rowBytes * height));

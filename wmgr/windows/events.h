@@ -4,8 +4,8 @@
 #ifndef QV_WMGR_EVENTS_H
 #define QV_WMGR_EVENTS_H
 
-#include <windows.h>
 #include <stdint.h>
+#include <windows.h>
 
 #include "frame/abi.h"
 

@@ -19,8 +19,7 @@ typedef struct WmGadgetHooks {
     WNDPROC areaProc; /* procedure of "Immediate" windows */
     WNDPROC glProc;   /* procedure of "OpenGL" windows */
     /* A parent window's gadget messages: 1 with *result set when handled. */
-    int (*parentMessage)(struct WmWindow *window, UINT msg, WPARAM wp, LPARAM lp,
-                         LRESULT *result);
+    int (*parentMessage)(struct WmWindow *window, UINT msg, WPARAM wp, LPARAM lp, LRESULT *result);
 } WmGadgetHooks;
 
 /* Installs the hooks (copied); null clears them. */

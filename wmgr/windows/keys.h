@@ -12,15 +12,15 @@ extern "C" {
 /* Special key codes; characters from the keyboard layout are their own
  * codes (sign-extended from 8 bits, so receivers use the low 16 bits). */
 enum {
-    WM_KEY_F1 = 0x1001,         /* F1..F12 are 0x1001..0x100C */
+    WM_KEY_F1 = 0x1001, /* F1..F12 are 0x1001..0x100C */
     WM_KEY_LEFT = 0x1010,
     WM_KEY_RIGHT = 0x1011,
     WM_KEY_UP = 0x1012,
     WM_KEY_DOWN = 0x1013,
     WM_KEY_DELETE = 0x1020,
     WM_KEY_HELP = 0x1021,
-    WM_KEY_DIGIT0 = 0x1030,     /* main-keyboard digits 0x1030..0x1039 */
-    WM_KEY_PAD0 = 0x1040,       /* keypad digits 0x1040..0x1049 */
+    WM_KEY_DIGIT0 = 0x1030, /* main-keyboard digits 0x1030..0x1039 */
+    WM_KEY_PAD0 = 0x1040,   /* keypad digits 0x1040..0x1049 */
     WM_KEY_PAD_DIVIDE = 0x1052,
     WM_KEY_PAD_MULTIPLY = 0x1053,
     WM_KEY_PAD_SUBTRACT = 0x1054,

@@ -4,51 +4,45 @@
 #include "wmgr/windows/pointer.h"
 
 #include "wmgr/core/checkpoint.h"
-#include "wmgr/windows/cursor.h"
 #include "wmgr/core/memory.h"
 #include "wmgr/core/pool.h"
 #include "wmgr/core/registry.h"
+#include "wmgr/windows/cursor.h"
 #include "wmgr/windows/window.h"
 #include "wmgr/windows/winmgr.h"
 
 /* --- defaults ------------------------------------------------------------ */
 
-static int32_t QV_CALL area_no_hit(WmArea *area, int32_t x, int32_t y)
-{
+static int32_t QV_CALL area_no_hit(WmArea *area, int32_t x, int32_t y) {
     (void)area;
     (void)x;
     (void)y;
     return 0;
 }
 
-static void QV_CALL area_begin(WmArea *area, int32_t x, int32_t y)
-{
+static void QV_CALL area_begin(WmArea *area, int32_t x, int32_t y) {
     area->startX = area->x = x;
     area->startY = area->y = y;
 }
 
-static void QV_CALL area_track(WmArea *area, int32_t x, int32_t y)
-{
+static void QV_CALL area_track(WmArea *area, int32_t x, int32_t y) {
     area->x = x;
     area->y = y;
 }
 
-static void QV_CALL handler_nothing(WmHandler *handler, WmArea *area)
-{
+static void QV_CALL handler_nothing(WmHandler *handler, WmArea *area) {
     (void)handler;
     (void)area;
 }
 
-void wm_area_init(WmArea *area)
-{
+void wm_area_init(WmArea *area) {
     area->magic = WM_AREA_MAGIC;
     area->hit = area_no_hit;
     area->begin = area_begin;
     area->track = area_track;
 }
 
-void wm_handler_init(WmHandler *handler)
-{
+void wm_handler_init(WmHandler *handler) {
     handler->magic = WM_HANDLER_MAGIC;
     handler->flags = 0;
     handler->attach = handler->detach = handler->press = handler->drag = handler_nothing;
@@ -64,8 +58,7 @@ void wm_handler_init(WmHandler *handler)
 static Pool *cache_pool;
 static int32_t cache_pool_users;
 
-static void release_cache_pool(void *unused1, void *unused2)
-{
+static void release_cache_pool(void *unused1, void *unused2) {
     (void)unused1;
     (void)unused2;
     if (--cache_pool_users == 0) {
@@ -74,35 +67,27 @@ static void release_cache_pool(void *unused1, void *unused2)
     }
 }
 
-static int cursor_compare(intptr_t key, const void *record)
-{
+static int cursor_compare(intptr_t key, const void *record) {
     uint32_t a = (uint32_t)key, b = ((const WmCursor *)record)->number;
     return a < b ? -1 : a > b;
 }
 
-static intptr_t cursor_key(const void *record)
-{
-    return (intptr_t)((const WmCursor *)record)->number;
-}
+static intptr_t cursor_key(const void *record) { return (intptr_t)((const WmCursor *)record)->number; }
 
-static void build_hook(void *record, void *context)
-{
+static void build_hook(void *record, void *context) {
     wm_cursor_build((WmCursor *)record, (WmInput *)context);
 }
 
-static void release_hook(void *record, void *context)
-{
+static void release_hook(void *record, void *context) {
     wm_cursor_release((WmCursor *)record, (WmInput *)context);
 }
 
-static void free_registry_action(void *registry, void *unused)
-{
+static void free_registry_action(void *registry, void *unused) {
     (void)unused;
     reg_free((Registry *)registry);
 }
 
-WmInput *wm_input_new(void)
-{
+WmInput *wm_input_new(void) {
     WmInput *input;
     CK_OPERATION(NULL);
     input = (WmInput *)ck_alloc(sizeof *input);
@@ -112,24 +97,20 @@ WmInput *wm_input_new(void)
     list_init(&input->cursorBindings);
     input->stack[0].count = 1;
 
-    if (!cache_pool && !(cache_pool = pool_new(sizeof(WmCursorCache))))
-        ck_raise();
+    if (!cache_pool && !(cache_pool = pool_new(sizeof(WmCursorCache)))) ck_raise();
     cache_pool_users++;
     ck_action(release_cache_pool, NULL, NULL);
     input->caches = cache_pool;
 
     input->cursors = reg_new(cursor_compare, cursor_key, sizeof(WmCursor), 0);
-    if (!input->cursors)
-        ck_raise();
+    if (!input->cursors) ck_raise();
     ck_action(free_registry_action, input->cursors, NULL);
     reg_set_hooks(input->cursors, build_hook, release_hook, input);
-    if (!reg_add_table(input->cursors, wm_builtin_cursors))
-        ck_raise();
+    if (!reg_add_table(input->cursors, wm_builtin_cursors)) ck_raise();
     CK_RETURN(input);
 }
 
-void wm_input_free(WmInput *input)
-{
+void wm_input_free(WmInput *input) {
     reg_free(input->cursors);
     release_cache_pool(NULL, NULL);
     ListNode *n;
@@ -139,10 +120,8 @@ void wm_input_free(WmInput *input)
 }
 
 /* The base cursor follows the cursor binding of the lowest bound priority. */
-static void update_base_cursor(WmInput *input)
-{
-    if (!input->bound)
-        return;
+static void update_base_cursor(WmInput *input) {
+    if (!input->bound) return;
     if (list_is_empty(&input->bindings)) {
         wm_cursor_set_base(input, WM_CURSOR_ARROW);
         return;
@@ -157,17 +136,14 @@ static void update_base_cursor(WmInput *input)
     wm_cursor_set_base(input, cursor);
 }
 
-void wm_input_bind_window(WmInput *input, WmWindow *window)
-{
-    if (!window)
-        wm_cursor_set_base(input, WM_CURSOR_ARROW);
+void wm_input_bind_window(WmInput *input, WmWindow *window) {
+    if (!window) wm_cursor_set_base(input, WM_CURSOR_ARROW);
     input->window = window;
     input->bound = window != NULL;
     update_base_cursor(input);
 }
 
-void wm_input_add_area(WmInput *input, WmArea *area, int32_t priority)
-{
+void wm_input_add_area(WmInput *input, WmArea *area, int32_t priority) {
     WmAreaNode *node;
     CK_OPERATION();
     node = (WmAreaNode *)ck_alloc(sizeof *node);
@@ -179,17 +155,14 @@ void wm_input_add_area(WmInput *input, WmArea *area, int32_t priority)
     CK_RETURN();
 }
 
-void wm_input_remove_area(WmArea *area)
-{
-    if (!area->node)
-        return;
+void wm_input_remove_area(WmArea *area) {
+    if (!area->node) return;
     list_remove(&area->node->link);
     ck_free(area->node, sizeof *area->node);
     area->node = NULL;
 }
 
-void wm_input_add_handler(WmInput *input, WmHandler *handler, WmArea *area, int32_t priority)
-{
+void wm_input_add_handler(WmInput *input, WmHandler *handler, WmArea *area, int32_t priority) {
     WmBinding *binding;
     CK_OPERATION();
     binding = (WmBinding *)ck_alloc(sizeof *binding);
@@ -206,34 +179,28 @@ void wm_input_add_handler(WmInput *input, WmHandler *handler, WmArea *area, int3
 
 static void hold_pointer(WmInput *input, int on);
 
-void wm_input_remove_handler(WmHandler *handler)
-{
+void wm_input_remove_handler(WmHandler *handler) {
     WmBinding *binding = handler->binding;
-    if (!binding)
-        return;
+    if (!binding) return;
     WmInput *input = binding->input;
     handler->detach(handler, binding->area);
     /* A handler that goes must not stay grabbed or hovered. */
     if (input->grabbed == handler) {
-        if (input->holding)
-            hold_pointer(input, 0);
+        if (input->holding) hold_pointer(input, 0);
         input->grabbed = NULL;
         input->grabbedArea = NULL;
     }
-    if (input->hovered == handler)
-        input->hovered = NULL;
+    if (input->hovered == handler) input->hovered = NULL;
     handler->binding = NULL;
     list_remove(&binding->link);
     ck_free(binding, sizeof *binding);
     update_base_cursor(input);
 }
 
-void wm_input_set_mode_cursor(WmInput *input, int32_t priority, int32_t cursor)
-{
+void wm_input_set_mode_cursor(WmInput *input, int32_t priority, int32_t cursor) {
     WmCursorBinding *found = NULL;
     for (ListNode *n = input->cursorBindings.first; n->next && !found; n = n->next)
-        if (((WmCursorBinding *)n)->priority == priority)
-            found = (WmCursorBinding *)n;
+        if (((WmCursorBinding *)n)->priority == priority) found = (WmCursorBinding *)n;
     if (!found) {
         CK_OPERATION();
         found = (WmCursorBinding *)ck_alloc(sizeof *found);
@@ -245,17 +212,13 @@ void wm_input_set_mode_cursor(WmInput *input, int32_t priority, int32_t cursor)
     update_base_cursor(input);
 }
 
-int wm_input_grabbing(const WmInput *input)
-{
-    return input->grabbed != NULL;
-}
+int wm_input_grabbing(const WmInput *input) { return input->grabbed != NULL; }
 
 /* --- mouse messages ------------------------------------------------------ */
 
 enum { PHASE_MOVE, PHASE_PRESS, PHASE_RELEASE };
 
-static POINT message_pos(void)
-{
+static POINT message_pos(void) {
     DWORD pos = GetMessagePos();
     POINT p = {(short)LOWORD(pos), (short)HIWORD(pos)};
     return p;
@@ -263,8 +226,7 @@ static POINT message_pos(void)
 
 /* Holding hides the pointer and, unless the host asks otherwise, pins it
  * where the drag began; its motion is then accumulated in x and y. */
-static void hold_pointer(WmInput *input, int on)
-{
+static void hold_pointer(WmInput *input, int on) {
     if (on) {
         input->holding = 1;
         wm_cursor_push(input, WM_CURSOR_HIDDEN);
@@ -284,8 +246,7 @@ static void hold_pointer(WmInput *input, int on)
     }
 }
 
-static void update_position(WmInput *input)
-{
+static void update_position(WmInput *input) {
     if (input->pinning) {
         POINT p;
         if (GetCursorPos(&p) && (p.x != input->heldX || p.y != input->heldY)) {
@@ -296,14 +257,12 @@ static void update_position(WmInput *input)
         return;
     }
     POINT p = message_pos();
-    if (input->window && input->window->hwnd)
-        ScreenToClient(input->window->hwnd, &p);
+    if (input->window && input->window->hwnd) ScreenToClient(input->window->hwnd, &p);
     input->x = p.x;
     input->y = p.y;
 }
 
-static WmHandler *find_handler(WmInput *input, int hovering, int32_t modifiers, WmArea **areaOut)
-{
+static WmHandler *find_handler(WmInput *input, int hovering, int32_t modifiers, WmArea **areaOut) {
     WmArea *area = NULL;
     for (ListNode *n = input->areas.first; n->next; n = n->next) {
         WmArea *a = ((WmAreaNode *)n)->area;
@@ -313,17 +272,13 @@ static WmHandler *find_handler(WmInput *input, int hovering, int32_t modifiers, 
         }
     }
     *areaOut = area;
-    if (!area)
-        return NULL;
+    if (!area) return NULL;
     WmHandler *found = NULL;
     for (ListNode *n = input->bindings.first; n->next; n = n->next) {
         WmBinding *b = (WmBinding *)n;
-        if (b->area != area)
-            continue;
-        if ((modifiers & WM_MOD_ALT) && !(b->handler->flags & WM_HANDLER_ALT))
-            continue;
-        if (hovering && !(b->handler->flags & WM_HANDLER_HOVER))
-            continue;
+        if (b->area != area) continue;
+        if ((modifiers & WM_MOD_ALT) && !(b->handler->flags & WM_HANDLER_ALT)) continue;
+        if (hovering && !(b->handler->flags & WM_HANDLER_HOVER)) continue;
         found = b->handler;
         break;
     }
@@ -331,8 +286,7 @@ static WmHandler *find_handler(WmInput *input, int hovering, int32_t modifiers, 
     return found;
 }
 
-static void dispatch(WmInput *input, int phase, int32_t button, int32_t modifiers)
-{
+static void dispatch(WmInput *input, int phase, int32_t button, int32_t modifiers) {
     int hovering = phase == PHASE_MOVE && !input->grabbed;
     WmHandler *handler;
     WmArea *area;
@@ -346,26 +300,21 @@ static void dispatch(WmInput *input, int phase, int32_t button, int32_t modifier
     if (hovering) {
         if (handler != input->hovered) {
             WmHandler *previous = input->hovered;
-            if (previous)
-                previous->leave(previous, previous->binding ? previous->binding->area : NULL);
-            if (handler)
-                handler->enter(handler, area);
+            if (previous) previous->leave(previous, previous->binding ? previous->binding->area : NULL);
+            if (handler) handler->enter(handler, area);
         }
-        if (handler)
-            handler->hover(handler, area);
+        if (handler) handler->hover(handler, area);
         input->hovered = handler;
         return;
     }
-    if (!handler)
-        return;
+    if (!handler) return;
     handler->button = button;
     handler->modifiers = modifiers;
     switch (phase) {
     case PHASE_PRESS:
         input->grabbed = handler;
         input->grabbedArea = area;
-        if (handler->flags & WM_HANDLER_HOLD)
-            hold_pointer(input, 1);
+        if (handler->flags & WM_HANDLER_HOLD) hold_pointer(input, 1);
         handler->press(handler, area);
         break;
     case PHASE_MOVE:
@@ -373,8 +322,7 @@ static void dispatch(WmInput *input, int phase, int32_t button, int32_t modifier
         handler->drag(handler, area);
         break;
     case PHASE_RELEASE:
-        if (input->holding)
-            hold_pointer(input, 0);
+        if (input->holding) hold_pointer(input, 0);
         area->track(area, input->x, input->y);
         handler->release(handler, area);
         input->grabbed = NULL;
@@ -383,40 +331,56 @@ static void dispatch(WmInput *input, int phase, int32_t button, int32_t modifier
     }
 }
 
-int wm_input_mouse(WmInput *input, UINT message)
-{
+int wm_input_mouse(WmInput *input, UINT message) {
     if (message == WM_SETCURSOR) {
-        if (input->cursorHandle)
-            SetCursor(input->cursorHandle);
+        if (input->cursorHandle) SetCursor(input->cursorHandle);
         return 0;
     }
     int phase;
     int32_t button;
     switch (message) {
-    case WM_MOUSEMOVE: phase = PHASE_MOVE; button = input->button; break;
-    case WM_LBUTTONDOWN: phase = PHASE_PRESS; button = WM_BUTTON_LEFT; break;
-    case WM_MBUTTONDOWN: phase = PHASE_PRESS; button = WM_BUTTON_MIDDLE; break;
-    case WM_RBUTTONDOWN: phase = PHASE_PRESS; button = WM_BUTTON_RIGHT; break;
-    case WM_LBUTTONUP: phase = PHASE_RELEASE; button = WM_BUTTON_LEFT; break;
-    case WM_MBUTTONUP: phase = PHASE_RELEASE; button = WM_BUTTON_MIDDLE; break;
-    case WM_RBUTTONUP: phase = PHASE_RELEASE; button = WM_BUTTON_RIGHT; break;
-    default: return 0;
+    case WM_MOUSEMOVE:
+        phase = PHASE_MOVE;
+        button = input->button;
+        break;
+    case WM_LBUTTONDOWN:
+        phase = PHASE_PRESS;
+        button = WM_BUTTON_LEFT;
+        break;
+    case WM_MBUTTONDOWN:
+        phase = PHASE_PRESS;
+        button = WM_BUTTON_MIDDLE;
+        break;
+    case WM_RBUTTONDOWN:
+        phase = PHASE_PRESS;
+        button = WM_BUTTON_RIGHT;
+        break;
+    case WM_LBUTTONUP:
+        phase = PHASE_RELEASE;
+        button = WM_BUTTON_LEFT;
+        break;
+    case WM_MBUTTONUP:
+        phase = PHASE_RELEASE;
+        button = WM_BUTTON_MIDDLE;
+        break;
+    case WM_RBUTTONUP:
+        phase = PHASE_RELEASE;
+        button = WM_BUTTON_RIGHT;
+        break;
+    default:
+        return 0;
     }
     HWND hwnd = input->window ? input->window->hwnd : NULL;
-    if (phase == PHASE_PRESS && hwnd)
-        SetCapture(hwnd);
+    if (phase == PHASE_PRESS && hwnd) SetCapture(hwnd);
     if (phase == PHASE_RELEASE && input->button == WM_BUTTON_NONE) {
         ReleaseCapture();
         return 0;
     }
     /* One button at a time: another button neither starts nor ends a drag,
      * and its release does not end the drag's capture. */
-    if (phase != PHASE_MOVE && input->button != WM_BUTTON_NONE && button != input->button)
-        return 1;
-    if (phase == PHASE_RELEASE)
-        ReleaseCapture();
-    input->button = phase == PHASE_PRESS ? button : phase == PHASE_RELEASE ? WM_BUTTON_NONE
-                                                                            : input->button;
+    if (phase != PHASE_MOVE && input->button != WM_BUTTON_NONE && button != input->button) return 1;
+    if (phase == PHASE_RELEASE) ReleaseCapture();
+    input->button = phase == PHASE_PRESS ? button : phase == PHASE_RELEASE ? WM_BUTTON_NONE : input->button;
     update_position(input);
     dispatch(input, phase, button, wm_modifiers(input->window));
     return 1;

@@ -7,8 +7,8 @@
 #ifndef QV_WMGR_POINTER_H
 #define QV_WMGR_POINTER_H
 
-#include <windows.h>
 #include <stdint.h>
+#include <windows.h>
 
 #include "frame/abi.h"
 #include "wmgr/core/list.h"
@@ -46,9 +46,9 @@ typedef void(QV_CALL *WmHandlerFn)(struct WmHandler *handler, struct WmArea *are
 typedef struct WmArea {
     struct WmAreaNode *node; /* set when added */
     uint32_t magic;
-    WmHitFn hit;             /* nonzero when (x, y) is inside */
-    WmAreaFn begin;          /* a press or hover found this area */
-    WmAreaFn track;          /* the grabbed pointer moved or was released */
+    WmHitFn hit;    /* nonzero when (x, y) is inside */
+    WmAreaFn begin; /* a press or hover found this area */
+    WmAreaFn track; /* the grabbed pointer moved or was released */
     int32_t startX, startY;
     int32_t x, y;
 } WmArea;
@@ -59,8 +59,8 @@ typedef struct WmHandler {
     uint32_t magic;
     int32_t flags;
     WmHandlerFn attach, detach, press, drag, release, enter, leave, hover;
-    int32_t button;            /* of the event being delivered */
-    int32_t modifiers;         /* modifier mask at the event */
+    int32_t button;    /* of the event being delivered */
+    int32_t modifiers; /* modifier mask at the event */
 } WmHandler;
 
 typedef struct WmAreaNode {
@@ -94,24 +94,24 @@ typedef struct WmCursorEntry {
 
 typedef struct WmInput {
     struct WmWindow *window;
-    ListHead areas;            /* ascending priority */
-    ListHead bindings;         /* ascending priority */
+    ListHead areas;    /* ascending priority */
+    ListHead bindings; /* ascending priority */
     ListHead cursorBindings;
     int32_t defaultCursor;
     int32_t bound;
-    HCURSOR cursorHandle;      /* the cursor currently set */
-    int32_t heldX, heldY;      /* screen position the pointer is pinned at */
+    HCURSOR cursorHandle; /* the cursor currently set */
+    int32_t heldX, heldY; /* screen position the pointer is pinned at */
     int32_t pinning;
     WmCursorEntry stack[WM_CURSOR_STACK]; /* entry 0 is the base cursor */
-    int32_t depth;             /* entries above the base */
-    struct Registry *cursors;  /* cursor records by number */
-    struct Pool *caches;       /* native cursor caches */
+    int32_t depth;                        /* entries above the base */
+    struct Registry *cursors;             /* cursor records by number */
+    struct Pool *caches;                  /* native cursor caches */
     WmHandler *grabbed;
     WmArea *grabbedArea;
     WmHandler *hovered;
     int32_t holding;
-    int32_t button;            /* active button, 0 when none */
-    int32_t x, y;              /* client position, accumulated while held */
+    int32_t button; /* active button, 0 when none */
+    int32_t x, y;   /* client position, accumulated while held */
 } WmInput;
 
 /* Null when memory runs out. */

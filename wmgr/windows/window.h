@@ -5,12 +5,12 @@
 #ifndef QV_WMGR_WINDOW_H
 #define QV_WMGR_WINDOW_H
 
-#include <windows.h>
 #include <stdint.h>
+#include <windows.h>
 
 #include "frame/abi.h"
-#include "wmgr/display/drawctx.h"
 #include "wmgr/core/list.h"
+#include "wmgr/display/drawctx.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -23,13 +23,13 @@ struct WmMsgHook;
 
 /* Notice codes sent to hooks. */
 enum {
-    WM_NOTICE_OPENING = 0,    /* before the native window exists */
-    WM_NOTICE_OPENED = 1,     /* opened and shown */
+    WM_NOTICE_OPENING = 0, /* before the native window exists */
+    WM_NOTICE_OPENED = 1,  /* opened and shown */
     WM_NOTICE_ACTIVATED = 2,
     WM_NOTICE_DEACTIVATED = 3,
-    WM_NOTICE_RESIZED = 4,    /* also once right after opening */
+    WM_NOTICE_RESIZED = 4,       /* also once right after opening */
     WM_NOTICE_CLOSE_REQUEST = 5, /* every hook must agree (nonzero) */
-    WM_NOTICE_CLOSING = 6,    /* native window still exists */
+    WM_NOTICE_CLOSING = 6,       /* native window still exists */
     WM_NOTICE_CLOSED = 7,
     WM_NOTICE_FREEING = 8
 };
@@ -55,10 +55,10 @@ typedef struct WmHook {
 } WmHook;
 
 typedef struct WmWindow {
-    ListNode link;                 /* in the WinManager's window list */
+    ListNode link; /* in the WinManager's window list */
     void *owner;
-    struct WmInput *input;         /* pointer-input manager */
-    const uint16_t *keyMap;        /* pairs of key code and command id */
+    struct WmInput *input;  /* pointer-input manager */
+    const uint16_t *keyMap; /* pairs of key code and command id */
     struct WmCommands *commands;
     WmPaintFn paintFn;
     WmKeyFn keyFn;
@@ -67,21 +67,21 @@ typedef struct WmWindow {
     WmResizeFn resizeFn;
     WmCloseFn closeFn;
     WmClosingFn closingFn;
-    const char *title;             /* by reference; null = no caption */
+    const char *title; /* by reference; null = no caption */
     void *spare;
-    int32_t width, height;         /* client size; 0 = the screen's */
-    int32_t x, y;                  /* negative = centred */
-    int32_t minWidth, minHeight;   /* 0 = the client size */
-    int32_t maxWidth, maxHeight;   /* 0 = the client size, negative = no limit */
+    int32_t width, height;       /* client size; 0 = the screen's */
+    int32_t x, y;                /* negative = centred */
+    int32_t minWidth, minHeight; /* 0 = the client size */
+    int32_t maxWidth, maxHeight; /* 0 = the client size, negative = no limit */
     int32_t framed;
     int32_t spare2;
     ListHead hooks;
     DrawCtx ctx;
     int32_t paintHold;
-    HWND hwnd;                     /* null while closed */
+    HWND hwnd;                         /* null while closed */
     int32_t clientWidth, clientHeight; /* from WM_SIZE */
     int32_t frameWidth, frameHeight;
-    int32_t activation;            /* 0 while created (1: activated meanwhile), then -1 */
+    int32_t activation; /* 0 while created (1: activated meanwhile), then -1 */
     HBRUSH editBrush;
     int32_t msgHookCount;
     struct WmMsgHook *msgHooks;

@@ -6,8 +6,8 @@
 #ifndef QV_WMGR_WINMGR_H
 #define QV_WMGR_WINMGR_H
 
-#include <windows.h>
 #include <stdint.h>
+#include <windows.h>
 
 #include "frame/abi.h"
 #include "wmgr/core/list.h"
@@ -32,20 +32,20 @@ struct DisplayInfo;
 typedef struct WinManager {
     uint32_t magic;
     uint32_t version;
-    uint32_t language;                /* 0x409 when the start found none */
-    struct DisplayInfo *displayInfo;  /* information block of the Display record */
-    ListHead windows;                 /* every window record, newest first */
-    struct WmWindow *mainWindow;      /* first window opened while none was main */
-    HINSTANCE appInstance;            /* copies filled by wm_app_info */
+    uint32_t language;               /* 0x409 when the start found none */
+    struct DisplayInfo *displayInfo; /* information block of the Display record */
+    ListHead windows;                /* every window record, newest first */
+    struct WmWindow *mainWindow;     /* first window opened while none was main */
+    HINSTANCE appInstance;           /* copies filled by wm_app_info */
     HWND appMainHandle;
-    void *pointerHold;                /* set by the host: non-null stops pinning */
-    HINSTANCE instance;               /* creates the windows, loads the icon */
-    int32_t iconResource;             /* 0: the system's application icon */
-    int32_t showCommand;              /* for ShowWindow when a window opens */
+    void *pointerHold;    /* set by the host: non-null stops pinning */
+    HINSTANCE instance;   /* creates the windows, loads the icon */
+    int32_t iconResource; /* 0: the system's application icon */
+    int32_t showCommand;  /* for ShowWindow when a window opens */
     int32_t systemLevel;
-    struct WmWindow *creatingWindow;  /* during CreateWindowExA of a top-level window */
-    void *creatingGadget;             /* the same for gadget windows */
-    struct WmWindow *modalWindow;     /* null: every window takes input */
+    struct WmWindow *creatingWindow; /* during CreateWindowExA of a top-level window */
+    void *creatingGadget;            /* the same for gadget windows */
+    struct WmWindow *modalWindow;    /* null: every window takes input */
 } WinManager;
 
 /* Stores instance, show command and icon resource in this module's own
@@ -75,7 +75,6 @@ void wm_set_pointer_hold(void *value);
 void *wm_pointer_hold(void);
 HINSTANCE wm_instance(void);
 int wm_has_newer_system(void);
-
 
 #ifdef __cplusplus
 }

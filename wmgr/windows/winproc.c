@@ -1,7 +1,7 @@
 /* The window procedure of the library's framed and frameless windows: a
  * short dispatch over one handler per message. */
-#include "wmgr/windows/commands.h"
 #include "wmgr/display/drawctx.h"
+#include "wmgr/windows/commands.h"
 #include "wmgr/windows/events.h"
 #include "wmgr/windows/gadget_hooks.h"
 #include "wmgr/windows/keys.h"
@@ -9,8 +9,7 @@
 #include "wmgr/windows/window.h"
 #include "wmgr/windows/winmgr.h"
 
-static LRESULT on_destroy(WmWindow *w)
-{
+static LRESULT on_destroy(WmWindow *w) {
     ds_drawctx_done(&w->ctx);
     if (w->editBrush) {
         DeleteObject(w->editBrush);
@@ -21,19 +20,16 @@ static LRESULT on_destroy(WmWindow *w)
     return 0;
 }
 
-static LRESULT on_size(WmWindow *w, WPARAM wp, LPARAM lp)
-{
+static LRESULT on_size(WmWindow *w, WPARAM wp, LPARAM lp) {
     int32_t width = LOWORD(lp), height = HIWORD(lp);
     int changed = width != w->clientWidth || height != w->clientHeight;
     w->clientWidth = width;
     w->clientHeight = height;
-    if (w->hwnd && wp != SIZE_MINIMIZED && changed)
-        wm_window_notify(w, WM_NOTICE_RESIZED);
+    if (w->hwnd && wp != SIZE_MINIMIZED && changed) wm_window_notify(w, WM_NOTICE_RESIZED);
     return 0;
 }
 
-static void on_activate(WmWindow *w, WPARAM wp)
-{
+static void on_activate(WmWindow *w, WPARAM wp) {
     int active = LOWORD(wp) != 0;
     if (w->activation == -1)
         wm_window_notify(w, active ? WM_NOTICE_ACTIVATED : WM_NOTICE_DEACTIVATED);
@@ -41,8 +37,7 @@ static void on_activate(WmWindow *w, WPARAM wp)
         w->activation = active;
 }
 
-static LRESULT on_paint(WmWindow *w, HWND hwnd)
-{
+static LRESULT on_paint(WmWindow *w, HWND hwnd) {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(hwnd, &ps);
     if (w->paintHold == 0 && dc) {
@@ -55,10 +50,8 @@ static LRESULT on_paint(WmWindow *w, HWND hwnd)
     return 0;
 }
 
-static LRESULT on_close(WmWindow *w)
-{
-    if (wm_takes_input(w) && wm_window_notify(w, WM_NOTICE_CLOSE_REQUEST))
-        wm_window_close(w);
+static LRESULT on_close(WmWindow *w) {
+    if (wm_takes_input(w) && wm_window_notify(w, WM_NOTICE_CLOSE_REQUEST)) wm_window_close(w);
     return 0;
 }
 
@@ -66,31 +59,23 @@ static LRESULT on_close(WmWindow *w)
  * stands for the set client size.  A client size of 0 stands for the
  * screen's less the frame, so that such a window fits the screen exactly
  * (the proposed maximum tracking size is larger than the screen). */
-static LRESULT on_minmax(WmWindow *w, MINMAXINFO *info)
-{
+static LRESULT on_minmax(WmWindow *w, MINMAXINFO *info) {
     (void)info;
     int32_t cw = w->width ? w->width : GetSystemMetrics(SM_CXSCREEN) - w->frameWidth;
     int32_t ch = w->height ? w->height : GetSystemMetrics(SM_CYSCREEN) - w->frameHeight;
     info->ptMinTrackSize.x = w->frameWidth + (w->minWidth ? w->minWidth : cw);
     info->ptMinTrackSize.y = w->frameHeight + (w->minHeight ? w->minHeight : ch);
-    if (w->maxWidth >= 0)
-        info->ptMaxTrackSize.x = w->frameWidth + (w->maxWidth ? w->maxWidth : cw);
-    if (w->maxHeight >= 0)
-        info->ptMaxTrackSize.y = w->frameHeight + (w->maxHeight ? w->maxHeight : ch);
+    if (w->maxWidth >= 0) info->ptMaxTrackSize.x = w->frameWidth + (w->maxWidth ? w->maxWidth : cw);
+    if (w->maxHeight >= 0) info->ptMaxTrackSize.y = w->frameHeight + (w->maxHeight ? w->maxHeight : ch);
     return 0;
 }
 
 /* Alt and F10 never reach default processing, so the system menu is not
  * entered by the keyboard. */
-static int key_swallowed(WPARAM vk)
-{
-    return vk == VK_MENU || vk == VK_F10;
-}
+static int key_swallowed(WPARAM vk) { return vk == VK_MENU || vk == VK_F10; }
 
-static void on_key(WmWindow *w, UINT msg, WPARAM vk)
-{
-    if (!wm_takes_input(w))
-        return;
+static void on_key(WmWindow *w, UINT msg, WPARAM vk) {
+    if (!wm_takes_input(w)) return;
     int release = msg == WM_KEYUP || msg == WM_SYSKEYUP;
     int32_t codes[2];
     int n = wm_key_translate((int32_t)vk, codes);
@@ -98,8 +83,7 @@ static void on_key(WmWindow *w, UINT msg, WPARAM vk)
         wm_deliver_key(w, codes[i], release);
 }
 
-static LRESULT on_setcursor(WmWindow *w, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
-{
+static LRESULT on_setcursor(WmWindow *w, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     if ((HWND)wp == hwnd && LOWORD(lp) == HTCLIENT && w->input) {
         wm_input_mouse(w->input, WM_SETCURSOR);
         return TRUE;
@@ -107,8 +91,7 @@ static LRESULT on_setcursor(WmWindow *w, HWND hwnd, UINT msg, WPARAM wp, LPARAM 
     return DefWindowProcA(hwnd, msg, wp, lp);
 }
 
-static void run_msg_hook(WmWindow *w, UINT msg, WPARAM wp, LPARAM lp)
-{
+static void run_msg_hook(WmWindow *w, UINT msg, WPARAM wp, LPARAM lp) {
     for (int32_t i = 0; i < w->msgHookCount; i++) {
         if (w->msgHooks[i].message == msg) {
             w->msgHooks[i].fn(w->msgHooks[i].argument, wp, lp);
@@ -117,11 +100,9 @@ static void run_msg_hook(WmWindow *w, UINT msg, WPARAM wp, LPARAM lp)
     }
 }
 
-LRESULT CALLBACK wm_window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
-{
+LRESULT CALLBACK wm_window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     WmWindow *w = wm_window_from_handle(hwnd);
-    if (!w)
-        return DefWindowProcA(hwnd, msg, wp, lp);
+    if (!w) return DefWindowProcA(hwnd, msg, wp, lp);
     run_msg_hook(w, msg, wp, lp);
 
     switch (msg) {
@@ -143,8 +124,7 @@ LRESULT CALLBACK wm_window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
     case WM_SYSKEYDOWN:
     case WM_SYSKEYUP:
         on_key(w, msg, wp);
-        if (key_swallowed(wp))
-            return 0;
+        if (key_swallowed(wp)) return 0;
         break;
     case WM_MOUSEMOVE:
     case WM_LBUTTONDOWN:
@@ -153,16 +133,14 @@ LRESULT CALLBACK wm_window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
     case WM_MBUTTONUP:
     case WM_RBUTTONDOWN:
     case WM_RBUTTONUP:
-        if (w->input && wm_takes_input(w))
-            wm_input_mouse(w->input, msg);
+        if (w->input && wm_takes_input(w)) wm_input_mouse(w->input, msg);
         return 0;
     case WM_SETCURSOR:
         return on_setcursor(w, hwnd, msg, wp, lp);
     default: {
         LRESULT result = 0;
         const WmGadgetHooks *hooks = wm_gadget_hooks();
-        if (hooks->parentMessage && hooks->parentMessage(w, msg, wp, lp, &result))
-            return result;
+        if (hooks->parentMessage && hooks->parentMessage(w, msg, wp, lp, &result)) return result;
         break;
     }
     }

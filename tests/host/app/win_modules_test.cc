@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "host/app/cli.h"
+#include "host/app/module_loader.h"
+#include "host/app/session.h"
 #include "host/services/filter_host.h"
 #include "host/services/messages.h"
-#include "host/app/module_loader.h"
-#include "host/services/service_registry.h"
 #include "host/services/servers.h"
-#include "host/app/session.h"
+#include "host/services/service_registry.h"
 #include "tests/support/host_test_util.h"
 
 using ::testing::internal::CaptureStderr;
@@ -108,8 +108,10 @@ TEST(CommandLine, HelpListsEverySubcommandAndWrongArgumentsFailClearly) {
     EXPECT_EQ(help.status, CLI_OK);
     for (const Subcommand &c : cli_subcommands())
         EXPECT_NE(help.out.find(std::string("  ") + c.name + " " + c.arguments + "\n"), std::string::npos)
-            << c.name << " missing from:\n" << help.out;
-    EXPECT_NE(help.out.find("render --scene FILE [--frames A-B] [--out DIR] [--save FILE]"), std::string::npos);
+            << c.name << " missing from:\n"
+            << help.out;
+    EXPECT_NE(help.out.find("render --scene FILE [--frames A-B] [--out DIR] [--save FILE]"),
+              std::string::npos);
     EXPECT_NE(help.out.find("--trace-lookups"), std::string::npos);
     struct Case {
         std::vector<std::string> args;
@@ -141,9 +143,10 @@ TEST(CommandLine, FrameRanges) {
         const char *text;
         bool ok;
         int first, last;
-    } cases[] = {{"1-24", true, 1, 24}, {"7", true, 7, 7}, {"-3--1", true, -3, -1}, {"-2-2", true, -2, 2},
-                 {"5-5", true, 5, 5}, {"2-1", false, 0, 0}, {"1-", false, 0, 0}, {"-", false, 0, 0},
-                 {"1-2-3", false, 0, 0}, {"", false, 0, 0}, {"99999999999", false, 0, 0}};
+    } cases[] = {{"1-24", true, 1, 24}, {"7", true, 7, 7},           {"-3--1", true, -3, -1},
+                 {"-2-2", true, -2, 2}, {"5-5", true, 5, 5},         {"2-1", false, 0, 0},
+                 {"1-", false, 0, 0},   {"-", false, 0, 0},          {"1-2-3", false, 0, 0},
+                 {"", false, 0, 0},     {"99999999999", false, 0, 0}};
     for (const Case &c : cases) {
         int first = 0, last = 0;
         EXPECT_EQ(cli_parse_range(c.text, first, last), c.ok) << c.text;
@@ -160,7 +163,8 @@ TEST(Session, GlobalServersOfLoadedModulesAnswerLookups) {
     CaptureStderr();
     EXPECT_EQ(session_begin(cli), 1);
     std::string err = GetCapturedStderr();
-    EXPECT_NE(err.find("qvhost: module testmods/bad_version.p: unsupported format version 3"), std::string::npos)
+    EXPECT_NE(err.find("qvhost: module testmods/bad_version.p: unsupported format version 3"),
+              std::string::npos)
         << err;
     auto *record = static_cast<TestServiceRecord *>(service_registry_lookup("Test Service", 0));
     ASSERT_NE(record, nullptr);

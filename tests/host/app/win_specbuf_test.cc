@@ -7,12 +7,12 @@
 #include <set>
 
 #include "host/app/cli.h"
-#include "host/services/image_files.h"
+#include "host/app/session.h"
 #include "host/model/raycast.h"
-#include "host/services/service_registry.h"
 #include "host/model/render_job.h"
 #include "host/model/scene_file.h"
-#include "host/app/session.h"
+#include "host/services/image_files.h"
+#include "host/services/service_registry.h"
 #include "tests/support/host_test_util.h"
 
 using ::testing::internal::CaptureStderr;
@@ -81,10 +81,14 @@ std::vector<uint8_t> depth_bytes(const RenderBuffers &b) {
 
 const std::vector<uint8_t> &byte_buffer(const RenderBuffers &b, int code) {
     switch (code) {
-    case BUF_SPECIAL: return b.special;
-    case BUF_SHADING: return b.shading;
-    case BUF_SHADOW: return b.shadow;
-    default: return b.geometry;
+    case BUF_SPECIAL:
+        return b.special;
+    case BUF_SHADING:
+        return b.shading;
+    case BUF_SHADOW:
+        return b.shadow;
+    default:
+        return b.geometry;
     }
 }
 
@@ -116,8 +120,8 @@ TEST_F(Specbuf, EveryBufferInEveryDestinationMatchesTheHostsBuffers) {
     for (int code : {BUF_SPECIAL, BUF_SHADING, BUF_SHADOW, BUF_GEOMETRY, BUF_DEPTH})
         for (int destination : {0, 1, 2})
             for (int invert : {0, 1}) {
-                SCOPED_TRACE("buffer " + std::to_string(code) + ", destination " + std::to_string(destination) +
-                             ", invert " + std::to_string(invert));
+                SCOPED_TRACE("buffer " + std::to_string(code) + ", destination " +
+                             std::to_string(destination) + ", invert " + std::to_string(invert));
                 std::string dir = fresh_dir("specbuf_e2e");
                 Scene s = base;
                 scene_add_filter(s, "SpecialBuffer", settings(code, destination, invert, "grey.tga"));
@@ -128,7 +132,8 @@ TEST_F(Specbuf, EveryBufferInEveryDestinationMatchesTheHostsBuffers) {
                 std::vector<uint8_t> grey = code == BUF_DEPTH ? depth : byte_buffer(expected, code);
                 bool inverted = invert && ((code == BUF_DEPTH) == (destination == 0));
                 if (inverted)
-                    for (uint8_t &g : grey) g = static_cast<uint8_t>(255 - g);
+                    for (uint8_t &g : grey)
+                        g = static_cast<uint8_t>(255 - g);
                 LoadedImage frame;
                 ASSERT_TRUE(image_read(dir + "/" + render_frame_name(1), frame, error, 4)) << error;
                 ASSERT_EQ(frame.pixels.size(), n * 4);
@@ -138,10 +143,12 @@ TEST_F(Specbuf, EveryBufferInEveryDestinationMatchesTheHostsBuffers) {
                 size_t wrong = 0;
                 for (size_t i = 0; i < n; ++i) {
                     uint8_t want[4];
-                    for (int c = 0; c < 4; ++c) want[c] = rendered[i * 4 + c];
+                    for (int c = 0; c < 4; ++c)
+                        want[c] = rendered[i * 4 + c];
                     if (destination == 1) want[3] = grey[i];
                     if (destination == 2) want[0] = want[1] = want[2] = grey[i];
-                    for (int c = 0; c < 4; ++c) wrong += frame.pixels[i * 4 + c] != want[c];
+                    for (int c = 0; c < 4; ++c)
+                        wrong += frame.pixels[i * 4 + c] != want[c];
                 }
                 EXPECT_EQ(wrong, 0u) << "output image channels differing from the expectation";
                 if (destination == 0 && haveFile) {
@@ -158,7 +165,9 @@ TEST_F(Specbuf, SettingsBlocksRoundTripThroughTheFilterAndTheSceneFile) {
     std::string longName(300, 'n');
     Scene s = test_scene();
     // Loading skips empty lines ahead of the block; saving writes it whole.
-    scene_add_filter(s, "SpecialBuffer", {"", "", "Buffer 12", "Destination 1", "File " + longName, "Invert 5", "Special Buffer End"});
+    scene_add_filter(
+        s, "SpecialBuffer",
+        {"", "", "Buffer 12", "Destination 1", "File " + longName, "Invert 5", "Special Buffer End"});
     scene_add_filter(s, "SpecialBuffer", {"Buffer 10"});
     std::string error;
     ASSERT_TRUE(render_one(s, dir, error)) << error;
@@ -200,10 +209,13 @@ TEST(RenderCommand, RendersTheSampleSceneAndSavesIt) {
         scene_add_filter(s, "SpecialBuffer", {});
         ASSERT_TRUE(scene_save(scenePath, s, error)) << error;
     }
-    std::vector<std::string> args = {"qvhost", "--trace-lookups", "--module", "specbuf.p", "render", "--scene",
-                                     scenePath, "--frames", "2-3", "--out", dir + "/out", "--save", dir + "/out.scene"};
+    std::vector<std::string> args = {
+        "qvhost",     "--trace-lookups", "--module",        "specbuf.p", "render",
+        "--scene",    scenePath,         "--frames",        "2-3",       "--out",
+        dir + "/out", "--save",          dir + "/out.scene"};
     std::vector<char *> argv;
-    for (std::string &a : args) argv.push_back(&a[0]);
+    for (std::string &a : args)
+        argv.push_back(&a[0]);
     CaptureStdout();
     CaptureStderr();
     int status = cli_main(static_cast<int>(argv.size()), argv.data());

@@ -7,11 +7,11 @@
 #include <filesystem>
 
 #include "host/model/frame_access.h"
-#include "host/services/image_files.h"
 #include "host/model/raycast.h"
-#include "host/services/service_registry.h"
 #include "host/model/render_job.h"
+#include "host/services/image_files.h"
 #include "host/services/servers.h"
+#include "host/services/service_registry.h"
 #include "tests/support/host_test_util.h"
 
 namespace {
@@ -132,10 +132,10 @@ TEST(RayCaster, RotationAndScaleActAboutThePivot) {
         Vec3 rotation, scale, pivot;
         double depth;
     } cases[] = {
-        {{0, 0, 0}, {1, 1, 1}, {0, 0, 1}, 4},      // the pivot alone moves nothing
-        {{180, 0, 0}, {1, 1, 1}, {0, 0, 0}, 4},    // turning about its centre
-        {{180, 0, 0}, {1, 1, 1}, {0, 0, 1}, 6},    // swung round to z = 2
-        {{0, 0, 0}, {2, 2, 2}, {0, 0, 1}, 2},      // grown away from z = 1: centre z = -1, radius 2
+        {{0, 0, 0}, {1, 1, 1}, {0, 0, 1}, 4},    // the pivot alone moves nothing
+        {{180, 0, 0}, {1, 1, 1}, {0, 0, 0}, 4},  // turning about its centre
+        {{180, 0, 0}, {1, 1, 1}, {0, 0, 1}, 6},  // swung round to z = 2
+        {{0, 0, 0}, {2, 2, 2}, {0, 0, 1}, 2},    // grown away from z = 1: centre z = -1, radius 2
     };
     for (const Case &c : cases) {
         Scene s;
@@ -146,7 +146,8 @@ TEST(RayCaster, RotationAndScaleActAboutThePivot) {
         scene_item(s, ball)->pivot = c.pivot;
         RenderBuffers b;
         raycast_frame(s, 1, b);
-        EXPECT_NEAR(b.depth[12], c.depth, 1e-4) << "heading " << c.rotation.x << ", scale " << c.scale.x << ", pivot z " << c.pivot.z;
+        EXPECT_NEAR(b.depth[12], c.depth, 1e-4)
+            << "heading " << c.rotation.x << ", scale " << c.scale.x << ", pivot z " << c.pivot.z;
     }
 }
 
@@ -176,12 +177,16 @@ TEST(FrameAccess, RowsByCodeOutputStartsAsRenderedAndStraysAreDropped) {
     const FilterAccess *a = frame_access_open(b, out);
     EXPECT_EQ(a->width, 3);
     EXPECT_EQ(a->height, 2);
-    struct { int32_t code; const uint8_t *row; } rows[] = {
-        {BUF_SPECIAL, &b.special[3]}, {BUF_SHADING, &b.shading[3]}, {BUF_SHADOW, &b.shadow[3]},
-        {BUF_GEOMETRY, &b.geometry[3]}, {BUF_RED, &b.red[3]}, {BUF_GREEN, &b.green[3]},
-        {BUF_BLUE, &b.blue[3]}, {BUF_ALPHA, &b.alpha[3]}};
-    for (auto r : rows) EXPECT_EQ(a->getLine(r.code, 1), r.row) << "code " << r.code;
-    for (int32_t code : {int32_t{BUF_DEPTH}, 1, 8, 13, 31, 36, -1}) EXPECT_EQ(a->getLine(code, 0), nullptr) << code;
+    struct {
+        int32_t code;
+        const uint8_t *row;
+    } rows[] = {{BUF_SPECIAL, &b.special[3]},   {BUF_SHADING, &b.shading[3]}, {BUF_SHADOW, &b.shadow[3]},
+                {BUF_GEOMETRY, &b.geometry[3]}, {BUF_RED, &b.red[3]},         {BUF_GREEN, &b.green[3]},
+                {BUF_BLUE, &b.blue[3]},         {BUF_ALPHA, &b.alpha[3]}};
+    for (auto r : rows)
+        EXPECT_EQ(a->getLine(r.code, 1), r.row) << "code " << r.code;
+    for (int32_t code : {int32_t{BUF_DEPTH}, 1, 8, 13, 31, 36, -1})
+        EXPECT_EQ(a->getLine(code, 0), nullptr) << code;
     EXPECT_EQ(a->getLine(BUF_SHADING, 2), nullptr);
     EXPECT_EQ(a->getLine(BUF_SHADING, -1), nullptr);
     EXPECT_EQ(a->getFloatLine(BUF_DEPTH, 1)[1], 2.5f);
@@ -216,10 +221,13 @@ struct AddRed {
 };
 void *QV_CALL add_create() { return new AddRed; }
 void QV_CALL add_destroy(void *i) { delete static_cast<AddRed *>(i); }
-int32_t QV_CALL add_copy(const void *s, void *t) { return *static_cast<AddRed *>(t) = *static_cast<const AddRed *>(s), 0; }
+int32_t QV_CALL add_copy(const void *s, void *t) {
+    return *static_cast<AddRed *>(t) = *static_cast<const AddRed *>(s), 0;
+}
 int32_t QV_CALL add_load(void *i, const LoadState *st) {
     char line[64];
-    if (st->readLine(st->context, line, sizeof line) > 0) sscanf(line, "Add %d", &static_cast<AddRed *>(i)->add);
+    if (st->readLine(st->context, line, sizeof line) > 0)
+        sscanf(line, "Add %d", &static_cast<AddRed *>(i)->add);
     return 0;
 }
 int32_t QV_CALL add_save(const void *i, const SaveState *st) {
@@ -230,7 +238,8 @@ int32_t QV_CALL add_save(const void *i, const SaveState *st) {
 }
 void QV_CALL add_process(void *i, const FilterAccess *a) {
     for (int y = 0; y < a->height; ++y) {
-        const uint8_t *r = a->getLine(BUF_RED, y), *g = a->getLine(BUF_GREEN, y), *b = a->getLine(BUF_BLUE, y);
+        const uint8_t *r = a->getLine(BUF_RED, y), *g = a->getLine(BUF_GREEN, y),
+                      *b = a->getLine(BUF_BLUE, y);
         for (int x = 0; x < a->width; ++x) {
             uint8_t rgb[3] = {static_cast<uint8_t>(r[x] + static_cast<AddRed *>(i)->add), g[x], b[x]};
             a->setRGB(x, y, rgb);
@@ -277,11 +286,13 @@ TEST_F(FakeFilters, FiltersRunInOrderOnEachOthersOutputAndTheirSettingsComeBack)
     RenderSummary summary;
     std::string error;
     int seen = 0;
-    ASSERT_TRUE(render_run(s, options, summary, error, [&](int frame, const RenderBuffers &r, const OutputImage &o) {
-        EXPECT_EQ(frame, 2 + seen++);
-        EXPECT_EQ(r.red[0], 0) << "the observer sees the rendered buffers";
-        EXPECT_EQ(o.rgba[0], 15) << "and the filtered image";
-    })) << error;
+    ASSERT_TRUE(render_run(s, options, summary, error,
+                           [&](int frame, const RenderBuffers &r, const OutputImage &o) {
+                               EXPECT_EQ(frame, 2 + seen++);
+                               EXPECT_EQ(r.red[0], 0) << "the observer sees the rendered buffers";
+                               EXPECT_EQ(o.rgba[0], 15) << "and the filtered image";
+                           }))
+        << error;
     EXPECT_EQ(summary.frames, 2);
     ASSERT_EQ(summary.files.size(), 2u);
     EXPECT_EQ(std::filesystem::path(summary.files[1]).filename().string(), "frame_0003.tga");
@@ -290,7 +301,8 @@ TEST_F(FakeFilters, FiltersRunInOrderOnEachOthersOutputAndTheirSettingsComeBack)
     EXPECT_EQ(image.channels, 4);
     EXPECT_EQ(image.pixels[0], 15);
     EXPECT_EQ(image.pixels[3], 0) << "the background stays transparent";
-    EXPECT_EQ(s.filters[1].settings, std::vector<std::string>{"Add 5"}) << "settings are what the instance saves";
+    EXPECT_EQ(s.filters[1].settings, std::vector<std::string>{"Add 5"})
+        << "settings are what the instance saves";
 }
 
 TEST_F(FakeFilters, BadFiltersAndRangesAreRefusedBeforeAnythingIsWritten) {

@@ -38,7 +38,8 @@ Scene sample() {
     scene_select(s, ball);
     scene_add_image(s, "Backdrop", "images/back drop.tga");
     // Settings lines that look like scene entries must stay settings.
-    scene_add_filter(s, "SpecialBuffer", {"Buffer 9", "", "End", "Filter Other 3", "  indented  ", "Special Buffer End"});
+    scene_add_filter(s, "SpecialBuffer",
+                     {"Buffer 9", "", "End", "Filter Other 3", "  indented  ", "Special Buffer End"});
     scene_add_filter(s, "Empty Filter", {});
     return s;
 }
@@ -57,7 +58,8 @@ TEST(SceneModel, NamesAreUniqueAndDeletingAnItemKeepsItsChildren) {
     int b = scene_add_item(s, ITEM_OBJECT, "B");
     int c = scene_add_item(s, ITEM_LIGHT, "C");
     EXPECT_EQ(scene_add_item(s, ITEM_OBJECT, "A"), 0);
-    for (const char *bad : {"", " A", "B ", "two\nlines", "cr\r"}) EXPECT_EQ(scene_add_item(s, ITEM_OBJECT, bad), 0) << bad;
+    for (const char *bad : {"", " A", "B ", "two\nlines", "cr\r"})
+        EXPECT_EQ(scene_add_item(s, ITEM_OBJECT, bad), 0) << bad;
     EXPECT_FALSE(scene_add_image(s, "Pic", "ends with a blank "));
     EXPECT_FALSE(scene_rename(s, b, "A"));
     EXPECT_TRUE(scene_rename(s, b, "Bee"));
@@ -83,7 +85,9 @@ TEST(SceneModel, ChannelsHoldBeforeTheFirstKeyAndInterpolateBetweenKeys) {
     scene_set_key(s, id, CH_POSITION, 10, Vec3{20, 0, 0});  // replaces
     const SceneItem &it = *scene_item(s, id);
     ASSERT_EQ(it.keys[CH_POSITION].size(), 3u);
-    struct { double frame, x, y; } cases[] = {{-5, 0, 0}, {0, 0, 0}, {5, 10, 0}, {10, 20, 0}, {15, 10, 2.5}, {40, 0, 5}};
+    struct {
+        double frame, x, y;
+    } cases[] = {{-5, 0, 0}, {0, 0, 0}, {5, 10, 0}, {10, 20, 0}, {15, 10, 2.5}, {40, 0, 5}};
     for (auto c : cases) {
         Vec3 v = scene_channel_at(it, CH_POSITION, c.frame);
         EXPECT_DOUBLE_EQ(v.x, c.x) << "frame " << c.frame;
@@ -104,11 +108,14 @@ TEST(SceneModel, SmoothKeysPassThroughTheKeysWithoutCorners) {
     auto x = [&](double frame) { return scene_channel_at(it, CH_POSITION, frame).x; };
     for (auto held : {std::pair<int, double>{-5, 0}, {0, 0}, {10, 10}, {20, 30}, {30, 30}, {35, 30}})
         EXPECT_DOUBLE_EQ(x(held.first), held.second) << "frame " << held.first;
-    // Slopes per frame: 0 at the first key, (30 - 0) / 20 at frame 10, (30 - 10) / 20 at frame 20, 0 at the last.
+    // Slopes per frame: 0 at the first key, (30 - 0) / 20 at frame 10, (30 - 10) / 20 at frame 20, 0 at the
+    // last.
     EXPECT_DOUBLE_EQ(x(5), 0.5 * 0 + 0.125 * 10 * 0 + 0.5 * 10 - 0.125 * 10 * 1.5);
     EXPECT_DOUBLE_EQ(x(25), 30 + 0.125 * 10 * 1) << "overshoots where the curve runs on";
     const double h = 1e-4;
-    for (int frame : {10, 20}) EXPECT_NEAR((x(frame + h) - x(frame)) / h, (x(frame) - x(frame - h)) / h, 1e-3) << "no corner at " << frame;
+    for (int frame : {10, 20})
+        EXPECT_NEAR((x(frame + h) - x(frame)) / h, (x(frame) - x(frame - h)) / h, 1e-3)
+            << "no corner at " << frame;
     EXPECT_NEAR((x(h) - x(0)) / h, 0, 1e-3) << "eases out of the held value";
     it.smooth = false;
     EXPECT_DOUBLE_EQ(x(5), 5);
@@ -116,7 +123,8 @@ TEST(SceneModel, SmoothKeysPassThroughTheKeysWithoutCorners) {
 
 TEST(SceneModel, TheFrameRateMustBeAboveZero) {
     Scene s;
-    for (double bad : {0.0, -24.0, std::nan(""), HUGE_VAL}) EXPECT_FALSE(scene_set_frame_rate(s, bad)) << bad;
+    for (double bad : {0.0, -24.0, std::nan(""), HUGE_VAL})
+        EXPECT_FALSE(scene_set_frame_rate(s, bad)) << bad;
     EXPECT_EQ(s.frameRate, 30);
     EXPECT_TRUE(scene_set_frame_rate(s, 12.5));
     EXPECT_EQ(s.frameRate, 12.5);
@@ -150,9 +158,10 @@ TEST(SceneFile, FormattedTextParsesBackToTheSameText) {
 TEST(SceneFile, FilesWithoutTheLaterEntriesGetTheirDefaults) {
     Scene s;
     std::string error;
-    ASSERT_TRUE(scene_parse("QVScene 1\nFrames 1 9\nItem 1 Lamp\n  Intensity 2\nEnd\n"
-                            "Item 0 Ball\n  Key 1 Position 0 0 0\n  Key 9 Position 8 0 0\nEnd\n",
-                            "old", s, error))
+    ASSERT_TRUE(
+        scene_parse("QVScene 1\nFrames 1 9\nItem 1 Lamp\n  Intensity 2\nEnd\n"
+                    "Item 0 Ball\n  Key 1 Position 0 0 0\n  Key 9 Position 8 0 0\nEnd\n",
+                    "old", s, error))
         << error;
     EXPECT_EQ(s.frameRate, 30);
     const SceneItem &lamp = *scene_find_item(s, "Lamp");
@@ -179,7 +188,8 @@ TEST(SceneFile, SaveAndLoadThroughAFile) {
 TEST(SceneFile, WindowsLineEndsAndCommentsAreAccepted) {
     Scene s;
     std::string error;
-    ASSERT_TRUE(scene_parse("# made by hand\r\nQVScene 1\r\nSize 10 20\r\n\r\nFilter F 1\r\nline one\r\n", "t", s, error))
+    ASSERT_TRUE(scene_parse("# made by hand\r\nQVScene 1\r\nSize 10 20\r\n\r\nFilter F 1\r\nline one\r\n",
+                            "t", s, error))
         << error;
     EXPECT_EQ(s.height, 20);
     ASSERT_EQ(s.filters.size(), 1u);
@@ -194,7 +204,8 @@ TEST(SceneFile, ErrorsNameTheLineAndLeaveTheSceneAlone) {
         {"", "line 1: not a scene file"},
         {"Size 1 1\n", "line 1: not a scene file"},
         {"QVScene 2\n", "line 1: unsupported scene format version"},
-        {"QVScene 1\nSize 0 10\n", "line 2: image size must be 1 to 4096"}, {"QVScene 1\nSize 10 4097\n", "line 2: image size"},
+        {"QVScene 1\nSize 0 10\n", "line 2: image size must be 1 to 4096"},
+        {"QVScene 1\nSize 10 4097\n", "line 2: image size"},
         {"QVScene 1\nSize 10\n", "line 2: Size takes 2 whole numbers"},
         {"QVScene 1\nSize 10 1x\n", "line 2: not a whole number: 1x"},
         {"QVScene 1\nFrames 5 1\n", "line 2: frame range must run forwards"},
@@ -212,12 +223,14 @@ TEST(SceneFile, ErrorsNameTheLineAndLeaveTheSceneAlone) {
         {"QVScene 1\nItem 0 X\nPosition 1 2\n", "line 3: Position takes 3 numbers"},
         {"QVScene 1\nItem 0 X\n", "item \"X\" has no End"},
         {"QVScene 1\nItem 0 X\nParent Y\nEnd\n", "line 3: no item named \"Y\" to be the parent"},
-        {"QVScene 1\nItem 3 A\nParent B\nEnd\nItem 3 B\nParent A\nEnd\n", "line 6: parent \"A\" would make a loop"},
+        {"QVScene 1\nItem 3 A\nParent B\nEnd\nItem 3 B\nParent A\nEnd\n",
+         "line 6: parent \"A\" would make a loop"},
         {"QVScene 1\nSelected Nobody\n", "line 2: no item named \"Nobody\" to select"},
         {"QVScene 1\nImage Pic\nEnd\n", "line 3: image \"Pic\" has no File"},
         {"QVScene 1\nFilter F\n", "line 2: Filter takes a server name and a line count"},
         {"QVScene 1\nFilter F -1\n", "line 2: Filter line count must be a whole number"},
-        {"QVScene 1\nFilter F 3\nBuffer 9\n", "line 2: settings block of \"F\" announces 3 lines but the file ends after 1"},
+        {"QVScene 1\nFilter F 3\nBuffer 9\n",
+         "line 2: settings block of \"F\" announces 3 lines but the file ends after 1"},
     };
     for (const Case &c : cases) {
         Scene s;

@@ -10,8 +10,7 @@ using namespace ptest;
 
 namespace {
 
-TEST(InputRunner, DrivesAModalPanelAndTakesItsPicture)
-{
+TEST(InputRunner, DrivesAModalPanelAndTakesItsPicture) {
     const PanelFuncs *f = activate();
     ASSERT_NE(nullptr, f);
     Panel *p = f->newPanel("Runner", nullptr);
@@ -21,13 +20,16 @@ TEST(InputRunner, DrivesAModalPanelAndTakesItsPicture)
     ASSERT_NE(nullptr, c);
     int32_t x, y, w, h;
     wm_gadget_get_rect(field(c, 0), &x, &y, &w, &h);
-    std::string script = "wait-window Runner\n"
-                         "click " + std::to_string(x + w / 2) + " " + std::to_string(y + h / 2) + "\n"
-                         "key End Backspace\n"
-                         "type 42\n"
-                         "key Enter\n"
-                         "shot runner-shot.png\n"
-                         "key Enter\n";
+    std::string script =
+        "wait-window Runner\n"
+        "click " +
+        std::to_string(x + w / 2) + " " + std::to_string(y + h / 2) +
+        "\n"
+        "key End Backspace\n"
+        "type 42\n"
+        "key Enter\n"
+        "shot runner-shot.png\n"
+        "key Enter\n";
     std::vector<InputCommand> commands;
     std::string error;
     ASSERT_TRUE(parseInputScript(script, commands, error)) << error;
@@ -42,8 +44,7 @@ TEST(InputRunner, DrivesAModalPanelAndTakesItsPicture)
     f->freePanel(p);
 }
 
-TEST(InputRunner, AWindowThatNeverComesIsAClearError)
-{
+TEST(InputRunner, AWindowThatNeverComesIsAClearError) {
     std::vector<InputCommand> commands;
     std::string error;
     ASSERT_TRUE(parseInputScript("sleep 1\nwait-window Nobody Here\n", commands, error));
@@ -51,4 +52,4 @@ TEST(InputRunner, AWindowThatNeverComesIsAClearError)
     EXPECT_EQ("line 2: no active window titled \"Nobody Here\" within 10 s", error);
 }
 
-} // namespace
+}  // namespace

@@ -8,28 +8,27 @@
 
 namespace {
 
-std::vector<InputCommand> parse(const std::string &text)
-{
+std::vector<InputCommand> parse(const std::string &text) {
     std::vector<InputCommand> commands;
     std::string error;
     EXPECT_TRUE(parseInputScript(text, commands, error)) << error;
     return commands;
 }
 
-TEST(InputScript, CommandsAndTheirArguments)
-{
-    auto c = parse("# a comment\n"
-                   "\n"
-                   "wait-window Panel Demo\n"
-                   "click 10 20\n"
-                   "click 5 6 right shift ctrl alt\n"
-                   "press 1 2 middle\n"
-                   "move 3 4\n"
-                   "release middle\n"
-                   "key Enter Shift+Tab a Keypad7 F12 Ctrl+s\n"
-                   "type 12 abc #not a comment\r\n"
-                   "shot out.png\n"
-                   "  sleep 250\n");
+TEST(InputScript, CommandsAndTheirArguments) {
+    auto c = parse(
+        "# a comment\n"
+        "\n"
+        "wait-window Panel Demo\n"
+        "click 10 20\n"
+        "click 5 6 right shift ctrl alt\n"
+        "press 1 2 middle\n"
+        "move 3 4\n"
+        "release middle\n"
+        "key Enter Shift+Tab a Keypad7 F12 Ctrl+s\n"
+        "type 12 abc #not a comment\r\n"
+        "shot out.png\n"
+        "  sleep 250\n");
     ASSERT_EQ(10u, c.size());
     EXPECT_EQ(InputCommand::WaitWindow, c[0].kind);
     EXPECT_EQ("Panel Demo", c[0].text);
@@ -60,9 +59,11 @@ TEST(InputScript, CommandsAndTheirArguments)
     EXPECT_EQ(12, c[9].line);
 }
 
-TEST(InputScript, BadLinesStopWithTheirLineNumber)
-{
-    struct Case { const char *script; const char *error; } cases[] = {
+TEST(InputScript, BadLinesStopWithTheirLineNumber) {
+    struct Case {
+        const char *script;
+        const char *error;
+    } cases[] = {
         {"sleep 1\nfly 1 2\n", "line 2: unknown command 'fly'"},
         {"click 1\n", "line 1: click needs a position X Y"},
         {"click 1 2 sideways\n", "line 1: bad argument 'sideways' for click"},
@@ -85,4 +86,4 @@ TEST(InputScript, BadLinesStopWithTheirLineNumber)
     }
 }
 
-} // namespace
+}  // namespace

@@ -7,8 +7,8 @@
 #include "host/services/image_files.h"
 #include "host/services/image_saver.h"
 #include "host/services/messages.h"
-#include "host/services/service_registry.h"
 #include "host/services/servers.h"
+#include "host/services/service_registry.h"
 #include "tests/support/host_test_util.h"
 
 using ::testing::internal::CaptureStdout;
@@ -22,7 +22,8 @@ ImageSaverFuncs *saver_service() {
 
 // Writes an image through the service as a filter does; true when every
 // call reported success.
-bool save_grey(const std::string &path, const char *format, int w, int h, const uint8_t *pixels, int nullRow = -1) {
+bool save_grey(const std::string &path, const char *format, int w, int h, const uint8_t *pixels,
+               int nullRow = -1) {
     ImageSaverFuncs *f = saver_service();
     ImageSaverObject *s = f->createSaver(service_registry_lookup);
     if (!s) return false;
@@ -41,7 +42,8 @@ TEST(ImageSaver, WritesAGreyTargaWithRowZeroAtTheTop) {
     std::string dir = fresh_dir("saver");
     const int w = 5, h = 3;
     uint8_t pixels[w * h];
-    for (int i = 0; i < w * h; ++i) pixels[i] = static_cast<uint8_t>(i * 17);
+    for (int i = 0; i < w * h; ++i)
+        pixels[i] = static_cast<uint8_t>(i * 17);
     image_saver_take_written();
     ASSERT_TRUE(save_grey(dir + "/grey.tga", "Targa", w, h, pixels));
     EXPECT_EQ(image_saver_take_written(), std::vector<std::string>{dir + "/grey.tga"});
@@ -187,7 +189,8 @@ TEST(Registry, AnswersHostServicesThenGlobalServersThenNull) {
     service_registry_add("Extra", &record);
     service_registry_reset();
     EXPECT_EQ(service_registry_lookup("Extra", 0), nullptr);
-    EXPECT_EQ(service_registry_find(QV_SERVICE_INFO_MESSAGES), messages_service()) << "declared services stay";
+    EXPECT_EQ(service_registry_find(QV_SERVICE_INFO_MESSAGES), messages_service())
+        << "declared services stay";
     servers_clear();
 }
 
@@ -212,5 +215,6 @@ TEST(Registry, TraceShowsEveryLookupAndActivationWithItsResult) {
         "trace: activation of \"Offered\" in mod.p -> ACT_OK (0), result ",
         "trace: activation of \"Failing\" in mod.p -> ACT_UNAVAILABLE (2), result null\n",
     };
-    for (const char *e : expected) EXPECT_NE(out.find(e), std::string::npos) << "missing: " << e << "\nin:\n" << out;
+    for (const char *e : expected)
+        EXPECT_NE(out.find(e), std::string::npos) << "missing: " << e << "\nin:\n" << out;
 }

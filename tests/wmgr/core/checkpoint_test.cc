@@ -1,8 +1,8 @@
 // Checkpoints: unwinding order, forgotten actions, error codes, the limits.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <fcntl.h>
+#include <cstdio>
 #include <string>
 #include <vector>
 #ifdef _WIN32
@@ -49,7 +49,7 @@ void *outermost(bool failInner, bool failAfter) {
 }
 
 class Checkpoint : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         undoLog.clear();
         unwindingSeen.clear();
@@ -169,11 +169,14 @@ TEST_F(Checkpoint, UndoActionMayUseCheckpointsWhileUnwinding) {
 
 TEST_F(Checkpoint, FiftySixNestedCheckpointsAndOneHundredSeventyOneActionsFit) {
     // Opened without setjmp: nothing fails here, so nothing jumps back.
-    for (int i = 0; i < 56; ++i) ASSERT_NE(nullptr, ck_open());
+    for (int i = 0; i < 56; ++i)
+        ASSERT_NE(nullptr, ck_open());
     EXPECT_EQ(55, ck_depth());
-    for (int i = 0; i < 171; ++i) ck_action(logUndo, (void *)"never", nullptr);
+    for (int i = 0; i < 171; ++i)
+        ck_action(logUndo, (void *)"never", nullptr);
     EXPECT_EQ(171, ck_pending_actions());
-    for (int i = 0; i < 56; ++i) ck_leave();
+    for (int i = 0; i < 56; ++i)
+        ck_leave();
     EXPECT_TRUE(undoLog.empty());
 }
 
@@ -197,12 +200,14 @@ void onlyStdoutIsCaptured() {
 
 void nestTooDeep() {
     onlyStdoutIsCaptured();
-    for (int i = 0; i < 57; ++i) ck_open();
+    for (int i = 0; i < 57; ++i)
+        ck_open();
 }
 
 void registerTooMany() {
     onlyStdoutIsCaptured();
-    for (int i = 0; i < 172; ++i) ck_action(logUndo, (void *)"never", nullptr);
+    for (int i = 0; i < 172; ++i)
+        ck_action(logUndo, (void *)"never", nullptr);
 }
 
 using CheckpointDeathTest = Checkpoint;

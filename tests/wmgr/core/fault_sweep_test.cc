@@ -40,7 +40,8 @@ void registerUndo(void *object, const UndoTag &tag) {
 
 // A level's actions are forgotten when it closes its checkpoint.
 void forgetLevel(int level) {
-    while (!pending.empty() && pending.back()->level == level) pending.pop_back();
+    while (!pending.empty() && pending.back()->level == level)
+        pending.pop_back();
 }
 
 struct Items {
@@ -73,7 +74,8 @@ Shape shapes[61];
 
 void itemsFree(void *object) {
     auto *it = static_cast<Items *>(object);
-    for (int32_t i = 0; i < it->count; ++i) pool_put(it->pool, it->item[i]);
+    for (int32_t i = 0; i < it->count; ++i)
+        pool_put(it->pool, it->item[i]);
     ck_free(it->names, it->namesSize);
     ck_free(it, sizeof *it);
 }
@@ -131,7 +133,8 @@ Layer *layerNew() {
     registerUndo(layer->pool, kLayerPool);
     layer->set = tree_iset_new(2);
     registerUndo(layer->set, kLayerSet);
-    for (int32_t k = 0; k < 150; ++k) tree_iset_insert(layer->set, (k * 37) % 151);
+    for (int32_t k = 0; k < 150; ++k)
+        tree_iset_insert(layer->set, (k * 37) % 151);
     layer->items = itemsNew(layer->pool);
     registerUndo(layer->items, kLayerItems);
     layer->label = ck_strdup("layer");
@@ -170,15 +173,17 @@ Scene *sceneNew() {
     reg_add_table(scene->registry, shapes);
     scene->map = tree_umap_new(8);
     registerUndo(scene->map, kSceneMap);
-    for (uint32_t k = 0; k < 100; ++k) tree_umap_set(scene->map, k * 2654435761u, k);
+    for (uint32_t k = 0; k < 100; ++k)
+        tree_umap_set(scene->map, k * 2654435761u, k);
     forgetLevel(1);
     CK_RETURN(scene);
 }
 
 class FaultSweep : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
-        for (int32_t i = 0; i < 60; ++i) shapes[i] = {i + 1, 0};
+        for (int32_t i = 0; i < 60; ++i)
+            shapes[i] = {i + 1, 0};
         shapes[60] = {0, 0};
     }
     void SetUp() override { ck_error(); }
@@ -187,8 +192,8 @@ protected:
 // Checks one failed run against the shadow of pending actions.
 bool unwoundAsDocumented(int32_t n) {
     std::vector<const UndoTag *> expected(pending.rbegin(), pending.rend());
-    bool innermostFirst = std::is_sorted(undone.begin(), undone.end(),
-                                         [](const UndoTag *a, const UndoTag *b) { return a->level > b->level; });
+    bool innermostFirst = std::is_sorted(
+        undone.begin(), undone.end(), [](const UndoTag *a, const UndoTag *b) { return a->level > b->level; });
     EXPECT_EQ(expected, undone) << "undo actions at failure " << n;
     EXPECT_TRUE(innermostFirst) << "failure " << n;
     int32_t code = ck_error();
@@ -204,7 +209,8 @@ TEST_F(FaultSweep, SceneBuildUnwindsEveryAllocationFailure) {
         Scene *scene = sceneNew();
         if (n == 0) {
             bool built = scene && reg_find(scene->registry, 60) == &shapes[59] &&
-                         tree_umap_get(scene->map, 99 * 2654435761u) == 99 && undone.empty() && pending.empty();
+                         tree_umap_get(scene->map, 99 * 2654435761u) == 99 && undone.empty() &&
+                         pending.empty();
             if (scene) sceneFree(scene);
             return built;
         }
@@ -253,7 +259,8 @@ void hookRemove(void *record, void *) {
 TEST_F(FaultSweep, RegistryAddTableLeavesTheRegistryAsBefore) {
     static Shape first[4] = {{1001, 0}, {1002, 0}, {1003, 0}, {0, 0}};
     static Shape big[301];
-    for (int32_t i = 0; i < 300; ++i) big[i] = {i + 1, 0};
+    for (int32_t i = 0; i < 300; ++i)
+        big[i] = {i + 1, 0};
     big[300] = {0, 0};
     hooked.clear();
     Registry *reg = reg_new(compareShape, shapeKey, sizeof(Shape), 0);

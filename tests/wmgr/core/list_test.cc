@@ -66,7 +66,8 @@ TEST(List, EnqueueIsAscendingAndStable) {
     ListHead head;
     list_init(&head);
     Item items[] = {{{}, 5, 1}, {{}, 3, 2}, {{}, 5, 3}, {{}, 1, 4}, {{}, -7, 5}, {{}, 3, 6}};
-    for (Item &item : items) list_enqueue(&head, reinterpret_cast<ListKeyedNode *>(&item));
+    for (Item &item : items)
+        list_enqueue(&head, reinterpret_cast<ListKeyedNode *>(&item));
     EXPECT_EQ((std::vector<int32_t>{5, 4, 2, 6, 1, 3}), tags(&head));
 }
 

@@ -15,7 +15,7 @@ std::vector<std::string> traced;
 void collectTrace(const char *message) { traced.push_back(message); }
 
 class Memory : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ck_error();
         live = ck_live_bytes();
@@ -32,7 +32,8 @@ TEST_F(Memory, AllocIsZeroFilledAndCounted) {
     auto *block = static_cast<unsigned char *>(ck_alloc(64));
     ASSERT_NE(nullptr, block);
     EXPECT_EQ(live + 64, ck_live_bytes());
-    for (int i = 0; i < 64; ++i) ASSERT_EQ(0, block[i]) << "byte " << i;
+    for (int i = 0; i < 64; ++i)
+        ASSERT_EQ(0, block[i]) << "byte " << i;
     ck_free(block, 64);
 }
 
@@ -47,7 +48,8 @@ TEST_F(Memory, ReallocKeepsTheCommonPrefixAndZeroesTheRest) {
     } cases[] = {{8, 20}, {20, 8}, {0, 12}};
     for (const Case &c : cases) {
         auto *old = static_cast<unsigned char *>(ck_alloc(c.from));
-        for (uint32_t i = 0; i < c.from; ++i) old[i] = (unsigned char)(0x40 + i);
+        for (uint32_t i = 0; i < c.from; ++i)
+            old[i] = (unsigned char)(0x40 + i);
         auto *grown = static_cast<unsigned char *>(ck_realloc(old, c.from, c.to));
         ASSERT_NE(nullptr, grown);
         for (uint32_t i = 0; i < c.to; ++i)
@@ -83,8 +85,10 @@ TEST_F(Memory, FreeingPastFourMegabytesCompactsOnce) {
     ASSERT_EQ(1u, traced.size());
     traced.clear();
     void *quarters[4];
-    for (void *&q : quarters) q = ck_alloc(0x100000);
-    for (void *q : quarters) ck_free(q, 0x100000);
+    for (void *&q : quarters)
+        q = ck_alloc(0x100000);
+    for (void *q : quarters)
+        ck_free(q, 0x100000);
     EXPECT_TRUE(traced.empty()) << "exactly 4,194,304 bytes do not exceed the threshold";
     ck_free(ck_alloc(1), 1);
     EXPECT_EQ((std::vector<std::string>{"calling heapmin\n"}), traced);

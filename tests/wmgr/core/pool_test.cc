@@ -16,7 +16,7 @@
 namespace {
 
 class PoolTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         live = ck_live_bytes();
         ck_error();
@@ -78,7 +78,8 @@ TEST_F(PoolTest, ItemSizesRoundUpAndBlocksHoldAtLeastTen) {
         ASSERT_NE(nullptr, pool);
         EXPECT_EQ(c.rounded, pool->itemSize) << c.size;
         EXPECT_EQ(c.perBlock, pool->itemsPerBlock) << c.size;
-        EXPECT_EQ((uint32_t)sizeof(PoolBlock) + (uint32_t)(c.perBlock * (c.rounded + 8)), pool_block_bytes(pool));
+        EXPECT_EQ((uint32_t)sizeof(PoolBlock) + (uint32_t)(c.perBlock * (c.rounded + 8)),
+                  pool_block_bytes(pool));
         int64_t before = ck_live_bytes();
         void *item = pool_get(pool);
         EXPECT_EQ(before + pool_block_bytes(pool), ck_live_bytes()) << "one block of the stated size";
@@ -96,11 +97,13 @@ TEST_F(PoolTest, PutFillsWithBBAndGetReturnsTheLowestFreeSlotZeroed) {
     EXPECT_EQ(b + 32, c);
     std::memset(a, 0x11, 24);
     pool_put(pool, b);
-    for (int i = 0; i < 24; ++i) ASSERT_EQ(0xBB, b[i]) << "byte " << i;
+    for (int i = 0; i < 24; ++i)
+        ASSERT_EQ(0xBB, b[i]) << "byte " << i;
     pool_put(pool, a);
     auto *again = static_cast<unsigned char *>(pool_get(pool));
     EXPECT_EQ(a, again);
-    for (int i = 0; i < 24; ++i) ASSERT_EQ(0, again[i]) << "byte " << i;
+    for (int i = 0; i < 24; ++i)
+        ASSERT_EQ(0, again[i]) << "byte " << i;
     EXPECT_EQ(0xBB, b[0]) << "the other free slot is untouched";
     EXPECT_EQ(b, pool_get(pool));
     EXPECT_EQ("", checkPool(pool, 3));
@@ -113,10 +116,12 @@ TEST_F(PoolTest, PutFillsWithBBAndGetReturnsTheLowestFreeSlotZeroed) {
 TEST_F(PoolTest, LastBlockStaysWhenEntirelyFreeOthersAreGivenBack) {
     Pool *pool = pool_new(1000);
     std::vector<void *> items;
-    for (int i = 0; i < 25; ++i) items.push_back(pool_get(pool));
+    for (int i = 0; i < 25; ++i)
+        items.push_back(pool_get(pool));
     EXPECT_EQ(3, pool->blockCount);
     int64_t full = ck_live_bytes();
-    for (void *item : items) pool_put(pool, item);
+    for (void *item : items)
+        pool_put(pool, item);
     EXPECT_EQ(1, pool->blockCount);
     EXPECT_EQ(full - 2 * (int64_t)pool_block_bytes(pool), ck_live_bytes());
     EXPECT_EQ("", checkPool(pool, 0));
@@ -132,7 +137,8 @@ struct BlockOrderModel {
 
     size_t firstFull() const {
         size_t i = 0;
-        while (i < order.size() && freeCount.at(order[i]) != 0) ++i;
+        while (i < order.size() && freeCount.at(order[i]) != 0)
+            ++i;
         return i;
     }
     void got(PoolBlock *b) {
@@ -155,7 +161,8 @@ struct BlockOrderModel {
         } else if (count == perBlock && !order.empty()) {
             freeCount.erase(b);
         } else {
-            while (at < order.size() && freeCount[order[at]] != 0 && freeCount[order[at]] < count) ++at;
+            while (at < order.size() && freeCount[order[at]] != 0 && freeCount[order[at]] < count)
+                ++at;
             order.insert(order.begin() + (long)at, b);
         }
     }
@@ -171,7 +178,8 @@ struct BlockOrderModel {
 
 std::vector<PoolBlock *> blockList(Pool *pool) {
     std::vector<PoolBlock *> out;
-    for (ListNode *n = pool->blocks.first; n->next; n = n->next) out.push_back(blockOf(n));
+    for (ListNode *n = pool->blocks.first; n->next; n = n->next)
+        out.push_back(blockOf(n));
     return out;
 }
 
@@ -198,14 +206,16 @@ TEST_F(PoolTest, RandomUseKeepsBlockOrderAndContents) {
         } else if (held.empty() || roll < (step % 2000 < 1000 ? 62u : 40u)) {
             auto *item = static_cast<unsigned char *>(pool_get(pool));
             ASSERT_NE(nullptr, item);
-            for (int i = 0; i < 104; ++i) ASSERT_EQ(0, item[i]);
+            for (int i = 0; i < 104; ++i)
+                ASSERT_EQ(0, item[i]);
             model.got(ownerOf(item));
             unsigned char mark = (unsigned char)(step & 0x7f);
             std::memset(item, mark, 104);
             held.push_back({item, mark});
         } else {
             size_t at = rng() % held.size();
-            for (int i = 0; i < 104; ++i) ASSERT_EQ(held[at].mark, held[at].item[i]) << "item overwritten";
+            for (int i = 0; i < 104; ++i)
+                ASSERT_EQ(held[at].mark, held[at].item[i]) << "item overwritten";
             model.put(ownerOf(held[at].item));
             pool_put(pool, held[at].item);
             held.erase(held.begin() + (long)at);
@@ -214,7 +224,8 @@ TEST_F(PoolTest, RandomUseKeepsBlockOrderAndContents) {
         ASSERT_EQ("", why) << "after step " << step;
         ASSERT_EQ(model.order, blockList(pool)) << "block order after step " << step;
     }
-    for (const Held &h : held) pool_put(pool, h.item);
+    for (const Held &h : held)
+        pool_put(pool, h.item);
     pool_free(pool);
 }
 
@@ -225,10 +236,12 @@ TEST_F(PoolTest, ReserveMakesLaterGetsAllocationFree) {
     EXPECT_EQ("", checkPool(pool, 0));
     int64_t reserved = ck_live_bytes();
     std::vector<void *> items;
-    for (int i = 0; i < 100; ++i) items.push_back(pool_get(pool));
+    for (int i = 0; i < 100; ++i)
+        items.push_back(pool_get(pool));
     EXPECT_EQ(reserved, ck_live_bytes());
     EXPECT_EQ("", checkPool(pool, 100));
-    for (void *item : items) pool_put(pool, item);
+    for (void *item : items)
+        pool_put(pool, item);
     pool_free(pool);
 }
 

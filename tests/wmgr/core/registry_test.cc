@@ -23,7 +23,8 @@ intptr_t keyOf(const void *record) { return static_cast<const Shape *>(record)->
 
 std::vector<std::string> hookLog;
 void onAdd(void *record, void *context) {
-    hookLog.push_back(std::string(static_cast<const char *>(context)) + " add " + static_cast<Shape *>(record)->name);
+    hookLog.push_back(std::string(static_cast<const char *>(context)) + " add " +
+                      static_cast<Shape *>(record)->name);
 }
 void onRemove(void *record, void *context) {
     hookLog.push_back(std::string(static_cast<const char *>(context)) + " remove " +
@@ -31,7 +32,7 @@ void onRemove(void *record, void *context) {
 }
 
 class RegistryTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         live = ck_live_bytes();
         hookLog.clear();
@@ -65,7 +66,8 @@ TEST_F(RegistryTest, HooksSeeTheRecordsThatAreIndexed) {
     reg_set_hooks(reg, onAdd, onRemove, (void *)"ctx");
     reg_add_table(reg, arrows);
     reg_add_table(reg, extras);
-    EXPECT_EQ((std::vector<std::string>{"ctx add arrow", "ctx add cross", "ctx add hand", "ctx add wait"}), hookLog);
+    EXPECT_EQ((std::vector<std::string>{"ctx add arrow", "ctx add cross", "ctx add hand", "ctx add wait"}),
+              hookLog);
     hookLog.clear();
     reg_remove_table(reg, extras);
     EXPECT_EQ((std::vector<std::string>{"ctx remove wait"}), hookLog)
@@ -77,8 +79,8 @@ TEST_F(RegistryTest, HooksSeeTheRecordsThatAreIndexed) {
     reg_add_table(reg, extras);
     reg_free(reg);
     reg = nullptr;
-    EXPECT_EQ((std::vector<std::string>{"ctx add wait", "ctx remove arrow", "ctx remove cross", "ctx remove hand",
-                                        "ctx remove wait", "ctx remove other arrow"}),
+    EXPECT_EQ((std::vector<std::string>{"ctx add wait", "ctx remove arrow", "ctx remove cross",
+                                        "ctx remove hand", "ctx remove wait", "ctx remove other arrow"}),
               hookLog)
         << "freeing calls the on-remove hook for every record of every table";
 }

@@ -13,7 +13,7 @@ std::vector<std::string> lines;
 void collect(const char *message) { lines.push_back(message); }
 
 class Trace : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         lines.clear();
         ck_set_trace_sink(collect);

@@ -17,7 +17,7 @@ namespace {
 using Keys = std::vector<int32_t>;
 
 class TreeTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         live = ck_live_bytes();
         ck_error();
@@ -38,13 +38,15 @@ Keys contents(const Tree *set) {
 
 Keys nodeKeys(const TreeNode *node) {
     Keys out;
-    for (int32_t i = 0; i < node->count; ++i) out.push_back(reinterpret_cast<const int32_t *>(node->elements)[i]);
+    for (int32_t i = 0; i < node->count; ++i)
+        out.push_back(reinterpret_cast<const int32_t *>(node->elements)[i]);
     return out;
 }
 
 Tree *setOf(int32_t order, const Keys &keys) {
     Tree *set = tree_iset_new(order);
-    for (int32_t k : keys) EXPECT_EQ(1, tree_iset_insert(set, k));
+    for (int32_t k : keys)
+        EXPECT_EQ(1, tree_iset_insert(set, k));
     return set;
 }
 
@@ -75,9 +77,15 @@ TEST_F(TreeTest, DeletionJoinsOrRedistributesAsTheSiblingsAllow) {
         {"first child borrows through the run's middle", {1, 2, 3, 4, 5, 6}, 1, {4}, {{2, 3}, {5, 6}}},
         {"inner element is replaced by its predecessor", {1, 2, 3, 4, 5}, 3, {1, 2, 4, 5}, {}},
         {"middle child joins the left sibling when it is not smaller",
-         {1, 2, 3, 4, 5, 6, 7, 8}, 4, {6}, {{1, 2, 3, 5}, {7, 8}}},
+         {1, 2, 3, 4, 5, 6, 7, 8},
+         4,
+         {6},
+         {{1, 2, 3, 5}, {7, 8}}},
         {"middle child pairs with the larger right sibling",
-         {1, 2, 3, 4, 5, 6, 7, 8, 9}, 4, {3, 7}, {{1, 2}, {5, 6}, {8, 9}}},
+         {1, 2, 3, 4, 5, 6, 7, 8, 9},
+         4,
+         {3, 7},
+         {{1, 2}, {5, 6}, {8, 9}}},
         {"last child joins its left sibling", {1, 2, 3, 4, 5}, 5, {1, 2, 3, 4}, {}},
     };
     for (const Case &c : cases) {
@@ -118,7 +126,8 @@ TEST_F(TreeTest, FindReportsTheInsertionPlace) {
     int32_t key = 4;
     EXPECT_EQ(0, tree_find(set, &key, &pos));
     EXPECT_EQ(nullptr, pos.node) << "empty tree";
-    for (int32_t k : {10, 20, 30}) tree_iset_insert(set, k);
+    for (int32_t k : {10, 20, 30})
+        tree_iset_insert(set, k);
     key = 25;
     EXPECT_EQ(0, tree_find(set, &key, &pos));
     EXPECT_EQ(set->root, pos.node);
@@ -153,7 +162,8 @@ TEST_F(TreeTest, RandomInsertDeleteMatchesStdSet) {
             ASSERT_EQ("", why) << "order " << order << " step " << step;
             ASSERT_EQ(Keys(oracle.begin(), oracle.end()), got) << "order " << order << " step " << step;
         }
-        for (int32_t k : Keys(oracle.begin(), oracle.end())) ASSERT_EQ(1, tree_iset_contains(set, k));
+        for (int32_t k : Keys(oracle.begin(), oracle.end()))
+            ASSERT_EQ(1, tree_iset_contains(set, k));
         tree_free(set);
     }
 }
@@ -196,7 +206,8 @@ TEST_F(TreeTest, UnsignedMapGetSetAddRemove) {
     std::vector<TreeMapEntry> entries;
     ASSERT_EQ("", checkTree(map, &entries));
     std::vector<uint32_t> keys;
-    for (const TreeMapEntry &e : entries) keys.push_back(e.key);
+    for (const TreeMapEntry &e : entries)
+        keys.push_back(e.key);
     EXPECT_EQ((std::vector<uint32_t>{1, 5, 0x80000000u, 0xFFFFFFFFu}), keys) << "unsigned order";
     EXPECT_EQ(1, tree_umap_remove(map, 5));
     EXPECT_EQ(0, tree_umap_remove(map, 5));

@@ -2,12 +2,12 @@
 // stencils with and without a background, injection, ink plotting.  The
 // stencil path follows the system (MaskBlt on NT, two blits below it); the
 // old-system run of this executable covers the second.
-#include "display_fixture.h"
 #include "wmgr/display/bitmap.h"
+#include "display_fixture.h"
+#include "wmgr/core/trace.h"
 #include "wmgr/display/colour.h"
 #include "wmgr/display/draw.h"
 #include "wmgr/display/palette.h"
-#include "wmgr/core/trace.h"
 
 namespace {
 
@@ -55,7 +55,7 @@ const std::map<COLORREF, char> &inkLegend() {
 }
 
 class Bitmaps : public DisplayTest {
-protected:
+  protected:
     // A stencil with ink in the rectangle (2, 1, 3, 2) of an 8 x 4 bitmap.
     BitmapCtx *stencil() {
         BitmapCtx *s = ds_bitmap_new(8, 4, 1);
@@ -139,11 +139,12 @@ TEST_F(Bitmaps, EveryCreationFailureUnwindsAndGivesBack) {
 }
 
 TEST_F(Bitmaps, BlitCopiesPixelsOntoAWindowUnchanged) {
-    HWND w = CreateWindowExA(WS_EX_TOPMOST, "STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 40, 30,
-                             NULL, NULL, NULL, NULL);
+    HWND w = CreateWindowExA(WS_EX_TOPMOST, "STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 40, 30, NULL, NULL,
+                             NULL, NULL);
     ASSERT_NE(nullptr, w);
     MSG msg;
-    while (PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+    while (PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE))
+        DispatchMessageA(&msg);
     BitmapCtx *b = ds_bitmap_new(40, 30, 0);
     ASSERT_NE(nullptr, b);
     ds_fill(&b->ctx, 4098, 0, 0, 40, 30);

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "wmgr/core/checkpoint.h"
+#include "wmgr/core/memory.h"
 #include "wmgr/display/display.h"
 #include "wmgr/display/drawctx.h"
-#include "wmgr/core/memory.h"
 
 // Colours of the device context's default palette, by palette index.
 inline COLORREF systemColour(int index) {
@@ -40,7 +40,7 @@ inline bool oldSystemRun() {
 }
 
 class Canvas {
-public:
+  public:
     Canvas(int width, int height) : width_(width), height_(height) {
         BITMAPINFO info = {};
         info.bmiHeader.biSize = sizeof info.bmiHeader;
@@ -80,8 +80,7 @@ public:
     }
     // Rows of the rectangle as characters; colours missing from the legend
     // show as '?'.
-    std::vector<std::string> art(int x, int y, int w, int h,
-                                 const std::map<COLORREF, char> &legend) const {
+    std::vector<std::string> art(int x, int y, int w, int h, const std::map<COLORREF, char> &legend) const {
         std::vector<std::string> rows;
         for (int r = 0; r < h; ++r) {
             std::string row;
@@ -96,11 +95,12 @@ public:
     int count(COLORREF c) const {
         int n = 0;
         for (int y = 0; y < height_; ++y)
-            for (int x = 0; x < width_; ++x) n += at(x, y) == c;
+            for (int x = 0; x < width_; ++x)
+                n += at(x, y) == c;
         return n;
     }
 
-private:
+  private:
     int width_, height_;
     HDC dc_;
     HBITMAP bitmap_;
@@ -112,7 +112,7 @@ private:
 // Starts the display system for each test and checks that stopping it gives
 // back every byte the test's display work took.
 class DisplayTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         baseline_ = ck_live_bytes();
         ASSERT_EQ(1, ds_start());
@@ -125,7 +125,7 @@ protected:
     }
     DisplayRecord *record() { return ds_current(); }
 
-private:
+  private:
     int64_t baseline_ = 0;
 };
 

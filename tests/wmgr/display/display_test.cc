@@ -3,10 +3,10 @@
 #include <cstring>
 
 #include "display_fixture.h"
+#include "wmgr/core/trace.h"
 #include "wmgr/display/colour.h"
 #include "wmgr/display/glyph.h"
 #include "wmgr/display/palette.h"
-#include "wmgr/core/trace.h"
 
 namespace {
 
@@ -107,8 +107,10 @@ TEST(DisplayAttach, RefusesSecondAttachmentAndForeignRecords) {
     struct Case {
         uint32_t magic, version;
         int result;
-    } cases[] = {{0x05151958u, 1, DS_ATTACH_MAGIC}, {0, 1, DS_ATTACH_MAGIC},
-                 {DS_MAGIC, 2, DS_ATTACH_VERSION}, {DS_MAGIC, 0, DS_ATTACH_VERSION}};
+    } cases[] = {{0x05151958u, 1, DS_ATTACH_MAGIC},
+                 {0, 1, DS_ATTACH_MAGIC},
+                 {DS_MAGIC, 2, DS_ATTACH_VERSION},
+                 {DS_MAGIC, 0, DS_ATTACH_VERSION}};
     for (const Case &c : cases) {
         other.magic = c.magic;
         other.version = c.version;
@@ -179,20 +181,20 @@ TEST(DisplayStartFailure, EveryFailurePointUnwindsAndGivesEverythingBack) {
 using ColourMap = DisplayTest;
 
 TEST_F(ColourMap, DefaultMapResolvesEveryNamedColour) {
-    const int32_t expected[][2] = {
-        {4098, 19}, {4099, 0},  {4100, 4},  {4101, 12}, {4102, 19}, {4103, 19},
-        {4104, 7},  {4105, 0},  {4106, 19}, {4107, 12}, {4108, 19}, {4109, 12},
-        {4110, 0},  {4111, 0},  {4112, 19}, {4113, 12}, {4114, 7},  {4115, 0},
-        {4116, 0},  {4117, 15}, {4118, 12}, {4119, 3},  {4120, 15}};
-    for (const auto &e : expected) EXPECT_EQ(e[1], ds_colour_index(e[0])) << "code " << e[0];
+    const int32_t expected[][2] = {{4098, 19}, {4099, 0},  {4100, 4},  {4101, 12}, {4102, 19}, {4103, 19},
+                                   {4104, 7},  {4105, 0},  {4106, 19}, {4107, 12}, {4108, 19}, {4109, 12},
+                                   {4110, 0},  {4111, 0},  {4112, 19}, {4113, 12}, {4114, 7},  {4115, 0},
+                                   {4116, 0},  {4117, 15}, {4118, 12}, {4119, 3},  {4120, 15}};
+    for (const auto &e : expected)
+        EXPECT_EQ(e[1], ds_colour_index(e[0])) << "code " << e[0];
     EXPECT_EQ(25, record()->colourMapLength);
 }
 
 TEST_F(ColourMap, IndexOfSpecialAndOutOfRangeCodes) {
-    const int32_t cases[][2] = {{0, 0},        {255, 255}, {4095, 4095}, {4096, -1},
-                                {4097, -1},    {-1, -1},   {-4098, -1},  {4121, -1},
-                                {100000, -1}};
-    for (const auto &c : cases) EXPECT_EQ(c[1], ds_colour_index(c[0])) << "code " << c[0];
+    const int32_t cases[][2] = {{0, 0},   {255, 255},  {4095, 4095}, {4096, -1},  {4097, -1},
+                                {-1, -1}, {-4098, -1}, {4121, -1},   {100000, -1}};
+    for (const auto &c : cases)
+        EXPECT_EQ(c[1], ds_colour_index(c[0])) << "code " << c[0];
 }
 
 TEST_F(ColourMap, SettingGrowsTheMapAndNeverSetsTheTwoSpecialCodes) {
@@ -260,8 +262,8 @@ TEST_F(ColourMap, RgbComesFromThePaletteInUse) {
 using Glyphs = DisplayTest;
 
 TEST_F(Glyphs, BuiltInGlyphsHaveTheirSizes) {
-    const int sizes[][3] = {{1, 7, 4}, {2, 7, 4}, {3, 7, 9}, {4, 13, 9},
-                            {5, 10, 7}, {6, 4, 7}, {7, 4, 7}, {8, 0, 0}, {99, 0, 0}, {0, 0, 0}};
+    const int sizes[][3] = {{1, 7, 4}, {2, 7, 4}, {3, 7, 9}, {4, 13, 9}, {5, 10, 7},
+                            {6, 4, 7}, {7, 4, 7}, {8, 0, 0}, {99, 0, 0}, {0, 0, 0}};
     for (const auto &s : sizes) {
         int w = -1, h = -1;
         ds_glyph_size(s[0], &w, &h);
@@ -295,7 +297,8 @@ TEST_F(Glyphs, BitsReadLeftmostFromTheTopBit) {
     const Glyph *check = ds_glyph_find(DS_GLYPH_CHECK);
     ASSERT_NE(nullptr, check);
     // Row 0 of the check mark is 0x0038: columns 10, 11 and 12.
-    for (int c = 0; c < 13; ++c) EXPECT_EQ(c >= 10 ? 1 : 0, ds_glyph_bit(check, c, 0)) << c;
+    for (int c = 0; c < 13; ++c)
+        EXPECT_EQ(c >= 10 ? 1 : 0, ds_glyph_bit(check, c, 0)) << c;
     static const uint16_t wide[] = {0x0001, 0x8000};
     Glyph g = {50, wide, 17, 1, nullptr};
     EXPECT_EQ(1, ds_glyph_bit(&g, 15, 0));

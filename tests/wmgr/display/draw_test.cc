@@ -26,7 +26,8 @@ std::set<Point> pixelsOf(const Canvas &c, COLORREF colour) {
 std::set<Point> rect(int l, int t, int r, int b) {
     std::set<Point> set;
     for (int y = t; y <= b; ++y)
-        for (int x = l; x <= r; ++x) set.insert({x, y});
+        for (int x = l; x <= r; ++x)
+            set.insert({x, y});
     return set;
 }
 
@@ -37,9 +38,8 @@ TEST_F(Fill, NegativeSizesExtendLeftAndUp) {
         int x, y, w, h;
         int l, t, r, b;
     } cases[] = {
-        {10, 0, -5, 1, 6, 0, 10, 0},   {2, 3, 4, 2, 2, 3, 5, 4},
-        {5, 9, 3, -3, 5, 7, 7, 9},     {9, 9, -2, -2, 8, 8, 9, 9},
-        {0, 0, 1, 1, 0, 0, 0, 0},
+        {10, 0, -5, 1, 6, 0, 10, 0}, {2, 3, 4, 2, 2, 3, 5, 4}, {5, 9, 3, -3, 5, 7, 7, 9},
+        {9, 9, -2, -2, 8, 8, 9, 9},  {0, 0, 1, 1, 0, 0, 0, 0},
     };
     Canvas canvas(16, 16);
     for (const Case &c : cases) {
@@ -111,10 +111,9 @@ TEST_F(Line, IncludesBothEndPointsInEveryDirection) {
     struct Case {
         int x1, y1, x2, y2;
     } cases[] = {
-        {0, 5, 10, 5}, {10, 5, 0, 5}, {5, 0, 5, 10}, {5, 10, 5, 0},
-        {0, 0, 10, 10}, {10, 10, 0, 0}, {0, 10, 10, 0}, {10, 0, 0, 10},
-        {1, 2, 11, 6}, {11, 6, 1, 2}, {3, 1, 6, 11}, {6, 11, 3, 1},
-        {2, 2, 3, 3}, {2, 2, 3, 2},
+        {0, 5, 10, 5},  {10, 5, 0, 5},  {5, 0, 5, 10},  {5, 10, 5, 0}, {0, 0, 10, 10},
+        {10, 10, 0, 0}, {0, 10, 10, 0}, {10, 0, 0, 10}, {1, 2, 11, 6}, {11, 6, 1, 2},
+        {3, 1, 6, 11},  {6, 11, 3, 1},  {2, 2, 3, 3},   {2, 2, 3, 2},
     };
     Canvas canvas(14, 14);
     for (const Case &c : cases) {
@@ -156,7 +155,8 @@ std::string stylePattern(Canvas &canvas, int style) {
     canvas.clear(kWhite);
     ds_line(canvas.ctx(), 0, 0, 0, 47, 0, style);
     std::string row;
-    for (int x = 0; x < 48; ++x) row += canvas.at(x, 0) == kBlack ? '#' : '.';
+    for (int x = 0; x < 48; ++x)
+        row += canvas.at(x, 0) == kBlack ? '#' : '.';
     return row;
 }
 
@@ -172,7 +172,8 @@ TEST_F(Line, StylesOnNtAreCosmeticPensWithTheirDashes) {
     Canvas canvas(48, 1);
     EXPECT_EQ(std::string(48, '#'), stylePattern(canvas, DS_LINE_SOLID));
     std::string alternate;
-    for (int i = 0; i < 24; ++i) alternate += "#.";
+    for (int i = 0; i < 24; ++i)
+        alternate += "#.";
     EXPECT_EQ(alternate, stylePattern(canvas, DS_LINE_ALTERNATE));
     // The dash unit of user styles is the device's; the proportions are ours.
     std::pair<size_t, size_t> dash = dashAndGap(stylePattern(canvas, DS_LINE_DASH));
@@ -199,7 +200,8 @@ TEST_F(Line, StylesOnNtAreCosmeticPensWithTheirDashes) {
         EXPECT_EQ(1u, info.pen.elpWidth);
         EXPECT_EQ(0x01000002u, info.pen.elpColor);
         EXPECT_EQ(c.entries, info.pen.elpNumEntries) << "style " << c.style;
-        for (DWORD i = 0; i < c.entries; ++i) EXPECT_EQ(c.dashes[i], info.pen.elpStyleEntry[i]);
+        for (DWORD i = 0; i < c.entries; ++i)
+            EXPECT_EQ(c.dashes[i], info.pen.elpStyleEntry[i]);
     }
 }
 
@@ -319,9 +321,11 @@ TEST_F(Text, TransparentTextLeavesTheBackgroundAroundTheStrokes) {
     std::set<Point> cell = rect(3, 2, 3 + w - 1, 2 + h - 1);
     std::set<Point> ground = pixelsOf(canvas, kLightGrey), ink = pixelsOf(canvas, kBlack);
     EXPECT_GT(ink.size(), 10u);
-    for (const Point &p : ink) EXPECT_EQ(1u, cell.count(p)) << p.first << "," << p.second;
+    for (const Point &p : ink)
+        EXPECT_EQ(1u, cell.count(p)) << p.first << "," << p.second;
     size_t groundInCell = 0;
-    for (const Point &p : cell) groundInCell += ground.count(p);
+    for (const Point &p : cell)
+        groundInCell += ground.count(p);
     EXPECT_GT(groundInCell, cell.size() / 2) << "the cell kept its background";
     EXPECT_EQ(40u * 24 - cell.size(), ground.size() - groundInCell) << "outside the cell untouched";
     EXPECT_EQ(TRANSPARENT, GetBkMode(canvas.dc()));
@@ -336,7 +340,8 @@ TEST_F(Text, OpaqueTextPaintsExactlyItsCellFromItsTopLeft) {
     std::set<Point> ground = pixelsOf(canvas, kLightGrey), ink = pixelsOf(canvas, kBlack);
     std::set<Point> painted = pixelsOf(canvas, systemColour(4));
     EXPECT_FALSE(ink.empty());
-    for (const Point &p : cell) EXPECT_EQ(0u, ground.count(p)) << p.first << "," << p.second;
+    for (const Point &p : cell)
+        EXPECT_EQ(0u, ground.count(p)) << p.first << "," << p.second;
     EXPECT_EQ(40u * 24 - cell.size(), ground.size()) << "outside the cell untouched";
     EXPECT_GT(painted.size(), cell.size() / 2);
     EXPECT_EQ(TRANSPARENT, GetBkMode(canvas.dc())) << "the mode is set back";
@@ -358,10 +363,9 @@ TEST_F(GlyphDraw, PlotsExactlyTheSetBits) {
     Canvas canvas(20, 12);
     ds_draw_glyph(canvas.ctx(), DS_GLYPH_CHECK, 0, 2, 1);
     const std::vector<std::string> check = {
-        "..................", "............###...", "...........###....",
-        "....#.....###.....", "...###...###......", "..#####.###.......",
-        "...#######........", "....#####.........", ".....###..........",
-        "......#...........", "..................",
+        "..................", "............###...", "...........###....", "....#.....###.....",
+        "...###...###......", "..#####.###.......", "...#######........", "....#####.........",
+        ".....###..........", "......#...........", "..................",
     };
     EXPECT_EQ(check, canvas.art(0, 0, 18, 11, {{kBlack, '#'}, {kWhite, '.'}}));
     for (uint32_t id = 1; id <= 7; ++id) {

@@ -48,7 +48,8 @@ TEST(LayoutWidth, ItemsAndBrackets) {
         {"[[[#1]]]#1", 10},
         {"#1x", 5 + 'x' - 30},
     };
-    for (const Case &c : cases) EXPECT_EQ(c.width, measure(c.spec)) << '"' << c.spec << '"';
+    for (const Case &c : cases)
+        EXPECT_EQ(c.width, measure(c.spec)) << '"' << c.spec << '"';
 }
 
 TEST(LayoutWidth, NullSpecIsEmpty) { EXPECT_EQ(0, ds_layout_measure(nullptr, &kWidths)); }

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "display_fixture.h"
+#include "wmgr/core/trace.h"
 #include "wmgr/display/colour.h"
 #include "wmgr/display/draw.h"
 #include "wmgr/display/palette.h"
-#include "wmgr/core/trace.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ std::vector<std::string> traced;
 void collectTrace(const char *line) { traced.push_back(line); }
 
 class Palette : public DisplayTest {
-protected:
+  protected:
     void SetUp() override {
         DisplayTest::SetUp();
         traced.clear();
@@ -35,7 +35,8 @@ protected:
     }
     std::vector<uint32_t> colours(int n) {
         std::vector<uint32_t> c;
-        for (int i = 0; i < n; ++i) c.push_back((uint32_t)(i * 0x010203) & 0xFFFFFF);
+        for (int i = 0; i < n; ++i)
+            c.push_back((uint32_t)(i * 0x010203) & 0xFFFFFF);
         return c;
     }
 };
@@ -103,7 +104,8 @@ TEST_F(Palette, HandedInPaletteIsFlushedBeforeItsFirstRealisation) {
     LOGPALETTE *lp = (LOGPALETTE *)block.data();
     lp->palVersion = 0x300;
     lp->palNumEntries = 16;
-    for (int i = 0; i < 16; ++i) lp->palPalEntry[i] = {(BYTE)(i * 16), 0, 0, 0};
+    for (int i = 0; i < 16; ++i)
+        lp->palPalEntry[i] = {(BYTE)(i * 16), 0, 0, 0};
     HPALETTE hosts = CreatePalette(lp);
     ds_palette_set(hosts, 16);
     EXPECT_EQ(1, record()->resetPending);
@@ -162,13 +164,15 @@ TEST_F(Palette, DefaultPaletteIsTheCubeWithTheSystemColoursPlaced) {
     EXPECT_EQ(RGB(160, 160, 164), rgb(164));
     EXPECT_EQ(RGB(128, 128, 128), rgb(156));
     for (int s = 0; s < DS_SYSTEM_COLOURS; ++s) {
-        COLORREF c = RGB(ds_system_colours[s].peRed, ds_system_colours[s].peGreen,
-                         ds_system_colours[s].peBlue);
+        COLORREF c =
+            RGB(ds_system_colours[s].peRed, ds_system_colours[s].peGreen, ds_system_colours[s].peBlue);
         int found = 0;
-        for (int i = 0; i < 256; ++i) found += rgb(i) == c;
+        for (int i = 0; i < 256; ++i)
+            found += rgb(i) == c;
         EXPECT_EQ(1, found) << "system colour " << s;
     }
-    for (int i = 0; i < 256; ++i) EXPECT_EQ(0, e[i].peFlags) << "entry " << i;
+    for (int i = 0; i < 256; ++i)
+        EXPECT_EQ(0, e[i].peFlags) << "entry " << i;
 }
 
 TEST_F(Palette, DefaultPaletteKeepsTheEarlierHandleAlive) {

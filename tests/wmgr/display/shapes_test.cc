@@ -10,30 +10,33 @@ namespace {
 using Art = std::vector<std::string>;
 
 class Shapes : public DisplayTest {
-protected:
+  protected:
     Art draw(int w, int h, void (*paint)(DrawCtx *)) {
         Canvas canvas(w, h);
         canvas.clear(systemColour(9));
         paint(canvas.ctx());
         return canvas.art(0, 0, w, h,
-                          {{systemColour(9), '.'}, {kWhite, 'W'}, {kGrey, 'D'}, {kLightGrey, 'L'},
-                           {kBlack, '#'}, {systemColour(15), 'Y'}, {systemColour(3), 'O'}});
+                          {{systemColour(9), '.'},
+                           {kWhite, 'W'},
+                           {kGrey, 'D'},
+                           {kLightGrey, 'L'},
+                           {kBlack, '#'},
+                           {systemColour(15), 'Y'},
+                           {systemColour(3), 'O'}});
     }
 };
 
 TEST_F(Shapes, BevelCoversTwoPixelsAndLeavesItsCorners) {
     const Art raised = {
-        ".WWWWWWWWWWWWWWWWWW.", "WWWWWWWWWWWWWWWWWWWD", "WW................DD",
-        "WW................DD", "WW................DD", "WW................DD",
-        "WW................DD", "WW................DD", "WWDDDDDDDDDDDDDDDDDD",
-        ".DDDDDDDDDDDDDDDDDD.",
+        ".WWWWWWWWWWWWWWWWWW.", "WWWWWWWWWWWWWWWWWWWD", "WW................DD", "WW................DD",
+        "WW................DD", "WW................DD", "WW................DD", "WW................DD",
+        "WWDDDDDDDDDDDDDDDDDD", ".DDDDDDDDDDDDDDDDDD.",
     };
     EXPECT_EQ(raised, draw(20, 10, [](DrawCtx *c) { ds_draw_bevel(c, 0, 0, 20, 10, 0); }));
     const Art inset = {
-        ".DDDDDDDDDDDDDDDDDD.", "DDDDDDDDDDDDDDDDDDWW", "DD................WW",
-        "DD................WW", "DD................WW", "DD................WW",
-        "DD................WW", "DD................WW", "DWWWWWWWWWWWWWWWWWWW",
-        ".WWWWWWWWWWWWWWWWWW.",
+        ".DDDDDDDDDDDDDDDDDD.", "DDDDDDDDDDDDDDDDDDWW", "DD................WW", "DD................WW",
+        "DD................WW", "DD................WW", "DD................WW", "DD................WW",
+        "DWWWWWWWWWWWWWWWWWWW", ".WWWWWWWWWWWWWWWWWW.",
     };
     EXPECT_EQ(inset, draw(20, 10, [](DrawCtx *c) { ds_draw_bevel(c, 0, 0, 20, 10, 1); }));
 }
@@ -47,8 +50,7 @@ TEST_F(Shapes, BevelWithoutItsColoursDrawsNothing) {
 
 TEST_F(Shapes, GrooveHasFiveRows) {
     const Art groove = {
-        "..........", "..DDDDDD..", ".DDDDDDDD.", "##########",
-        ".WWWWWWWW.", "..WWWWWW..", "..........",
+        "..........", "..DDDDDD..", ".DDDDDDDD.", "##########", ".WWWWWWWW.", "..WWWWWW..", "..........",
     };
     EXPECT_EQ(groove, draw(10, 7, [](DrawCtx *c) { ds_draw_groove(c, 3, 0, 10); }));
 }
@@ -99,14 +101,12 @@ TEST_F(Shapes, SquareButtonStatesAndCorners) {
         "##########", "##DDDDDD##", "#DYYYYYYD#", "#DYYYYYYD#",
         "#DYYYYYYD#", "#DYYYYYYD#", "##DDDDDD##", "##########",
     };
-    EXPECT_EQ(selected,
-              draw(10, 8, [](DrawCtx *c) { ds_draw_square_button(c, 1, 0, 0, 10, 8, 15); }));
+    EXPECT_EQ(selected, draw(10, 8, [](DrawCtx *c) { ds_draw_square_button(c, 1, 0, 0, 10, 8, 15); }));
     const Art disabled = {
         ".########.", "##DDDDDD##", "#DDDDDDDD#", "#DDDDDDDD#",
         "#DDDDDDDD#", "#DDDDDDDD#", "##DDDDDD##", "#########.",
     };
-    EXPECT_EQ(disabled,
-              draw(10, 8, [](DrawCtx *c) { ds_draw_square_button(c, 2, 0, 0, 10, 8, 4); }));
+    EXPECT_EQ(disabled, draw(10, 8, [](DrawCtx *c) { ds_draw_square_button(c, 2, 0, 0, 10, 8, 4); }));
 }
 
 }  // namespace

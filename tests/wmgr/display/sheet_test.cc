@@ -42,7 +42,8 @@ void drawDefaultPalette(DrawCtx *c, int x, int y) {
     label(c, x, y, "Default palette");
     ds_palette_make_default();
     ds_drawctx_realize(c);
-    for (int i = 0; i < 256; ++i) ds_fill(c, i, x + (i % 16) * 8, y + 18 + (i / 16) * 8, 8, 8);
+    for (int i = 0; i < 256; ++i)
+        ds_fill(c, i, x + (i % 16) * 8, y + 18 + (i / 16) * 8, 8, 8);
 }
 
 int drawShapes(DrawCtx *c, int y) {
@@ -75,7 +76,8 @@ int drawLines(DrawCtx *c, int y) {
         }
     }
     ds_fill(c, 0, 340, y, 40, 60);
-    for (int i = 0; i < 6; ++i) ds_line(c, 4097, 330, y + 5 + i * 10, 390, y + 5 + i * 10, 0);
+    for (int i = 0; i < 6; ++i)
+        ds_line(c, 4097, 330, y + 5 + i * 10, 390, y + 5 + i * 10, 0);
     return y + 64;
 }
 
@@ -86,7 +88,8 @@ int drawTextAndGlyphs(DrawCtx *c, int y) {
     ds_text_n(c, "Counted text", 7, 13, 4096, 200, y + 2);
     ds_fill(c, 0, 290, y, 80, 20);
     ds_text(c, "Inverted", 4097, 4096, 296, y + 2);
-    for (uint32_t id = 1; id <= 7; ++id) ds_draw_glyph(c, id, 0, 390 + (id - 1) * 28, y + 5);
+    for (uint32_t id = 1; id <= 7; ++id)
+        ds_draw_glyph(c, id, 0, 390 + (id - 1) * 28, y + 5);
     return y + 28;
 }
 
@@ -115,8 +118,7 @@ std::string sheetPath() {
     std::string dir = std::string(QV_SOURCE_DIR) + "/docs/images";
     CreateDirectoryA((std::string(QV_SOURCE_DIR) + "/docs").c_str(), NULL);
     CreateDirectoryA(dir.c_str(), NULL);
-    return dir + "/display-sheet-" + std::to_string(depth) + (oldSystemRun() ? "-win95" : "") +
-           ".png";
+    return dir + "/display-sheet-" + std::to_string(depth) + (oldSystemRun() ? "-win95" : "") + ".png";
 }
 
 using Sheet = DisplayTest;
@@ -145,8 +147,8 @@ TEST_F(Sheet, DrawsEveryShapeGlyphAndColourCodeIntoAPicture) {
     SelectObject(c->dc, GetStockObject(DEFAULT_PALETTE));
     HBITMAP spare = CreateCompatibleBitmap(c->dc, 1, 1);
     SelectObject(c->dc, spare);
-    ASSERT_EQ(kHeight, GetDIBits(c->dc, sheet->bitmap->bitmap, 0, kHeight, bgra.data(), &info,
-                                 DIB_RGB_COLORS));
+    ASSERT_EQ(kHeight,
+              GetDIBits(c->dc, sheet->bitmap->bitmap, 0, kHeight, bgra.data(), &info, DIB_RGB_COLORS));
     SelectObject(c->dc, sheet->bitmap->bitmap);
     DeleteObject(spare);
 

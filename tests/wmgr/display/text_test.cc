@@ -21,7 +21,8 @@ int charWidth(char c) { return measured(&c, 1); }
 
 int widest(const char *chars) {
     int w = 0;
-    for (const char *p = chars; *p; ++p) w = std::max(w, charWidth(*p));
+    for (const char *p = chars; *p; ++p)
+        w = std::max(w, charWidth(*p));
     return w;
 }
 
@@ -38,14 +39,14 @@ TEST_F(TextWidth, MeasuresInTheInterfaceFont) {
 TEST_F(TextWidth, FitCountsLeadingCharactersThatFit) {
     const char *text = "Ok Cancel";
     int sums[10] = {0};
-    for (int i = 0; i < 9; ++i) sums[i + 1] = sums[i] + charWidth(text[i]);
+    for (int i = 0; i < 9; ++i)
+        sums[i + 1] = sums[i] + charWidth(text[i]);
     struct Case {
         const char *text;
         int width, fits;
-    } cases[] = {{"", 100, 0},          {"", 0, 0},
-                 {text, sums[9], 9},    {text, sums[9] + 50, 9},
-                 {text, sums[4], 4},    {text, sums[4] - 1, 3},
-                 {text, 0, 0},          {text, -5, 0}};
+    } cases[] = {
+        {"", 100, 0},           {"", 0, 0},   {text, sums[9], 9}, {text, sums[9] + 50, 9}, {text, sums[4], 4},
+        {text, sums[4] - 1, 3}, {text, 0, 0}, {text, -5, 0}};
     for (const Case &c : cases)
         EXPECT_EQ(c.fits, ds_text_fit(c.text, c.width)) << '"' << c.text << "\" in " << c.width;
 }
@@ -73,7 +74,8 @@ TEST_F(TextWidth, LayoutSpecsUseTheWidthCache) {
         {"[#2", 2 * digit},
         {"[}#1]", std::max(charWidth('}'), digit)},
     };
-    for (const Case &c : cases) EXPECT_EQ(c.width, ds_layout_width(c.spec)) << '"' << c.spec << '"';
+    for (const Case &c : cases)
+        EXPECT_EQ(c.width, ds_layout_width(c.spec)) << '"' << c.spec << '"';
 }
 
 }  // namespace

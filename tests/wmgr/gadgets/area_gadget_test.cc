@@ -11,21 +11,16 @@ using namespace gadgettest;
 namespace {
 
 class AreaGadget : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
+  protected:
+    void SetUp() override {
         win = shared_window();
         g = wm_gadget_new_area();
         ASSERT_NE(g, nullptr);
         listen(g, &log);
         place(g, win, 30, 40, 100, 60);
     }
-    void TearDown() override
-    {
-        wm_gadget_free(g);
-    }
-    void click_gadget(int x, int y, int button = 1)
-    {
+    void TearDown() override { wm_gadget_free(g); }
+    void click_gadget(int x, int y, int button = 1) {
         POINT p = gadget_point(g, x, y);
         click_at(p.x, p.y, button);
         wmtest::pump();
@@ -35,8 +30,7 @@ protected:
     EventLog log;
 };
 
-TEST_F(AreaGadget, EveryButtonReportsThePressInParentCoordinates)
-{
+TEST_F(AreaGadget, EveryButtonReportsThePressInParentCoordinates) {
     for (int button : {1, 2, 3}) {
         log.clear();
         click_gadget(5, 6, button);
@@ -47,16 +41,14 @@ TEST_F(AreaGadget, EveryButtonReportsThePressInParentCoordinates)
     EXPECT_EQ(log.text, "256:129,99");
 }
 
-TEST_F(AreaGadget, InactiveGadgetReports134Only)
-{
+TEST_F(AreaGadget, InactiveGadgetReports134Only) {
     wm_gadget_set_active(g, 0);
     EXPECT_EQ(wm_gadget_active(g), 0);
     click_gadget(5, 6);
     EXPECT_EQ(log.text, "134");
 }
 
-TEST_F(AreaGadget, NothingWhileAnotherWindowIsModal)
-{
+TEST_F(AreaGadget, NothingWhileAnotherWindowIsModal) {
     WmWindow *other = wmtest::open_window(nullptr, 600, 120, 200, 100, "modal");
     POINT p = gadget_point(g, 5, 6);
     run_script_pumping([&] { click_at(p.x, p.y); }, other);
@@ -67,8 +59,7 @@ TEST_F(AreaGadget, NothingWhileAnotherWindowIsModal)
     EXPECT_EQ(log.text, "256:35,46");
 }
 
-TEST_F(AreaGadget, OpenAndCloseKeepTheParentsUpdateRegion)
-{
+TEST_F(AreaGadget, OpenAndCloseKeepTheParentsUpdateRegion) {
     HWND parent = wm_window_handle(win);
     WmGadget *second = wm_gadget_new_area();
     wm_gadget_set_rect(second, 150, 40, 50, 50);
@@ -91,8 +82,7 @@ TEST_F(AreaGadget, OpenAndCloseKeepTheParentsUpdateRegion)
     wm_gadget_free(second);
 }
 
-TEST_F(AreaGadget, MoveAndRedrawTouchOnlyAnOpenWindow)
-{
+TEST_F(AreaGadget, MoveAndRedrawTouchOnlyAnOpenWindow) {
     wm_gadget_move(g, 10, 12, 40, 30);
     RECT r;
     GetWindowRect(g->hwnd, &r);
@@ -107,7 +97,7 @@ TEST_F(AreaGadget, MoveAndRedrawTouchOnlyAnOpenWindow)
     EXPECT_EQ(w * 1000 + h, 40030);
 
     wm_gadget_close(g);
-    wm_gadget_move(g, 30, 40, 100, 60); // stored only: the old handle is not touched
+    wm_gadget_move(g, 30, 40, 100, 60);  // stored only: the old handle is not touched
     wm_gadget_redraw(g);
     wm_gadget_open(g, win);
     wmtest::pump();
@@ -115,4 +105,4 @@ TEST_F(AreaGadget, MoveAndRedrawTouchOnlyAnOpenWindow)
     EXPECT_EQ(log.text, "256:35,46");
 }
 
-} // namespace
+}  // namespace

@@ -14,32 +14,25 @@ using namespace gadgettest;
 namespace {
 
 class EditGadget : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
+  protected:
+    void SetUp() override {
         win = shared_window();
         g = wm_gadget_new_edit();
         ASSERT_NE(g, nullptr);
         listen(g, &log);
     }
-    void TearDown() override
-    {
-        wm_gadget_free(g);
-    }
-    std::string native_text()
-    {
+    void TearDown() override { wm_gadget_free(g); }
+    std::string native_text() {
         char text[256] = "";
         GetWindowTextA(g->hwnd, text, sizeof text);
         return text;
     }
-    void click_edit()
-    {
+    void click_edit() {
         POINT p = gadget_point(g, 10, 10);
         click_at(p.x, p.y);
         wmtest::pump();
     }
-    void type(const char *letters)
-    {
+    void type(const char *letters) {
         for (const char *c = letters; *c; c++)
             wmtest::key_tap((WORD)toupper(*c));
         wmtest::pump();
@@ -49,8 +42,7 @@ protected:
     EventLog log;
 };
 
-TEST_F(EditGadget, TextSetWhileClosedIsShownAndTypedTextIsKeptWhenClosed)
-{
+TEST_F(EditGadget, TextSetWhileClosedIsShownAndTypedTextIsKeptWhenClosed) {
     EXPECT_EQ(wm_edit_get_text(g), nullptr) << "never set";
     wm_edit_set_text(g, "preset");
     EXPECT_STREQ(wm_edit_get_text(g), "preset");
@@ -59,7 +51,7 @@ TEST_F(EditGadget, TextSetWhileClosedIsShownAndTypedTextIsKeptWhenClosed)
 
     click_edit();
     EXPECT_EQ(GetFocus(), g->hwnd);
-    wm_edit_focus(g); // selects everything: typing replaces it
+    wm_edit_focus(g);  // selects everything: typing replaces it
     type("quills");
     EXPECT_STREQ(wm_edit_get_text(g), "quills");
 
@@ -72,8 +64,7 @@ TEST_F(EditGadget, TextSetWhileClosedIsShownAndTypedTextIsKeptWhenClosed)
     EXPECT_EQ(log.text, "");
 }
 
-TEST_F(EditGadget, LongTextsGrowTheBuffer)
-{
+TEST_F(EditGadget, LongTextsGrowTheBuffer) {
     std::string closed(3000, 'x');
     wm_edit_set_text(g, closed.c_str());
     EXPECT_EQ(wm_edit_get_text(g), closed);
@@ -85,8 +76,7 @@ TEST_F(EditGadget, LongTextsGrowTheBuffer)
     EXPECT_EQ(wm_edit_get_text(g), open);
 }
 
-TEST_F(EditGadget, TabShiftTabAndEnterBecomeEventsAndGiveTheFocusBack)
-{
+TEST_F(EditGadget, TabShiftTabAndEnterBecomeEventsAndGiveTheFocusBack) {
     place(g, win, 20, 20, 200, 24);
     HWND parent = wm_window_handle(win);
     struct Case {
@@ -99,11 +89,9 @@ TEST_F(EditGadget, TabShiftTabAndEnterBecomeEventsAndGiveTheFocusBack)
         click_edit();
         wm_edit_focus(g);
         type("ab");
-        if (c.shift)
-            wmtest::key_down(VK_SHIFT);
+        if (c.shift) wmtest::key_down(VK_SHIFT);
         wmtest::key_tap(c.vk);
-        if (c.shift)
-            wmtest::key_up(VK_SHIFT);
+        if (c.shift) wmtest::key_up(VK_SHIFT);
         wmtest::pump();
         EXPECT_EQ(log.text, c.event);
         EXPECT_EQ(GetFocus(), parent) << c.event;
@@ -111,8 +99,7 @@ TEST_F(EditGadget, TabShiftTabAndEnterBecomeEventsAndGiveTheFocusBack)
     }
 }
 
-TEST_F(EditGadget, PressesOnAnInactiveGadgetGiveOnly134)
-{
+TEST_F(EditGadget, PressesOnAnInactiveGadgetGiveOnly134) {
     wm_edit_set_text(g, "still");
     place(g, win, 20, 20, 200, 24);
     wm_gadget_set_active(g, 0);
@@ -136,16 +123,14 @@ TEST_F(EditGadget, PressesOnAnInactiveGadgetGiveOnly134)
     EXPECT_EQ(GetFocus(), g->hwnd);
 }
 
-TEST_F(EditGadget, ParentHandsOutTheEditColours)
-{
+TEST_F(EditGadget, ParentHandsOutTheEditColours) {
     place(g, win, 20, 20, 200, 24);
     HDC dc = CreateCompatibleDC(nullptr);
     for (int active : {1, 0}) {
         wm_gadget_set_active(g, active);
         SetBkMode(dc, OPAQUE);
         SetTextColor(dc, RGB(1, 2, 3));
-        LRESULT brush = SendMessageA(wm_window_handle(win), WM_CTLCOLOREDIT, (WPARAM)dc,
-                                     (LPARAM)g->hwnd);
+        LRESULT brush = SendMessageA(wm_window_handle(win), WM_CTLCOLOREDIT, (WPARAM)dc, (LPARAM)g->hwnd);
         EXPECT_EQ((HBRUSH)brush, win->editBrush) << "active " << active;
         EXPECT_EQ(GetBkMode(dc), TRANSPARENT);
         int32_t code = active ? DS_EDIT_TEXT_ACTIVE : DS_EDIT_TEXT_INACTIVE;
@@ -154,8 +139,7 @@ TEST_F(EditGadget, ParentHandsOutTheEditColours)
     DeleteDC(dc);
 }
 
-TEST_F(EditGadget, TextSurvivesTheParentWindowClosingFirst)
-{
+TEST_F(EditGadget, TextSurvivesTheParentWindowClosingFirst) {
     WmWindow *own = gadget_window(100, 450, 300, 100);
     place(g, own, 20, 20, 200, 24);
     click_edit();
@@ -170,8 +154,7 @@ TEST_F(EditGadget, TextSurvivesTheParentWindowClosingFirst)
     wm_window_free(own);
 }
 
-TEST_F(EditGadget, FreeingAnOpenGadgetTakesItsWindowAlong)
-{
+TEST_F(EditGadget, FreeingAnOpenGadgetTakesItsWindowAlong) {
     WmGadget *open = wm_gadget_new_edit();
     place(open, win, 20, 60, 100, 24);
     HWND hwnd = open->hwnd;
@@ -179,4 +162,4 @@ TEST_F(EditGadget, FreeingAnOpenGadgetTakesItsWindowAlong)
     EXPECT_FALSE(IsWindow(hwnd));
 }
 
-} // namespace
+}  // namespace

@@ -14,14 +14,12 @@ namespace {
 int32_t QV_CALL two_items(void *) { return 2; }
 const char *QV_CALL item_name(void *, int32_t index) { return index ? "Two" : "One"; }
 
-BOOL CALLBACK count_child(HWND, LPARAM count)
-{
+BOOL CALLBACK count_child(HWND, LPARAM count) {
     ++*(int *)count;
     return TRUE;
 }
 
-int child_windows(WmWindow *w)
-{
+int child_windows(WmWindow *w) {
     int count = 0;
     EnumChildWindows(wm_window_handle(w), count_child, (LPARAM)&count);
     return count;
@@ -29,8 +27,7 @@ int child_windows(WmWindow *w)
 
 // Makes, opens, fills, closes and frees one gadget of each kind; returns
 // how many ended up open.
-int build_all(WmWindow *win)
-{
+int build_all(WmWindow *win) {
     WmGadget *gadgets[] = {
         wm_gadget_new_area(),
         wm_gadget_new_edit(),
@@ -40,8 +37,7 @@ int build_all(WmWindow *win)
     };
     int opened = 0, x = 10;
     for (WmGadget *g : gadgets) {
-        if (!g)
-            continue;
+        if (!g) continue;
         wm_edit_set_text(g, "closed text");
         wm_gadget_set_rect(g, x, 200, 40, 20);
         x += 50;
@@ -51,16 +47,14 @@ int build_all(WmWindow *win)
         wm_edit_get_text(g);
     }
     for (WmGadget *g : gadgets) {
-        if (g)
-            wm_gadget_close(g);
+        if (g) wm_gadget_close(g);
         wm_edit_get_text(g);
         wm_gadget_free(g);
     }
     return opened;
 }
 
-TEST(GadgetFaults, EveryFailureOfMakingAndOpeningUnwinds)
-{
+TEST(GadgetFaults, EveryFailureOfMakingAndOpeningUnwinds) {
     WmWindow *win = shared_window();
     int before = child_windows(win);
     ck_fault_fail_at(0);
@@ -80,4 +74,4 @@ TEST(GadgetFaults, EveryFailureOfMakingAndOpeningUnwinds)
     wmtest::pump();
 }
 
-} // namespace
+}  // namespace

@@ -23,8 +23,7 @@ const char *const kShapes[] = {"Sphere", "Cube", "Cone", "Cylinder", "Torus", "P
 int32_t QV_CALL count_shapes(void *) { return 6; }
 const char *QV_CALL name_shape(void *, int32_t index) { return kShapes[index]; }
 
-std::vector<std::string> &many_names()
-{
+std::vector<std::string> &many_names() {
     static std::vector<std::string> names;
     if (names.empty())
         for (int i = 0; i < 80; i++)
@@ -39,8 +38,7 @@ struct Scene {
 };
 
 // What a panel draws under its area and pop-up gadgets.
-void QV_CALL paint_scene(WmWindow *, void *owner, DrawCtx *ctx, int32_t)
-{
+void QV_CALL paint_scene(WmWindow *, void *owner, DrawCtx *ctx, int32_t) {
     Scene *s = (Scene *)owner;
     ds_text(ctx, "area", DS_MENU_TEXT, DS_NO_COLOUR, 20, 8);
     ds_text(ctx, "edit", DS_MENU_TEXT, DS_NO_COLOUR, 160, 8);
@@ -50,16 +48,14 @@ void QV_CALL paint_scene(WmWindow *, void *owner, DrawCtx *ctx, int32_t)
         WmGadget *a = s->area;
         ds_fill(ctx, DS_EDIT_BACKGROUND, a->x, a->y, a->width, a->height);
         ds_draw_bevel(ctx, a->x, a->y, a->width, a->height, 1);
-        ds_line(ctx, DS_MENU_TEXT, a->x + 10, a->y + a->height - 10, a->x + a->width - 10,
-                a->y + 10, 0);
+        ds_line(ctx, DS_MENU_TEXT, a->x + 10, a->y + a->height - 10, a->x + a->width - 10, a->y + 10, 0);
     }
     if (s->popup) {
         WmGadget *p = s->popup;
         ds_draw_button(ctx, DS_BUTTON_NORMAL, p->x, p->y, p->width, p->height, 0);
         ds_text(ctx, kShapes[wm_popup_get_choice(p)], DS_MENU_TEXT, DS_NO_COLOUR, p->x + 8,
                 p->y + (p->height - 16) / 2);
-        ds_draw_glyph(ctx, DS_GLYPH_UP_DOWN, DS_MENU_TEXT, p->x + p->width - 16,
-                      p->y + (p->height - 10) / 2);
+        ds_draw_glyph(ctx, DS_GLYPH_UP_DOWN, DS_MENU_TEXT, p->x + p->width - 16, p->y + (p->height - 10) / 2);
     }
 }
 
@@ -70,8 +66,7 @@ struct GlPicture {
     std::vector<unsigned char> rgb;
 };
 
-void QV_CALL paint_triangle(WmGadget *g, void *user)
-{
+void QV_CALL paint_triangle(WmGadget *g, void *user) {
     glClearColor(0.1f, 0.12f, 0.3f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
     glBegin(GL_TRIANGLES);
@@ -96,16 +91,13 @@ void QV_CALL paint_triangle(WmGadget *g, void *user)
     wm_gl_swap(g);
 }
 
-RECT around(const WmGadget *g, int margin)
-{
+RECT around(const WmGadget *g, int margin) {
     POINT p = gadget_point(g, 0, 0);
     return RECT{p.x - margin, p.y - margin, p.x + g->width + margin, p.y + g->height + margin};
 }
 
-TEST(GadgetPictures, EveryKindAndOpenMenus)
-{
-    if (palette_screen())
-        GTEST_SKIP() << "pictures come from the 24-bit screen";
+TEST(GadgetPictures, EveryKindAndOpenMenus) {
+    if (palette_screen()) GTEST_SKIP() << "pictures come from the 24-bit screen";
     wmtest::start_library();
     Scene scene = {nullptr, nullptr};
     WmWindow *win = wm_window_new(&scene);
@@ -166,8 +158,7 @@ TEST(GadgetPictures, EveryKindAndOpenMenus)
             POINT p = menu_row_point(r, 3, fh);
             move_to(p.x, p.y);
             Sleep(100);
-            save_screen_png(RECT{r.left - 4, r.top - 4, r.right + 4, r.bottom + 4},
-                            "menu-open.png");
+            save_screen_png(RECT{r.left - 4, r.top - 4, r.right + 4, r.bottom + 4}, "menu-open.png");
         }
         release();
     });
@@ -188,8 +179,7 @@ TEST(GadgetPictures, EveryKindAndOpenMenus)
             POINT p = menu_row_point(r, 6, fh);
             move_to(p.x, p.y);
             Sleep(100);
-            save_screen_png(RECT{r.left - 4, r.top - 4, r.right + 4, r.bottom + 4},
-                            "menu-scrolled.png");
+            save_screen_png(RECT{r.left - 4, r.top - 4, r.right + 4, r.bottom + 4}, "menu-scrolled.png");
         }
         release();
     });
@@ -200,4 +190,4 @@ TEST(GadgetPictures, EveryKindAndOpenMenus)
     close_window(win);
 }
 
-} // namespace
+}  // namespace

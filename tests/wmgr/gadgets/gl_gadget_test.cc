@@ -20,15 +20,13 @@ struct GlSeen {
     COLORREF centre = 0, corner = 0;
 };
 
-COLORREF read_pixel(int x, int y)
-{
+COLORREF read_pixel(int x, int y) {
     unsigned char px[4] = {};
     glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
     return RGB(px[0], px[1], px[2]);
 }
 
-void QV_CALL gl_paint(WmGadget *g, void *user)
-{
+void QV_CALL gl_paint(WmGadget *g, void *user) {
     GlSeen *seen = (GlSeen *)user;
     seen->paints++;
     glGetIntegerv(GL_VIEWPORT, seen->viewport);
@@ -39,8 +37,7 @@ void QV_CALL gl_paint(WmGadget *g, void *user)
     wm_gl_swap(g);
 }
 
-void QV_CALL gl_resize(WmGadget *, void *user, int32_t width, int32_t height)
-{
+void QV_CALL gl_resize(WmGadget *, void *user, int32_t width, int32_t height) {
     GlSeen *seen = (GlSeen *)user;
     seen->resizedWidth = width;
     seen->resizedHeight = height;
@@ -50,8 +47,7 @@ int g_presses = 0;
 void QV_CALL count_press(WmHandler *, WmArea *) { g_presses++; }
 int32_t QV_CALL hit_all(WmArea *, int32_t, int32_t) { return 1; }
 
-TEST(GlGadget, PaintsAKnownColourAndFollowsItsSize)
-{
+TEST(GlGadget, PaintsAKnownColourAndFollowsItsSize) {
     wmtest::start_library();
     WmInput *input = wm_input_new();
     WmArea area;
@@ -121,4 +117,4 @@ TEST(GlGadget, PaintsAKnownColourAndFollowsItsSize)
     wmtest::pump();
 }
 
-} // namespace
+}  // namespace

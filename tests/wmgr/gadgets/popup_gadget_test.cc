@@ -26,25 +26,19 @@ Choices fruit = {kFruit, 5};
 Choices longer = {kLong, 2};
 
 int32_t QV_CALL count_choices(void *data) { return ((Choices *)data)->count; }
-const char *QV_CALL name_choice(void *data, int32_t index)
-{
-    return ((Choices *)data)->names[index];
-}
+const char *QV_CALL name_choice(void *data, int32_t index) { return ((Choices *)data)->names[index]; }
 
 class PopupGadget : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
+  protected:
+    void SetUp() override {
         win = shared_window();
         fh = font_height();
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         wm_gadget_free(g);
         EXPECT_FALSE(menu_window_exists());
     }
-    void make(int centre)
-    {
+    void make(int centre) {
         g = wm_gadget_new_popup(count_choices, name_choice, &fruit, centre);
         ASSERT_NE(g, nullptr);
         listen(g, &log);
@@ -52,8 +46,7 @@ protected:
     }
     // Presses on the gadget at (x, y), then runs `script` on the open menu
     // (null rectangle when none opened) and releases.
-    void press_gadget(int x, int y, const std::function<void(const RECT *)> &script)
-    {
+    void press_gadget(int x, int y, const std::function<void(const RECT *)> &script) {
         POINT p = gadget_point(g, x, y);
         run_script_pumping([&] {
             move_to(p.x, p.y);
@@ -68,8 +61,7 @@ protected:
             release();
         });
     }
-    int menu_width(const char *const *names, int count)
-    {
+    int menu_width(const char *const *names, int count) {
         int w = 0;
         for (int i = 0; i < count; i++)
             w = std::max(w, text_width(names[i]));
@@ -82,14 +74,12 @@ protected:
     int fh = 0;
 };
 
-TEST_F(PopupGadget, ReleaseOnAnItemIsTheNewChoice)
-{
+TEST_F(PopupGadget, ReleaseOnAnItemIsTheNewChoice) {
     make(0);
     bool opened = false;
     press_gadget(30, 10, [&](const RECT *r) {
         opened = r != nullptr;
-        if (!r)
-            return;
+        if (!r) return;
         POINT p = menu_row_point(*r, 3, fh);
         move_to(p.x, p.y);
     });
@@ -105,8 +95,7 @@ TEST_F(PopupGadget, ReleaseOnAnItemIsTheNewChoice)
     // Next time the current choice opens under the pointer.
     log.clear();
     press_gadget(30, 10, [&](const RECT *r) {
-        if (!r)
-            return;
+        if (!r) return;
         POINT p = menu_row_point(*r, 1, fh);
         move_to(p.x, p.y);
     });
@@ -114,20 +103,17 @@ TEST_F(PopupGadget, ReleaseOnAnItemIsTheNewChoice)
     EXPECT_EQ(log.text, "1024:1");
 }
 
-TEST_F(PopupGadget, ReleaseOutsideKeepsTheChoice)
-{
+TEST_F(PopupGadget, ReleaseOutsideKeepsTheChoice) {
     make(0);
     wm_popup_set_choice(g, 2);
     press_gadget(30, 10, [&](const RECT *r) {
-        if (r)
-            move_to(r->right + 30, r->top + 20);
+        if (r) move_to(r->right + 30, r->top + 20);
     });
     EXPECT_EQ(log.text, "");
     EXPECT_EQ(wm_popup_get_choice(g), 2);
 }
 
-TEST_F(PopupGadget, CentreFlagOpensOnTheGadgetsCentre)
-{
+TEST_F(PopupGadget, CentreFlagOpensOnTheGadgetsCentre) {
     make(1);
     wm_popup_set_choice(g, 2);
     POINT centre = gadget_point(g, 80, 10);
@@ -135,8 +121,7 @@ TEST_F(PopupGadget, CentreFlagOpensOnTheGadgetsCentre)
     for (POINT press : {POINT{2, 2}, POINT{150, 17}}) {
         log.clear();
         press_gadget(press.x, press.y, [&](const RECT *r) {
-            if (!r)
-                return;
+            if (!r) return;
             POINT p = menu_row_point(*r, 4, fh);
             move_to(p.x, p.y);
         });
@@ -147,8 +132,7 @@ TEST_F(PopupGadget, CentreFlagOpensOnTheGadgetsCentre)
     }
 }
 
-TEST_F(PopupGadget, InactiveGadgetReports134AndOpensNoMenu)
-{
+TEST_F(PopupGadget, InactiveGadgetReports134AndOpensNoMenu) {
     make(0);
     wm_gadget_set_active(g, 0);
     bool opened = true;
@@ -157,13 +141,11 @@ TEST_F(PopupGadget, InactiveGadgetReports134AndOpensNoMenu)
     EXPECT_EQ(log.text, "134");
 }
 
-TEST_F(PopupGadget, DataValueReachesTheMenu)
-{
+TEST_F(PopupGadget, DataValueReachesTheMenu) {
     make(0);
     wm_popup_set_data(g, &longer);
     press_gadget(30, 10, [&](const RECT *r) {
-        if (!r)
-            return;
+        if (!r) return;
         POINT p = menu_row_point(*r, 1, fh);
         move_to(p.x, p.y);
     });
@@ -174,25 +156,21 @@ TEST_F(PopupGadget, DataValueReachesTheMenu)
 
 // A replaced item drawing: 24-pixel rows, drawn with the data value.
 void *g_drawn_with = nullptr;
-void QV_CALL tall_measure(void *, int32_t *w, int32_t *h)
-{
+void QV_CALL tall_measure(void *, int32_t *w, int32_t *h) {
     *w = 90;
     *h = 24;
 }
-void QV_CALL block_draw(void *value, int32_t, DrawCtx *ctx, int32_t x, int32_t y, int32_t w,
-                        int32_t h, int32_t state)
-{
+void QV_CALL block_draw(void *value, int32_t, DrawCtx *ctx, int32_t x, int32_t y, int32_t w, int32_t h,
+                        int32_t state) {
     g_drawn_with = value;
     ds_fill(ctx, state == 1 ? 4115 : 4114, x, y, w, h);
 }
 
-TEST_F(PopupGadget, ReplacedItemDrawing)
-{
+TEST_F(PopupGadget, ReplacedItemDrawing) {
     make(0);
     wm_popup_set_drawing(g, block_draw, tall_measure);
     press_gadget(30, 10, [&](const RECT *r) {
-        if (!r)
-            return;
+        if (!r) return;
         POINT p = menu_row_point(*r, 2, 24);
         move_to(p.x, p.y);
     });
@@ -202,4 +180,4 @@ TEST_F(PopupGadget, ReplacedItemDrawing)
     EXPECT_EQ(log.text, "1024:2");
 }
 
-} // namespace
+}  // namespace

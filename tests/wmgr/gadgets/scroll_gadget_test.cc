@@ -17,22 +17,17 @@ struct DragLog {
     std::string text;
 };
 
-void QV_CALL record_drag(void *log, void *, int32_t code, void *data)
-{
+void QV_CALL record_drag(void *log, void *, int32_t code, void *data) {
     DragLog *d = (DragLog *)log;
-    if (!d->text.empty())
-        d->text += " ";
+    if (!d->text.empty()) d->text += " ";
     d->text += std::to_string(code);
-    if (data)
-        d->text += ":" + std::to_string(*(int32_t *)data);
-    if (code == WM_GE_THUMB)
-        d->text += "@" + std::to_string(wm_scroller_get_pos(d->g));
+    if (data) d->text += ":" + std::to_string(*(int32_t *)data);
+    if (code == WM_GE_THUMB) d->text += "@" + std::to_string(wm_scroller_get_pos(d->g));
 }
 
 class ScrollGadget : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
+  protected:
+    void SetUp() override {
         win = shared_window();
         g = wm_gadget_new_scroller(0);
         ASSERT_NE(g, nullptr);
@@ -40,12 +35,8 @@ protected:
         wm_scroller_set_range(g, 100, 10);
         place(g, win, 20, 20, 17, 220);
     }
-    void TearDown() override
-    {
-        wm_gadget_free(g);
-    }
-    SCROLLBARINFO info()
-    {
+    void TearDown() override { wm_gadget_free(g); }
+    SCROLLBARINFO info() {
         SCROLLBARINFO sbi = {};
         sbi.cbSize = sizeof sbi;
         GetScrollBarInfo(g->hwnd, OBJID_CLIENT, &sbi);
@@ -53,28 +44,28 @@ protected:
     }
     // Screen points along the bar: the two arrows, the page areas beyond
     // the thumb, and the thumb's middle.
-    POINT up_arrow() { RECT r = info().rcScrollBar; return POINT{(r.left + r.right) / 2, r.top + 4}; }
-    POINT down_arrow() { RECT r = info().rcScrollBar; return POINT{(r.left + r.right) / 2, r.bottom - 4}; }
-    POINT below_thumb()
-    {
-        SCROLLBARINFO s = info();
-        return POINT{(s.rcScrollBar.left + s.rcScrollBar.right) / 2,
-                     s.rcScrollBar.top + s.xyThumbBottom + 6};
+    POINT up_arrow() {
+        RECT r = info().rcScrollBar;
+        return POINT{(r.left + r.right) / 2, r.top + 4};
     }
-    POINT above_thumb()
-    {
-        SCROLLBARINFO s = info();
-        return POINT{(s.rcScrollBar.left + s.rcScrollBar.right) / 2,
-                     s.rcScrollBar.top + s.xyThumbTop - 6};
+    POINT down_arrow() {
+        RECT r = info().rcScrollBar;
+        return POINT{(r.left + r.right) / 2, r.bottom - 4};
     }
-    POINT thumb()
-    {
+    POINT below_thumb() {
+        SCROLLBARINFO s = info();
+        return POINT{(s.rcScrollBar.left + s.rcScrollBar.right) / 2, s.rcScrollBar.top + s.xyThumbBottom + 6};
+    }
+    POINT above_thumb() {
+        SCROLLBARINFO s = info();
+        return POINT{(s.rcScrollBar.left + s.rcScrollBar.right) / 2, s.rcScrollBar.top + s.xyThumbTop - 6};
+    }
+    POINT thumb() {
         SCROLLBARINFO s = info();
         return POINT{(s.rcScrollBar.left + s.rcScrollBar.right) / 2,
                      s.rcScrollBar.top + (s.xyThumbTop + s.xyThumbBottom) / 2};
     }
-    void click(POINT p)
-    {
+    void click(POINT p) {
         log.clear();
         run_script_pumping([&] { click_at(p.x, p.y); });
     }
@@ -83,8 +74,7 @@ protected:
     EventLog log;
 };
 
-TEST_F(ScrollGadget, ArrowsAndPageAreasMoveWithinTheRange)
-{
+TEST_F(ScrollGadget, ArrowsAndPageAreasMoveWithinTheRange) {
     click(down_arrow());
     EXPECT_EQ(log.text, "768:1");
     click(up_arrow());
@@ -103,16 +93,14 @@ TEST_F(ScrollGadget, ArrowsAndPageAreasMoveWithinTheRange)
     EXPECT_EQ(log.text, "768:80");
 }
 
-TEST_F(ScrollGadget, PagesOfOneWhenNothingIsVisible)
-{
+TEST_F(ScrollGadget, PagesOfOneWhenNothingIsVisible) {
     wm_scroller_set_range(g, 100, 0);
     wmtest::pump();
     click(below_thumb());
     EXPECT_EQ(log.text, "768:1");
 }
 
-TEST_F(ScrollGadget, ThumbDragSends769ThenOne768)
-{
+TEST_F(ScrollGadget, ThumbDragSends769ThenOne768) {
     DragLog drag = {g, ""};
     wm_gadget_set_event_fn(g, record_drag, &drag);
     POINT start = thumb();
@@ -159,8 +147,7 @@ TEST_F(ScrollGadget, ThumbDragSends769ThenOne768)
     EXPECT_EQ(wm_scroller_get_pos(g), 90) << drag.text;
 }
 
-TEST_F(ScrollGadget, InactiveBarReports134AndStays)
-{
+TEST_F(ScrollGadget, InactiveBarReports134AndStays) {
     wm_scroller_set_pos(g, 40);
     wm_gadget_set_active(g, 0);
     click(down_arrow());
@@ -169,8 +156,7 @@ TEST_F(ScrollGadget, InactiveBarReports134AndStays)
     EXPECT_EQ(wm_scroller_get_pos(g), 40);
 }
 
-TEST_F(ScrollGadget, SettersClampAndKeepTheNativeBarInStep)
-{
+TEST_F(ScrollGadget, SettersClampAndKeepTheNativeBarInStep) {
     wm_scroller_set_pos(g, 200);
     EXPECT_EQ(wm_scroller_get_pos(g), 90);
     int low = -1, high = -1;
@@ -192,8 +178,7 @@ TEST_F(ScrollGadget, SettersClampAndKeepTheNativeBarInStep)
     EXPECT_EQ(GetScrollPos(g->hwnd, SB_CTL), 30);
 }
 
-TEST(HorizontalScrollGadget, RightArrowAndPageAreas)
-{
+TEST(HorizontalScrollGadget, RightArrowAndPageAreas) {
     WmWindow *win = shared_window();
     WmGadget *g = wm_gadget_new_scroller(1);
     EventLog log;
@@ -213,4 +198,4 @@ TEST(HorizontalScrollGadget, RightArrowAndPageAreas)
     wm_gadget_free(g);
 }
 
-} // namespace
+}  // namespace

@@ -7,9 +7,7 @@
 
 namespace {
 
-PmLayout layout(int iw, int ih, int count, int current, int x, int y, int sw = 1024,
-                int sh = 768)
-{
+PmLayout layout(int iw, int ih, int count, int current, int x, int y, int sw = 1024, int sh = 768) {
     PmLayout l = {};
     l.screenWidth = sw;
     l.screenHeight = sh;
@@ -22,8 +20,7 @@ PmLayout layout(int iw, int ih, int count, int current, int x, int y, int sw = 1
     return l;
 }
 
-TEST(MenuLayout, CurrentItemCentredOnTheRequestedPoint)
-{
+TEST(MenuLayout, CurrentItemCentredOnTheRequestedPoint) {
     PmLayout l = layout(60, 13, 5, 2, 400, 300);
     ASSERT_EQ(pm_layout(&l), 1);
     EXPECT_EQ(l.width, 80);
@@ -34,8 +31,7 @@ TEST(MenuLayout, CurrentItemCentredOnTheRequestedPoint)
     EXPECT_EQ(l.first, 0);
 }
 
-TEST(MenuLayout, LongListShowsTwoThirdsOfTheScreen)
-{
+TEST(MenuLayout, LongListShowsTwoThirdsOfTheScreen) {
     // (768 * 4 / 5 - 22) / 16 = 37 rows would fit in four fifths; 100 do not.
     PmLayout l = layout(50, 16, 100, 50, 500, 400);
     ASSERT_EQ(pm_layout(&l), 1);
@@ -48,8 +44,7 @@ TEST(MenuLayout, LongListShowsTwoThirdsOfTheScreen)
     EXPECT_EQ(whole.visible, 37);
 }
 
-TEST(MenuLayout, HorizontalEdges)
-{
+TEST(MenuLayout, HorizontalEdges) {
     PmLayout right = layout(100, 16, 3, 0, 1020, 300);
     ASSERT_EQ(pm_layout(&right), 1);
     EXPECT_EQ(right.left + right.width, 1024);
@@ -58,8 +53,7 @@ TEST(MenuLayout, HorizontalEdges)
     EXPECT_EQ(left.left, 0);
 }
 
-TEST(MenuLayout, VerticalEdgesShiftTheListByWholeItems)
-{
+TEST(MenuLayout, VerticalEdgesShiftTheListByWholeItems) {
     // Near the top the current item cannot sit under the point: the list
     // moves up item by item until the window's top is on the screen.
     PmLayout top = layout(100, 16, 5, 0, 300, 2);
@@ -75,8 +69,7 @@ TEST(MenuLayout, VerticalEdgesShiftTheListByWholeItems)
     EXPECT_EQ(bottom.top, (bottom.first - 4) * 16 - 8 + 765 - 11);
 }
 
-TEST(MenuLayout, DoesNotFit)
-{
+TEST(MenuLayout, DoesNotFit) {
     PmLayout wide = layout(1005, 16, 3, 0, 500, 300);
     EXPECT_EQ(pm_layout(&wide), 0);
     PmLayout justWide = layout(1004, 16, 3, 0, 500, 300);
@@ -92,8 +85,7 @@ TEST(MenuLayout, DoesNotFit)
 // Windows taller than the screen less one item fit neither with the list
 // shifted up nor down; the placement ends anyway, with the top on the
 // screen and the bottom less than one item beyond it.
-TEST(MenuLayout, EveryPlacementEndsOnOrNearTheScreen)
-{
+TEST(MenuLayout, EveryPlacementEndsOnOrNearTheScreen) {
     for (int ih : {1, 13, 16, 150, 250, 400, 520, 700, 900}) {
         for (int count : {1, 2, 5, 60}) {
             for (int current : {0, count / 2, count - 1}) {
@@ -102,9 +94,8 @@ TEST(MenuLayout, EveryPlacementEndsOnOrNearTheScreen)
                     ASSERT_EQ(pm_layout(&l), 1);
                     bool fits = l.top >= 0 && l.top + l.height <= 768;
                     bool nearly = l.top >= 0 && l.top + l.height - ih < 768;
-                    EXPECT_TRUE(fits || nearly)
-                        << "ih " << ih << " count " << count << " current " << current << " y "
-                        << y << ": top " << l.top << " height " << l.height;
+                    EXPECT_TRUE(fits || nearly) << "ih " << ih << " count " << count << " current " << current
+                                                << " y " << y << ": top " << l.top << " height " << l.height;
                 }
             }
         }
@@ -116,21 +107,19 @@ TEST(MenuLayout, EveryPlacementEndsOnOrNearTheScreen)
     EXPECT_GE(swing.top, 0);
 }
 
-TEST(MenuLayout, HitItemAndMargins)
-{
+TEST(MenuLayout, HitItemAndMargins) {
     // Window 80 x (5 * 16 + 22), first item 3 of 10.
     struct Case {
         int x, y;
         int item, direction;
     } cases[] = {
-        {20, 11, 3, 0},   {20, 26, 3, 0},  {20, 27, 4, 0},   {20, 90, 7, 0},
+        {20, 11, 3, 0},   {20, 26, 3, 0},    {20, 27, 4, 0},  {20, 90, 7, 0},
         {20, 10, -1, -1}, {20, -40, -1, -1}, {20, 91, -1, 1}, {20, 500, -1, 1},
-        {-1, 30, -1, 0},  {80, 30, -1, 0},  {79, 30, 4, 0},
+        {-1, 30, -1, 0},  {80, 30, -1, 0},   {79, 30, 4, 0},
     };
     for (const Case &c : cases) {
         int32_t direction = 7;
-        EXPECT_EQ(pm_hit_item(c.x, c.y, 80, 102, 16, 3, 10, &direction), c.item)
-            << c.x << "," << c.y;
+        EXPECT_EQ(pm_hit_item(c.x, c.y, 80, 102, 16, 3, 10, &direction), c.item) << c.x << "," << c.y;
         EXPECT_EQ(direction, c.direction) << c.x << "," << c.y;
     }
     // Rows past the last item hit nothing.
@@ -138,8 +127,7 @@ TEST(MenuLayout, HitItemAndMargins)
     EXPECT_EQ(pm_hit_item(20, 80, 80, 102, 16, 8, 10, &direction), -1);
 }
 
-TEST(MenuLayout, ScrollStepsStopAtTheEnds)
-{
+TEST(MenuLayout, ScrollStepsStopAtTheEnds) {
     EXPECT_EQ(pm_scroll_first(0, -1, 100, 30), 0);
     EXPECT_EQ(pm_scroll_first(1, -1, 100, 30), 0);
     EXPECT_EQ(pm_scroll_first(69, 1, 100, 30), 70);
@@ -149,4 +137,4 @@ TEST(MenuLayout, ScrollStepsStopAtTheEnds)
     EXPECT_EQ(pm_scroll_first(2, -1, 5, 5), 1);
 }
 
-} // namespace
+}  // namespace

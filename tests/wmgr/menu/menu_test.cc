@@ -10,10 +10,10 @@
 
 #include "tests/support/gadget_test_support.h"
 #include "wmgr/core/checkpoint.h"
+#include "wmgr/core/memory.h"
 #include "wmgr/display/bitmap.h"
 #include "wmgr/display/colour.h"
 #include "wmgr/display/draw.h"
-#include "wmgr/core/memory.h"
 
 using namespace gadgettest;
 
@@ -21,13 +21,9 @@ namespace {
 
 const char *const kNames[] = {"Alpha", "Bravo", "Charlie", "Delta", "Echo"};
 
-const char *QV_CALL five_names(void *, int32_t index)
-{
-    return kNames[index];
-}
+const char *QV_CALL five_names(void *, int32_t index) { return kNames[index]; }
 
-std::vector<std::string> &long_names()
-{
+std::vector<std::string> &long_names() {
     static std::vector<std::string> names;
     if (names.empty())
         for (int i = 0; i < 100; i++)
@@ -35,13 +31,9 @@ std::vector<std::string> &long_names()
     return names;
 }
 
-const char *QV_CALL long_name(void *, int32_t index)
-{
-    return long_names()[index].c_str();
-}
+const char *QV_CALL long_name(void *, int32_t index) { return long_names()[index].c_str(); }
 
-int widest(const std::vector<const char *> &texts)
-{
+int widest(const std::vector<const char *> &texts) {
     int w = 0;
     for (const char *t : texts)
         w = std::max(w, text_width(t));
@@ -58,9 +50,7 @@ struct Seen {
 
 // Presses at (x, y), runs the menu there while `script` (given the open
 // menu's rectangle) moves the pointer, and returns the result.
-int32_t run_menu(PmMenu *menu, int x, int y, Seen *seen,
-                 const std::function<void(const RECT &)> &script)
-{
+int32_t run_menu(PmMenu *menu, int x, int y, Seen *seen, const std::function<void(const RECT &)> &script) {
     move_to(x, y);
     press();
     int32_t result = 0;
@@ -81,9 +71,8 @@ int32_t run_menu(PmMenu *menu, int x, int y, Seen *seen,
 }
 
 class Menu : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
+  protected:
+    void SetUp() override {
         // A menu runs for the press of a window of this program that has
         // the focus, as it does in use.
         shared_window();
@@ -93,8 +82,7 @@ protected:
         pm_set_count(menu, 5);
         fh = font_height();
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         pm_free(menu);
         EXPECT_FALSE(menu_window_exists());
         EXPECT_EQ(GetCapture(), nullptr);
@@ -103,8 +91,7 @@ protected:
     int fh = 0;
 };
 
-TEST_F(Menu, ReleaseOnAnItemChoosesIt)
-{
+TEST_F(Menu, ReleaseOnAnItemChoosesIt) {
     pm_set_current(menu, 2);
     Seen seen;
     COLORREF highlight = 0, plain = 0;
@@ -133,8 +120,7 @@ TEST_F(Menu, ReleaseOnAnItemChoosesIt)
     }
 }
 
-TEST_F(Menu, ReleaseOutsideTheItemsChoosesNothing)
-{
+TEST_F(Menu, ReleaseOutsideTheItemsChoosesNothing) {
     Seen seen;
     int32_t result = run_menu(menu, 400, 300, &seen, [&](const RECT &r) {
         POINT p = menu_row_point(r, 1, fh);
@@ -146,8 +132,7 @@ TEST_F(Menu, ReleaseOutsideTheItemsChoosesNothing)
     EXPECT_EQ(menu->highlighted, -1);
 }
 
-TEST_F(Menu, LongListScrollsWhileThePointerRestsInAMargin)
-{
+TEST_F(Menu, LongListScrollsWhileThePointerRestsInAMargin) {
     pm_set_naming(menu, long_name, PM_ALIGN_LEFT);
     pm_set_count(menu, 100);
     pm_set_current(menu, 0);
@@ -181,8 +166,7 @@ TEST_F(Menu, LongListScrollsWhileThePointerRestsInAMargin)
 }
 
 // Placement at the screen's edges, from the real screen size and font.
-TEST_F(Menu, PlacementAtTheScreenEdges)
-{
+TEST_F(Menu, PlacementAtTheScreenEdges) {
     const int sw = screen_width(), sh = screen_height();
     const int width = widest({"Alpha", "Bravo", "Charlie", "Delta", "Echo"}) + 20;
     const int height = 5 * fh + 22;
@@ -228,8 +212,7 @@ TEST_F(Menu, PlacementAtTheScreenEdges)
 
 // The highlight fills the whole item, on both sides of a centred or
 // right-aligned text as well as after a left-aligned one.
-TEST_F(Menu, HighlightCoversTheWholeItemForEveryAlignment)
-{
+TEST_F(Menu, HighlightCoversTheWholeItemForEveryAlignment) {
     BitmapCtx *bitmap = ds_bitmap_new(120, 16, 0);
     ASSERT_NE(bitmap, nullptr);
     HDC dc = bitmap->ctx.dc;
@@ -255,15 +238,13 @@ TEST_F(Menu, HighlightCoversTheWholeItemForEveryAlignment)
 
 // Measures that the menu cannot be laid out with.
 int32_t g_measure_width, g_measure_height;
-void QV_CALL fixed_measure(void *, int32_t *w, int32_t *h)
-{
+void QV_CALL fixed_measure(void *, int32_t *w, int32_t *h) {
     *w = g_measure_width;
     *h = g_measure_height;
 }
 void QV_CALL no_draw(void *, int32_t, DrawCtx *, int32_t, int32_t, int32_t, int32_t, int32_t) {}
 
-TEST_F(Menu, MenusThatCannotRun)
-{
+TEST_F(Menu, MenusThatCannotRun) {
     struct Case {
         const char *name;
         int count, width, height, expected;
@@ -290,8 +271,7 @@ TEST_F(Menu, MenusThatCannotRun)
 
 // Every failure point of a run unwinds: -2, no window, no capture, no
 // memory kept.
-TEST_F(Menu, FaultSweepOverTheRun)
-{
+TEST_F(Menu, FaultSweepOverTheRun) {
     pm_set_current(menu, 1);
     Seen seen;
     ck_fault_fail_at(0);
@@ -322,4 +302,4 @@ TEST_F(Menu, FaultSweepOverTheRun)
     }
 }
 
-} // namespace
+}  // namespace

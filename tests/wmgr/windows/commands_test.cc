@@ -5,20 +5,18 @@
 #include <string>
 
 #include "wmgr/core/checkpoint.h"
-#include "wmgr/windows/commands.h"
 #include "wmgr/core/memory.h"
+#include "wmgr/windows/commands.h"
 
 namespace {
 
 std::string trail;
 
-void QV_CALL cmd_ok(void *context, int32_t id)
-{
+void QV_CALL cmd_ok(void *context, int32_t id) {
     trail += "run" + std::to_string(id) + (context ? "+" : "-") + " ";
 }
 
-void QV_CALL cmd_fails(void *, int32_t id)
-{
+void QV_CALL cmd_fails(void *, int32_t id) {
     trail += "fail" + std::to_string(id) + " ";
     ck_fail(CK_ERR_RESOURCE);
 }
@@ -32,12 +30,8 @@ WmGuard refuse = {veto_yes, after, undo};
 WmGuard guarded = {veto_no, after, undo};
 
 WmCommand commands[] = {
-    {1, 0, cmd_ok, nullptr},
-    {2, 0, cmd_ok, &refuse},
-    {3, 0, cmd_ok, &guarded},
-    {4, 0, cmd_fails, &guarded},
-    {0x1234, 0, cmd_ok, nullptr},
-    {0, 0, nullptr, nullptr},
+    {1, 0, cmd_ok, nullptr},     {2, 0, cmd_ok, &refuse},      {3, 0, cmd_ok, &guarded},
+    {4, 0, cmd_fails, &guarded}, {0x1234, 0, cmd_ok, nullptr}, {0, 0, nullptr, nullptr},
 };
 
 struct RunCase {
@@ -48,8 +42,7 @@ struct RunCase {
 
 class CommandRun : public ::testing::TestWithParam<RunCase> {};
 
-TEST_P(CommandRun, ThroughTableAndArray)
-{
+TEST_P(CommandRun, ThroughTableAndArray) {
     const RunCase &c = GetParam();
     int context = 0;
     int64_t before = ck_live_bytes();
@@ -76,16 +69,15 @@ TEST_P(CommandRun, ThroughTableAndArray)
     EXPECT_EQ(ck_live_bytes(), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, CommandRun,
-    ::testing::Values(RunCase{0, WM_CMD_NONE, ""}, RunCase{9, WM_CMD_UNKNOWN, ""},
-                      RunCase{1, WM_CMD_DONE, "run1+ "}, RunCase{2, WM_CMD_VETOED, "veto "},
-                      RunCase{3, WM_CMD_DONE, "pass run3+ after "},
-                      RunCase{4, WM_CMD_FAILED, "pass fail4 undo+ "},
-                      RunCase{0x1234, WM_CMD_DONE, "run4660+ "}));
+INSTANTIATE_TEST_SUITE_P(Table, CommandRun,
+                         ::testing::Values(RunCase{0, WM_CMD_NONE, ""}, RunCase{9, WM_CMD_UNKNOWN, ""},
+                                           RunCase{1, WM_CMD_DONE, "run1+ "},
+                                           RunCase{2, WM_CMD_VETOED, "veto "},
+                                           RunCase{3, WM_CMD_DONE, "pass run3+ after "},
+                                           RunCase{4, WM_CMD_FAILED, "pass fail4 undo+ "},
+                                           RunCase{0x1234, WM_CMD_DONE, "run4660+ "}));
 
-TEST(Commands, FailureUnderAnOuterCheckpointTravelsOn)
-{
+TEST(Commands, FailureUnderAnOuterCheckpointTravelsOn) {
     trail.clear();
     volatile int reached = 0;
     if (ck_enter() == 0) {
@@ -99,8 +91,7 @@ TEST(Commands, FailureUnderAnOuterCheckpointTravelsOn)
     EXPECT_EQ(ck_depth(), -1);
 }
 
-TEST(Commands, ContextCanChange)
-{
+TEST(Commands, ContextCanChange) {
     WmCommands *table = wm_commands_new(nullptr);
     wm_commands_add(table, commands);
     trail.clear();
@@ -112,8 +103,7 @@ TEST(Commands, ContextCanChange)
     wm_commands_free(table);
 }
 
-TEST(KeyMaps, LookupAndEnd)
-{
+TEST(KeyMaps, LookupAndEnd) {
     const uint16_t map[] = {0x1002, 3, 'a', 1, 0x1001, 0, 'b', 2, 0, 0};
     EXPECT_EQ(wm_key_to_command(map, 0x1002), 3);
     EXPECT_EQ(wm_key_to_command(map, 'a'), 1);
@@ -129,4 +119,4 @@ TEST(KeyMaps, LookupAndEnd)
     EXPECT_EQ(trail, "run1- pass run3- after ");
 }
 
-} // namespace
+}  // namespace

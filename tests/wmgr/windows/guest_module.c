@@ -18,50 +18,43 @@ static WmInput *guest_input;
 static WmArea guest_area;
 static WmHandler guest_handler;
 
-static void note(const char *text)
-{
+static void note(const char *text) {
     size_t used = strlen(guest_log);
     snprintf(guest_log + used, sizeof guest_log - used, "%s%s", used ? " " : "", text);
 }
 
-static void QV_CALL on_key(WmWindow *w, void *owner, int32_t key)
-{
+static void QV_CALL on_key(WmWindow *w, void *owner, int32_t key) {
     char b[32];
     snprintf(b, sizeof b, "key%x%s", (unsigned)(key & 0xFFFF), owner == guest_log ? "" : "?");
     (void)w;
     note(b);
 }
 
-static void QV_CALL on_paint(WmWindow *w, void *owner, DrawCtx *ctx, int32_t full)
-{
+static void QV_CALL on_paint(WmWindow *w, void *owner, DrawCtx *ctx, int32_t full) {
     (void)w;
     (void)owner;
     (void)ctx;
     note(full ? "paint" : "refresh");
 }
 
-static int32_t QV_CALL hit_all(WmArea *area, int32_t x, int32_t y)
-{
+static int32_t QV_CALL hit_all(WmArea *area, int32_t x, int32_t y) {
     (void)area;
     return x >= 0 && y >= 0;
 }
 
-static void QV_CALL on_press(WmHandler *h, WmArea *area)
-{
+static void QV_CALL on_press(WmHandler *h, WmArea *area) {
     char b[48];
     snprintf(b, sizeof b, "press%d@%d,%d", (int)h->button, (int)area->x, (int)area->y);
     note(b);
 }
 
-GUEST_API int guest_attach(WinManager *wm, DisplayRecord *ds)
-{
+GUEST_API int guest_attach(WinManager *wm, DisplayRecord *ds) {
     int a = wm_attach(wm);
     int b = ds_attach(ds);
     return a * 100 + b;
 }
 
-GUEST_API WmWindow *guest_open(int x, int y)
-{
+GUEST_API WmWindow *guest_open(int x, int y) {
     guest_log[0] = 0;
     guest_input = wm_input_new();
     wm_area_init(&guest_area);
@@ -81,13 +74,9 @@ GUEST_API WmWindow *guest_open(int x, int y)
     return wm_window_open(guest_window) == 1 ? guest_window : NULL;
 }
 
-GUEST_API const char *guest_events(void)
-{
-    return guest_log;
-}
+GUEST_API const char *guest_events(void) { return guest_log; }
 
-GUEST_API void guest_close_and_detach(void)
-{
+GUEST_API void guest_close_and_detach(void) {
     wm_window_free(guest_window);
     wm_input_remove_handler(&guest_handler);
     wm_input_remove_area(&guest_area);

@@ -15,8 +15,7 @@ using namespace wmtest;
 
 namespace {
 
-TEST(HostSync, HostAnswersWithItsStartedRecord)
-{
+TEST(HostSync, HostAnswersWithItsStartedRecord) {
     auto *record = (WinManager *)service_registry_lookup(QV_SERVICE_WINMANAGER_SYNC, 0);
     ASSERT_EQ(record, wm_record());
     EXPECT_EQ(record->magic, WM_MAGIC);
@@ -29,8 +28,7 @@ TEST(HostSync, HostAnswersWithItsStartedRecord)
     EXPECT_TRUE(GetClassInfoA(record->instance, WM_CLASS_OPENGL, &wc));
 }
 
-TEST(HostSync, SecondModuleWorksThroughTheHost)
-{
+TEST(HostSync, SecondModuleWorksThroughTheHost) {
     Guest guest;
     ASSERT_TRUE(load_guest(guest));
 
@@ -57,4 +55,4 @@ TEST(HostSync, SecondModuleWorksThroughTheHost)
     FreeLibrary(guest.module);
 }
 
-} // namespace
+}  // namespace

@@ -14,8 +14,7 @@ using namespace wmtest;
 
 namespace {
 
-std::string hex(int32_t code)
-{
+std::string hex(int32_t code) {
     char b[16];
     snprintf(b, sizeof b, "%x", (unsigned)(code & 0xFFFF));
     return b;
@@ -26,17 +25,15 @@ void QV_CALL on_up(WmWindow *, void *owner, int32_t key) { ((Log *)owner)->add("
 
 // One window per suite (closing a window costs Wine a wait).
 class Keys : public ::testing::Test {
-protected:
+  protected:
     static WmWindow *win;
     Log log;
-    static void SetUpTestSuite()
-    {
+    static void SetUpTestSuite() {
         start_library();
         win = open_window(nullptr, 120, 120, 200, 100, "keys");
     }
     static void TearDownTestSuite() { wm_window_free(win); }
-    void SetUp() override
-    {
+    void SetUp() override {
         win->owner = &log;
         wm_window_set_key_fn(win, nullptr);
         wm_window_set_keyup_fn(win, nullptr);
@@ -47,8 +44,7 @@ protected:
 
 WmWindow *Keys::win;
 
-TEST_F(Keys, TableHasItsRowsInOrder)
-{
+TEST_F(Keys, TableHasItsRowsInOrder) {
     int rows = 0;
     while (wm_key_table[rows].virtualKey != 0)
         rows++;
@@ -63,15 +59,14 @@ TEST_F(Keys, TableHasItsRowsInOrder)
 
 struct KeyCase {
     const char *what;
-    std::vector<WORD> held; // pressed before and released after the key
+    std::vector<WORD> held;  // pressed before and released after the key
     WORD vk;
-    const char *expect;     // what the key's own press and release deliver
+    const char *expect;  // what the key's own press and release deliver
 };
 
 class KeyInput : public Keys, public ::testing::WithParamInterface<KeyCase> {};
 
-TEST_P(KeyInput, DeliversCodes)
-{
+TEST_P(KeyInput, DeliversCodes) {
     const KeyCase &c = GetParam();
     wm_window_set_key_fn(win, on_down);
     wm_window_set_keyup_fn(win, on_up);
@@ -98,22 +93,20 @@ TEST_P(KeyInput, DeliversCodes)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, KeyInput,
-    ::testing::Values(
-        KeyCase{"F1: its code only", {}, VK_F1, "d1001 u1001"},
-        KeyCase{"F12", {}, VK_F12, "d100c u100c"},
-        KeyCase{"a main-keyboard digit: code and character", {}, '5', "d1035 d35 u1035 u35"},
-        KeyCase{"keypad 7 with Num Lock on", {}, VK_NUMPAD7, "d1047 d37 u1047 u37"},
-        KeyCase{"keypad add", {}, VK_ADD, "d1055 d2b u1055 u2b"},
-        KeyCase{"a letter: its character only", {}, 'A', "d61 u61"},
-        KeyCase{"a shifted letter", {VK_SHIFT}, 'A', "d41 u41"},
-        KeyCase{"a control character", {VK_CONTROL}, 'A', "d1 u1"},
-        KeyCase{"arrows", {}, VK_LEFT, "d1010 u1010"},
-        KeyCase{"Delete", {}, VK_DELETE, "d1020 u1020"},
-        KeyCase{"Shift alone, on press and on release", {}, VK_SHIFT, "d1061 u1061"},
-        KeyCase{"Control alone", {}, VK_CONTROL, "d1062 u1062"}));
+    ::testing::Values(KeyCase{"F1: its code only", {}, VK_F1, "d1001 u1001"},
+                      KeyCase{"F12", {}, VK_F12, "d100c u100c"},
+                      KeyCase{"a main-keyboard digit: code and character", {}, '5', "d1035 d35 u1035 u35"},
+                      KeyCase{"keypad 7 with Num Lock on", {}, VK_NUMPAD7, "d1047 d37 u1047 u37"},
+                      KeyCase{"keypad add", {}, VK_ADD, "d1055 d2b u1055 u2b"},
+                      KeyCase{"a letter: its character only", {}, 'A', "d61 u61"},
+                      KeyCase{"a shifted letter", {VK_SHIFT}, 'A', "d41 u41"},
+                      KeyCase{"a control character", {VK_CONTROL}, 'A', "d1 u1"},
+                      KeyCase{"arrows", {}, VK_LEFT, "d1010 u1010"},
+                      KeyCase{"Delete", {}, VK_DELETE, "d1020 u1020"},
+                      KeyCase{"Shift alone, on press and on release", {}, VK_SHIFT, "d1061 u1061"},
+                      KeyCase{"Control alone", {}, VK_CONTROL, "d1062 u1062"}));
 
-TEST_F(Keys, AltAloneDoesNotEnterTheSystemMenu)
-{
+TEST_F(Keys, AltAloneDoesNotEnterTheSystemMenu) {
     wm_window_set_key_fn(win, on_down);
     wm_window_set_keyup_fn(win, on_up);
     key_tap(VK_MENU);
@@ -132,10 +125,8 @@ TEST_F(Keys, AltAloneDoesNotEnterTheSystemMenu)
 std::string ran;
 void QV_CALL run_cmd(void *, int32_t id) { ran += std::to_string(id) + " "; }
 
-TEST_F(Keys, KeysWithoutACallbackRunMappedCommands)
-{
-    static WmCommand cmds[] = {{7, 0, run_cmd, nullptr}, {8, 0, run_cmd, nullptr},
-                               {0, 0, nullptr, nullptr}};
+TEST_F(Keys, KeysWithoutACallbackRunMappedCommands) {
+    static WmCommand cmds[] = {{7, 0, run_cmd, nullptr}, {8, 0, run_cmd, nullptr}, {0, 0, nullptr, nullptr}};
     static const uint16_t map[] = {0x1002, 7, 'q', 8, 0x1001, 0, 'z', 8, 0, 0};
     WmCommands *table = wm_commands_new(nullptr);
     wm_commands_add(table, cmds);
@@ -158,4 +149,4 @@ TEST_F(Keys, KeysWithoutACallbackRunMappedCommands)
     wm_commands_free(table);
 }
 
-} // namespace
+}  // namespace

@@ -8,8 +8,8 @@
 
 #include "tests/support/wm_test_support.h"
 #include "wmgr/core/checkpoint.h"
-#include "wmgr/windows/cursor.h"
 #include "wmgr/core/memory.h"
+#include "wmgr/windows/cursor.h"
 #include "wmgr/windows/pointer.h"
 
 using namespace wmtest;
@@ -28,27 +28,23 @@ struct TestHandler {
     Log *log;
 };
 
-int32_t QV_CALL rect_hit(WmArea *a, int32_t x, int32_t y)
-{
+int32_t QV_CALL rect_hit(WmArea *a, int32_t x, int32_t y) {
     RECT &r = ((TestArea *)a)->rect;
     return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
 }
 
-void QV_CALL record_track(WmArea *a, int32_t x, int32_t y)
-{
+void QV_CALL record_track(WmArea *a, int32_t x, int32_t y) {
     a->x = x;
     a->y = y;
     TestArea *t = (TestArea *)a;
-    if (t->tracks)
-        t->tracks->push_back(POINT{x, y});
+    if (t->tracks) t->tracks->push_back(POINT{x, y});
 }
 
-#define HANDLER_FN(fn)                                                          \
-    void QV_CALL on_##fn(WmHandler *h, WmArea *)                                \
-    {                                                                           \
-        TestHandler *t = (TestHandler *)h;                                      \
-        std::string button = h->button ? "/" + std::to_string(h->button) : "";  \
-        t->log->add(std::string(#fn " ") + t->name + button);                   \
+#define HANDLER_FN(fn)                                                         \
+    void QV_CALL on_##fn(WmHandler *h, WmArea *) {                             \
+        TestHandler *t = (TestHandler *)h;                                     \
+        std::string button = h->button ? "/" + std::to_string(h->button) : ""; \
+        t->log->add(std::string(#fn " ") + t->name + button);                  \
     }
 HANDLER_FN(press)
 HANDLER_FN(drag)
@@ -57,8 +53,7 @@ HANDLER_FN(enter)
 HANDLER_FN(leave)
 HANDLER_FN(hover)
 
-void init_area(TestArea *a, int l, int t, int r, int b, std::vector<POINT> *tracks = nullptr)
-{
+void init_area(TestArea *a, int l, int t, int r, int b, std::vector<POINT> *tracks = nullptr) {
     *a = TestArea{};
     wm_area_init(&a->base);
     a->base.hit = rect_hit;
@@ -67,8 +62,7 @@ void init_area(TestArea *a, int l, int t, int r, int b, std::vector<POINT> *trac
     a->tracks = tracks;
 }
 
-void init_handler(TestHandler *h, const char *name, Log *log, int flags = 0)
-{
+void init_handler(TestHandler *h, const char *name, Log *log, int flags = 0) {
     *h = TestHandler{};
     wm_handler_init(&h->base);
     h->base.flags = flags;
@@ -85,14 +79,13 @@ void init_handler(TestHandler *h, const char *name, Log *log, int flags = 0)
 // One window per suite (closing a window costs Wine a wait); every test
 // binds a fresh manager to it.
 class Pointer : public ::testing::Test {
-protected:
+  protected:
     static WmWindow *win;
     static HWND hwnd;
     WmInput *input = nullptr;
     Log log;
 
-    static void SetUpTestSuite()
-    {
+    static void SetUpTestSuite() {
         start_library();
         win = wm_window_new(nullptr);
         wm_window_set_title(win, "pointer");
@@ -101,21 +94,18 @@ protected:
         ASSERT_EQ(wm_window_open(win), 1);
         hwnd = wm_window_handle(win);
     }
-    static void TearDownTestSuite()
-    {
+    static void TearDownTestSuite() {
         wm_window_free(win);
         pump();
     }
-    void SetUp() override
-    {
+    void SetUp() override {
         input = wm_input_new();
         ASSERT_NE(input, nullptr);
         wm_window_set_input(win, input);
         wm_input_bind_window(input, win);
         focus(hwnd);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         mouse_button(1, false);
         mouse_button(3, false);
         pump();
@@ -123,8 +113,7 @@ protected:
         wm_window_set_input(win, nullptr);
         wm_input_free(input);
     }
-    void click(int x, int y, int button = 1)
-    {
+    void click(int x, int y, int button = 1) {
         mouse_move(hwnd, x, y);
         mouse_button(button, true);
         mouse_button(button, false);
@@ -135,8 +124,7 @@ protected:
 WmWindow *Pointer::win;
 HWND Pointer::hwnd;
 
-TEST_F(Pointer, RecordsStartAsDocumented)
-{
+TEST_F(Pointer, RecordsStartAsDocumented) {
     EXPECT_EQ(input->window, win);
     EXPECT_EQ(input->bound, 1);
     EXPECT_EQ(input->depth, 0);
@@ -153,15 +141,14 @@ TEST_F(Pointer, RecordsStartAsDocumented)
 
 struct PriorityCase {
     const char *what;
-    int prioA, prioB;   // areas A and B both cover the press point; A added first
-    int bindA1, bindA2; // two handlers on A, A1 bound first
+    int prioA, prioB;    // areas A and B both cover the press point; A added first
+    int bindA1, bindA2;  // two handlers on A, A1 bound first
     const char *expect;
 };
 
 class Priorities : public Pointer, public ::testing::WithParamInterface<PriorityCase> {};
 
-TEST_P(Priorities, PressGoesToTheFirstHitByPriority)
-{
+TEST_P(Priorities, PressGoesToTheFirstHitByPriority) {
     const PriorityCase &c = GetParam();
     TestArea a, b;
     init_area(&a, 0, 0, 200, 200);
@@ -185,19 +172,17 @@ TEST_P(Priorities, PressGoesToTheFirstHitByPriority)
     wm_input_remove_area(&b.base);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, Priorities,
-    ::testing::Values(
-        PriorityCase{"lower priority value wins", 5, 2, 0, 0, "press B/1 release B/1"},
-        PriorityCase{"equal priorities: the area added first", 4, 4, 0, 0,
-                     "press A1/1 release A1/1"},
-        PriorityCase{"binding priorities order the handlers of an area", 1, 2, 3, 1,
-                     "press A2/1 release A2/1"},
-        PriorityCase{"equal binding priorities: the first bound", 1, 2, 1, 1,
-                     "press A1/1 release A1/1"}));
+INSTANTIATE_TEST_SUITE_P(Table, Priorities,
+                         ::testing::Values(PriorityCase{"lower priority value wins", 5, 2, 0, 0,
+                                                        "press B/1 release B/1"},
+                                           PriorityCase{"equal priorities: the area added first", 4, 4, 0, 0,
+                                                        "press A1/1 release A1/1"},
+                                           PriorityCase{"binding priorities order the handlers of an area", 1,
+                                                        2, 3, 1, "press A2/1 release A2/1"},
+                                           PriorityCase{"equal binding priorities: the first bound", 1, 2, 1,
+                                                        1, "press A1/1 release A1/1"}));
 
-TEST_F(Pointer, SecondButtonDuringADragIsIgnored)
-{
+TEST_F(Pointer, SecondButtonDuringADragIsIgnored) {
     std::vector<POINT> tracks;
     TestArea a;
     init_area(&a, 0, 0, 300, 200, &tracks);
@@ -226,7 +211,7 @@ TEST_F(Pointer, SecondButtonDuringADragIsIgnored)
     EXPECT_EQ(wm_input_mouse(input, WM_RBUTTONDOWN), 1);
     EXPECT_EQ(log.joined(), "");
 
-    mouse_move(hwnd, 350, 60); // outside the client area, still captured
+    mouse_move(hwnd, 350, 60);  // outside the client area, still captured
     pump();
     EXPECT_EQ(log.joined(), "drag H/1");
     ASSERT_FALSE(tracks.empty());
@@ -239,8 +224,7 @@ TEST_F(Pointer, SecondButtonDuringADragIsIgnored)
     EXPECT_EQ(wm_input_mouse(input, WM_LBUTTONUP), 0) << "a release with no button down";
 }
 
-TEST_F(Pointer, HoverEnterAndLeave)
-{
+TEST_F(Pointer, HoverEnterAndLeave) {
     TestArea a1, a2, a3;
     init_area(&a1, 0, 0, 100, 200);
     init_area(&a2, 100, 0, 200, 200);
@@ -277,8 +261,7 @@ TEST_F(Pointer, HoverEnterAndLeave)
     EXPECT_EQ(input->hovered, nullptr);
 }
 
-TEST_F(Pointer, AltNeedsTheAltFlag)
-{
+TEST_F(Pointer, AltNeedsTheAltFlag) {
     TestArea a;
     init_area(&a, 0, 0, 300, 200);
     wm_input_add_area(input, &a.base, 0);
@@ -305,12 +288,10 @@ struct CursorImage {
     std::vector<uint32_t> andRows, xorRows;
 };
 
-CursorImage read_cursor(HCURSOR c)
-{
+CursorImage read_cursor(HCURSOR c) {
     CursorImage img;
     ICONINFO info = {};
-    if (!c || !GetIconInfo(c, &info))
-        return img;
+    if (!c || !GetIconInfo(c, &info)) return img;
     img.hotX = (int)info.xHotspot;
     img.hotY = (int)info.yHotspot;
     BITMAP bm = {};
@@ -327,13 +308,11 @@ CursorImage read_cursor(HCURSOR c)
         img.ok = true;
     }
     DeleteObject(info.hbmMask);
-    if (info.hbmColor)
-        DeleteObject(info.hbmColor);
+    if (info.hbmColor) DeleteObject(info.hbmColor);
     return img;
 }
 
-TEST_F(Pointer, HeldDragPinsThePointerAndAccumulatesMotion)
-{
+TEST_F(Pointer, HeldDragPinsThePointerAndAccumulatesMotion) {
     std::vector<POINT> tracks;
     TestArea a;
     init_area(&a, 0, 0, 300, 200, &tracks);
@@ -388,8 +367,7 @@ TEST_F(Pointer, HeldDragPinsThePointerAndAccumulatesMotion)
     EXPECT_EQ(GetCursor(), LoadCursorA(nullptr, IDC_ARROW));
 }
 
-TEST_F(Pointer, HostPointerHoldValueStopsPinning)
-{
+TEST_F(Pointer, HostPointerHoldValueStopsPinning) {
     TestArea a;
     init_area(&a, 0, 0, 300, 200);
     wm_input_add_area(input, &a.base, 0);
@@ -414,8 +392,7 @@ TEST_F(Pointer, HostPointerHoldValueStopsPinning)
     EXPECT_EQ(input->depth, 0);
 }
 
-TEST_F(Pointer, CursorStackAndBaseCursor)
-{
+TEST_F(Pointer, CursorStackAndBaseCursor) {
     HCURSOR arrow = LoadCursorA(nullptr, IDC_ARROW), wait = LoadCursorA(nullptr, IDC_WAIT);
     wm_cursor_push_wait(input);
     wm_cursor_push_wait(input);
@@ -449,10 +426,10 @@ TEST_F(Pointer, CursorStackAndBaseCursor)
     EXPECT_EQ(img.hotY, 4);
     // Row 0: black, white; row 1: -, inverted; row 2: -, -, white.  Each
     // pixel becomes a 2 x 2 block.
-    const uint32_t andRows[] = {0x0FFFFFFF, 0x0FFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xF3FFFFFF,
-                                0xF3FFFFFF, 0xFFFFFFFF};
-    const uint32_t xorRows[] = {0x30000000, 0x30000000, 0x30000000, 0x30000000, 0x0C000000,
-                                0x0C000000, 0x00000000};
+    const uint32_t andRows[] = {0x0FFFFFFF, 0x0FFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF,
+                                0xF3FFFFFF, 0xF3FFFFFF, 0xFFFFFFFF};
+    const uint32_t xorRows[] = {0x30000000, 0x30000000, 0x30000000, 0x30000000,
+                                0x0C000000, 0x0C000000, 0x00000000};
     for (int y = 0; y < 7; y++) {
         EXPECT_EQ(img.andRows[y], andRows[y]) << "mask row " << y;
         EXPECT_EQ(img.xorRows[y], xorRows[y]) << "image row " << y;
@@ -469,8 +446,7 @@ TEST_F(Pointer, CursorStackAndBaseCursor)
 
 // The stack has room for seven entries above the base entry: more pushes are
 // counted on the top entry and pops never go below the base entry.
-TEST_F(Pointer, CursorStackNeverLeavesItsBounds)
-{
+TEST_F(Pointer, CursorStackNeverLeavesItsBounds) {
     Registry *cursors = input->cursors;
     for (int i = 0; i < 12; i++)
         wm_cursor_push(input, i % 2 ? WM_CURSOR_WAIT : WM_CURSOR_ARROW);
@@ -496,8 +472,7 @@ TEST_F(Pointer, CursorStackNeverLeavesItsBounds)
 
 // Cursor records shared by two managers keep their native cursor until the
 // last manager lets them go, whichever goes first.
-TEST_F(Pointer, SharedCursorsOutliveTheFirstManager)
-{
+TEST_F(Pointer, SharedCursorsOutliveTheFirstManager) {
     int64_t before = ck_live_bytes();
     WmInput *first = wm_input_new();
     WmInput *second = wm_input_new();
@@ -511,8 +486,7 @@ TEST_F(Pointer, SharedCursorsOutliveTheFirstManager)
     EXPECT_EQ(ck_live_bytes(), before);
 }
 
-TEST_F(Pointer, NewManagerFailsCleanly)
-{
+TEST_F(Pointer, NewManagerFailsCleanly) {
     int64_t before = ck_live_bytes();
     ck_fault_fail_at(0);
     WmInput *probe = wm_input_new();
@@ -525,10 +499,9 @@ TEST_F(Pointer, NewManagerFailsCleanly)
         ck_fault_fail_at(0);
         EXPECT_EQ(m, nullptr) << "point " << n;
         EXPECT_EQ(ck_error(), 1) << "point " << n;
-        if (m)
-            wm_input_free(m);
+        if (m) wm_input_free(m);
         EXPECT_EQ(ck_live_bytes(), before) << "point " << n;
     }
 }
 
-} // namespace
+}  // namespace

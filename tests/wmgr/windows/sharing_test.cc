@@ -13,8 +13,7 @@ using namespace wmtest;
 
 namespace {
 
-TEST(Sharing, SecondModuleUsesTheHostsRecords)
-{
+TEST(Sharing, SecondModuleUsesTheHostsRecords) {
     start_library();
     Guest guest;
     ASSERT_TRUE(load_guest(guest));
@@ -32,8 +31,7 @@ TEST(Sharing, SecondModuleUsesTheHostsRecords)
     GetClassNameA(h, cls, sizeof cls);
     EXPECT_STREQ(cls, WM_CLASS_BASIC);
     EXPECT_EQ((HINSTANCE)GetWindowLongPtrA(h, GWLP_HINSTANCE), GetModuleHandleA(nullptr));
-    EXPECT_EQ((WNDPROC)GetWindowLongPtrA(h, GWLP_WNDPROC), wm_window_proc)
-        << "the host's window procedure";
+    EXPECT_EQ((WNDPROC)GetWindowLongPtrA(h, GWLP_WNDPROC), wm_window_proc) << "the host's window procedure";
 
     focus(h);
     key_tap('K');
@@ -63,4 +61,4 @@ TEST(Sharing, SecondModuleUsesTheHostsRecords)
     FreeLibrary(guest.module);
 }
 
-} // namespace
+}  // namespace

@@ -7,8 +7,8 @@
 
 #include "tests/support/wm_test_support.h"
 #include "wmgr/core/checkpoint.h"
-#include "wmgr/display/display.h"
 #include "wmgr/core/memory.h"
+#include "wmgr/display/display.h"
 
 using namespace wmtest;
 
@@ -17,40 +17,34 @@ namespace {
 struct Probe {
     Log log;
     int closeAnswer = 1;
-    Log *shared = nullptr; // also written with the tag, to see the order across windows
+    Log *shared = nullptr;  // also written with the tag, to see the order across windows
     const char *tag = "";
 };
 
-int32_t QV_CALL record_notice(void *key, WmWindow *, int32_t code)
-{
+int32_t QV_CALL record_notice(void *key, WmWindow *, int32_t code) {
     Probe *p = (Probe *)key;
     p->log.add("n" + std::to_string(code));
-    if (p->shared)
-        p->shared->add(p->tag + std::to_string(code));
+    if (p->shared) p->shared->add(p->tag + std::to_string(code));
     return code == WM_NOTICE_CLOSE_REQUEST ? p->closeAnswer : 1;
 }
 
-void QV_CALL record_paint(WmWindow *, void *owner, DrawCtx *ctx, int32_t full)
-{
-    ((Probe *)owner)->log.add(std::string(full ? "paint-full" : "paint-dirty") +
-                              (ctx && ctx->dc ? "" : "-nodc"));
+void QV_CALL record_paint(WmWindow *, void *owner, DrawCtx *ctx, int32_t full) {
+    ((Probe *)owner)
+        ->log.add(std::string(full ? "paint-full" : "paint-dirty") + (ctx && ctx->dc ? "" : "-nodc"));
 }
 
-void QV_CALL record_key(WmWindow *, void *owner, int32_t key)
-{
+void QV_CALL record_key(WmWindow *, void *owner, int32_t key) {
     ((Probe *)owner)->log.add("key" + std::to_string(key & 0xFFFF));
 }
 
-void QV_CALL record_resize(WmWindow *, void *owner, int32_t w, int32_t h)
-{
+void QV_CALL record_resize(WmWindow *, void *owner, int32_t w, int32_t h) {
     ((Probe *)owner)->log.add("size" + std::to_string(w) + "x" + std::to_string(h));
 }
 
 class Windows : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { start_library(); }
-    void TearDown() override
-    {
+    void TearDown() override {
         // Every test leaves the list empty and input to all windows; the
         // probes of the test are gone, so their hooks go first.
         while (!list_is_empty(&wm_current()->windows)) {
@@ -64,8 +58,7 @@ protected:
     }
 };
 
-TEST_F(Windows, RecordsStartAsDocumented)
-{
+TEST_F(Windows, RecordsStartAsDocumented) {
     WinManager *m = wm_record();
     EXPECT_EQ(m->magic, WM_MAGIC);
     EXPECT_EQ(m->version, WM_VERSION);
@@ -94,8 +87,7 @@ TEST_F(Windows, RecordsStartAsDocumented)
     EXPECT_EQ(w->commands, nullptr);
 }
 
-TEST_F(Windows, LifecycleSendsNoticesInOrder)
-{
+TEST_F(Windows, LifecycleSendsNoticesInOrder) {
     Probe p;
     WmWindow *w = wm_window_new(&p);
     wm_window_set_title(w, "lifecycle")->x = 40;
@@ -135,8 +127,7 @@ TEST_F(Windows, LifecycleSendsNoticesInOrder)
     EXPECT_EQ(p.log.events.back(), "n8");
 }
 
-TEST_F(Windows, AltF4CloseNeedsEveryHookToAgree)
-{
+TEST_F(Windows, AltF4CloseNeedsEveryHookToAgree) {
     Probe first, second;
     first.closeAnswer = 0;
     WmWindow *w = wm_window_new(&first);
@@ -166,8 +157,7 @@ TEST_F(Windows, AltF4CloseNeedsEveryHookToAgree)
     EXPECT_EQ(second.log.events.front(), "n5");
 }
 
-TEST_F(Windows, ModalWindowAloneTakesInput)
-{
+TEST_F(Windows, ModalWindowAloneTakesInput) {
     Probe pa, pb;
     WmWindow *a = open_window(&pa, 50, 50, 200, 100, "modal A");
     WmWindow *b = open_window(&pb, 400, 300, 200, 100, "other B");
@@ -202,8 +192,7 @@ TEST_F(Windows, ModalWindowAloneTakesInput)
     EXPECT_EQ(pb.log.joined(), "key120") << "with no modal window B takes its keys again";
 }
 
-TEST_F(Windows, HoldCountAndIdleRefresh)
-{
+TEST_F(Windows, HoldCountAndIdleRefresh) {
     Probe p;
     WmWindow *w = wm_window_new(&p);
     wm_window_set_paint_fn(w, record_paint);
@@ -242,8 +231,7 @@ TEST_F(Windows, HoldCountAndIdleRefresh)
     EXPECT_EQ(p.log.joined(), "paint-full") << "an update pending: the whole client area repaints";
 }
 
-TEST_F(Windows, FullPaintFillsTheBackground)
-{
+TEST_F(Windows, FullPaintFillsTheBackground) {
     if (GetDeviceCaps(GetDC(nullptr), BITSPIXEL) <= 8)
         GTEST_SKIP() << "pixel colours on the palette screen do not follow the palette";
     Probe p;
@@ -255,16 +243,14 @@ TEST_F(Windows, FullPaintFillsTheBackground)
     ReleaseDC(wm_window_handle(w), dc);
 }
 
-TEST_F(Windows, DispatchWithNothingOpen)
-{
+TEST_F(Windows, DispatchWithNothingOpen) {
     Probe p;
     WmWindow *w = wm_window_new(&p);
     EXPECT_EQ(wm_dispatch(nullptr, 1), -1) << "no open window: no endless wait";
     EXPECT_EQ(wm_dispatch(w, 0), -1);
 }
 
-TEST_F(Windows, CentredOverTheMainWindowAndClosedWithIt)
-{
+TEST_F(Windows, CentredOverTheMainWindowAndClosedWithIt) {
     Probe pm, ps;
     WmWindow *mainw = wm_window_new(&pm);
     wm_window_set_size(mainw, 0, 0);
@@ -322,14 +308,13 @@ TEST_F(Windows, CentredOverTheMainWindowAndClosedWithIt)
 struct SizingCase {
     int minW, minH, maxW, maxH;
     bool sizing, maximise;
-    int trackMinW, trackMinH; // client sizes; -1: not checked
-    int trackMaxW, trackMaxH; // client sizes; -1: no limit
+    int trackMinW, trackMinH;  // client sizes; -1: not checked
+    int trackMaxW, trackMaxH;  // client sizes; -1: no limit
 };
 
 class Sizing : public Windows, public ::testing::WithParamInterface<SizingCase> {};
 
-TEST_P(Sizing, StylesAndTrackingLimits)
-{
+TEST_P(Sizing, StylesAndTrackingLimits) {
     const SizingCase &c = GetParam();
     Probe p;
     WmWindow *w = wm_window_new(&p);
@@ -347,8 +332,7 @@ TEST_P(Sizing, StylesAndTrackingLimits)
     GetClientRect(h, &client);
     EXPECT_EQ(client.right, 200);
     EXPECT_EQ(client.bottom, 100);
-    if (!c.sizing)
-        return;
+    if (!c.sizing) return;
 
     // The system keeps the window within the tracking limits when it is sized.
     RECT r;
@@ -367,11 +351,9 @@ INSTANTIATE_TEST_SUITE_P(Table, Sizing,
                          ::testing::Values(SizingCase{0, 0, 0, 0, false, false, -1, -1, -1, -1},
                                            SizingCase{100, 50, 0, 0, true, false, 100, 50, 200, 100},
                                            SizingCase{0, 0, -1, -1, true, true, 200, 100, -1, -1},
-                                           SizingCase{100, 50, -1, 300, true, false, 100, 50, -1,
-                                                      300}));
+                                           SizingCase{100, 50, -1, 300, true, false, 100, 50, -1, 300}));
 
-TEST_F(Windows, FramelessWindowHasNoFrame)
-{
+TEST_F(Windows, FramelessWindowHasNoFrame) {
     Probe p;
     WmWindow *w = wm_window_new(&p);
     wm_window_set_framed(w, 0);
@@ -391,8 +373,7 @@ TEST_F(Windows, FramelessWindowHasNoFrame)
 
 // Every failure of an open (native window, brush, device context) unwinds
 // with its code, leaves the record closed and gives back what was taken.
-TEST_F(Windows, OpenFailuresUnwindWithTheirCodes)
-{
+TEST_F(Windows, OpenFailuresUnwindWithTheirCodes) {
     Probe p;
     WmWindow *w = wm_window_new(&p);
     wm_window_set_title(w, "fault");
@@ -427,8 +408,7 @@ TEST_F(Windows, OpenFailuresUnwindWithTheirCodes)
     EXPECT_EQ(wm_window_open(w), 1);
 }
 
-TEST_F(Windows, NewWindowFailsCleanly)
-{
+TEST_F(Windows, NewWindowFailsCleanly) {
     int64_t before = ck_live_bytes();
     for (int n = 1; n <= 2; n++) {
         ck_fault_fail_at(n);
@@ -440,8 +420,7 @@ TEST_F(Windows, NewWindowFailsCleanly)
     EXPECT_TRUE(list_is_empty(&wm_current()->windows));
 }
 
-TEST_F(Windows, StartFailsWhenAClassCannotBeRegistered)
-{
+TEST_F(Windows, StartFailsWhenAClassCannotBeRegistered) {
     wm_stop();
     HINSTANCE inst = GetModuleHandleA(nullptr);
     WNDCLASSA wc = {};
@@ -463,8 +442,7 @@ TEST_F(Windows, StartFailsWhenAClassCannotBeRegistered)
     EXPECT_EQ(probe.style, (UINT)0x820);
 }
 
-TEST_F(Windows, AttachChecksTheRecord)
-{
+TEST_F(Windows, AttachChecksTheRecord) {
     WinManager *own = wm_current();
     WinManager other = *own;
     EXPECT_EQ(wm_attach(&other), CK_ERR_ATTACHED) << "a record is current already";
@@ -479,4 +457,4 @@ TEST_F(Windows, AttachChecksTheRecord)
     EXPECT_EQ(wm_current(), own);
 }
 
-} // namespace
+}  // namespace

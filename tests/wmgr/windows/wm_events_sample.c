@@ -16,51 +16,44 @@ static WmArea client_area, box_area;
 static WmHandler client_handler, box_handler;
 static const RECT box = {20, 60, 160, 140};
 
-static void say(const char *format, int a, int b, int c)
-{
+static void say(const char *format, int a, int b, int c) {
     printf(format, a, b, c);
     fflush(stdout);
 }
 
-static void QV_CALL on_key(WmWindow *w, void *owner, int32_t key)
-{
+static void QV_CALL on_key(WmWindow *w, void *owner, int32_t key) {
     (void)w;
     (void)owner;
     int code = key & 0xFFFF;
     say(code >= 32 && code < 127 ? "key down 0x%04x '%c'\n" : "key down 0x%04x\n", code, code, 0);
 }
 
-static void QV_CALL on_key_up(WmWindow *w, void *owner, int32_t key)
-{
+static void QV_CALL on_key_up(WmWindow *w, void *owner, int32_t key) {
     (void)w;
     (void)owner;
     say("key up   0x%04x\n", key & 0xFFFF, 0, 0);
 }
 
-static void QV_CALL on_activate(WmWindow *w, void *owner, int32_t active)
-{
+static void QV_CALL on_activate(WmWindow *w, void *owner, int32_t active) {
     (void)w;
     (void)owner;
     say(active ? "activated\n" : "deactivated\n", 0, 0, 0);
 }
 
-static void QV_CALL on_resize(WmWindow *w, void *owner, int32_t width, int32_t height)
-{
+static void QV_CALL on_resize(WmWindow *w, void *owner, int32_t width, int32_t height) {
     (void)w;
     (void)owner;
     say("client size %d x %d\n", width, height, 0);
 }
 
-static int32_t QV_CALL on_close(WmWindow *w, void *owner)
-{
+static int32_t QV_CALL on_close(WmWindow *w, void *owner) {
     (void)w;
     (void)owner;
     say("close requested\n", 0, 0, 0);
     return 1;
 }
 
-static void QV_CALL on_paint(WmWindow *w, void *owner, DrawCtx *ctx, int32_t full)
-{
+static void QV_CALL on_paint(WmWindow *w, void *owner, DrawCtx *ctx, int32_t full) {
     (void)w;
     (void)owner;
     ds_fill(ctx, DS_BUTTON_FACE, box.left, box.top, box.right - box.left, box.bottom - box.top);
@@ -70,28 +63,22 @@ static void QV_CALL on_paint(WmWindow *w, void *owner, DrawCtx *ctx, int32_t ful
     say(full ? "paint (full)\n" : "paint (dirty hooks)\n", 0, 0, 0);
 }
 
-static int32_t QV_CALL hit_client(WmArea *a, int32_t x, int32_t y)
-{
+static int32_t QV_CALL hit_client(WmArea *a, int32_t x, int32_t y) {
     (void)a;
     return x >= 0 && y >= 0;
 }
 
-static int32_t QV_CALL hit_box(WmArea *a, int32_t x, int32_t y)
-{
+static int32_t QV_CALL hit_box(WmArea *a, int32_t x, int32_t y) {
     (void)a;
     return x >= box.left && x < box.right && y >= box.top && y < box.bottom;
 }
 
-static const char *name_of(WmHandler *h)
-{
-    return h == &box_handler ? "box" : "window";
-}
+static const char *name_of(WmHandler *h) { return h == &box_handler ? "box" : "window"; }
 
-#define REPORT(event, format)                                                  \
-    static void QV_CALL on_##event(WmHandler *h, WmArea *a)                    \
-    {                                                                          \
+#define REPORT(event, format)                                                      \
+    static void QV_CALL on_##event(WmHandler *h, WmArea *a) {                      \
         printf("%-7s %-6s at %4d, %4d", #event, name_of(h), (int)a->x, (int)a->y); \
-        say(format, (int)h->button, (int)h->modifiers, 0);                     \
+        say(format, (int)h->button, (int)h->modifiers, 0);                         \
     }
 REPORT(press, "  button %d, modifiers %d\n")
 REPORT(drag, "  button %d, modifiers %d\n")
@@ -100,16 +87,14 @@ REPORT(enter, "\n")
 REPORT(leave, "\n")
 REPORT(hover, "\n")
 
-static void QV_CALL on_timer(void *window, WPARAM wp, LPARAM lp)
-{
+static void QV_CALL on_timer(void *window, WPARAM wp, LPARAM lp) {
     (void)wp;
     (void)lp;
     say("time is up\n", 0, 0, 0);
     wm_window_close((WmWindow *)window);
 }
 
-static void init_handler(WmHandler *h, int32_t flags)
-{
+static void init_handler(WmHandler *h, int32_t flags) {
     wm_handler_init(h);
     h->flags = flags;
     h->press = on_press;
@@ -120,8 +105,7 @@ static void init_handler(WmHandler *h, int32_t flags)
     h->hover = on_hover;
 }
 
-int main(int argc, char **argv)
-{
+int main(int argc, char **argv) {
     int seconds = argc == 3 && strcmp(argv[1], "--seconds") == 0 ? atoi(argv[2]) : 0;
     wm_configure(GetModuleHandleA(NULL), SW_SHOWNORMAL, 0);
     int error = wm_start();

@@ -11,7 +11,8 @@ constexpr int kRows = 5000;
 struct Table {
     ServerEntry rows[kRows + 1];
     constexpr Table() : rows{} {
-        for (int i = 0; i < kRows; ++i) rows[i] = ServerEntry{"Global", "Again", activate};
+        for (int i = 0; i < kRows; ++i)
+            rows[i] = ServerEntry{"Global", "Again", activate};
     }
 };
 
