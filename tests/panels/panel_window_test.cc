@@ -9,6 +9,7 @@
 #include "panels/draw_helpers.h"
 #include "panels/panel_window.h"
 #include "tests/support/panel_test_support.h"
+#include "tests/support/pictures.h"
 #include "wmgr/display/colour.h"
 #include "wmgr/display/display.h"
 #include "wmgr/display/text.h"
@@ -173,9 +174,8 @@ TEST_F(PanelWindow, ScreenshotShowsFrameCaptionGroovesAndButtons) {
     HWND h = handleOf(p);
     int32_t t = p->titleHeight, fh = ds_info()->fontHeight, w = p->width, ht = p->height;
     bool depth8 = eightBitScreen();
-    std::string dir = docImagesDir();
     std::string name = std::string(depth8 ? "panel-8bit" : "panel-24bit") + ".png";
-    EXPECT_TRUE(saveClientPng(h, (dir.empty() ? "" : dir + "/") + name));
+    EXPECT_TRUE(saveClientPng(h, qvtest::picturePath(name)));
     COLORREF background = pixel(h, w / 2, t + 4);
     // Frame: a raised bevel, its shaded sides at the right and the bottom.
     EXPECT_NE(background, pixel(h, w - 2, ht / 2));

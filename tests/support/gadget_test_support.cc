@@ -1,5 +1,7 @@
 #include "tests/support/gadget_test_support.h"
 
+#include "tests/support/pictures.h"
+
 #include <gtest/gtest.h>
 #include <stb_image_write.h>
 
@@ -212,7 +214,7 @@ void save_screen_png(const RECT &wanted, const char *name) {
 }
 
 void save_rgb_png(const unsigned char *rgb, int w, int h, const char *name) {
-    std::string path = std::string(QV_SOURCE_DIR) + "/docs/images/" + name;
+    std::string path = qvtest::picturePath(name);
     EXPECT_NE(stbi_write_png(path.c_str(), w, h, 3, rgb, w * 3), 0) << path;
 }
 

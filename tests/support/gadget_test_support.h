@@ -69,9 +69,9 @@ int text_width(const char *text);
 // The screen pixel at a position, 0x00BBGGRR.
 COLORREF screen_pixel(int x, int y);
 bool palette_screen();
-// Saves a screen rectangle as docs/images/<name> (24-bit screen only).
+// Saves a screen rectangle as the picture <name> (24-bit screen only).
 void save_screen_png(const RECT &rect, const char *name);
-// Saves rows of RGB bytes, top row first, as docs/images/<name>.
+// Saves rows of RGB bytes, top row first, as the picture <name>.
 void save_rgb_png(const unsigned char *rgb, int w, int h, const char *name);
 
 }  // namespace gadgettest

@@ -136,12 +136,6 @@ COLORREF pixel(HWND hwnd, int x, int y) {
 
 bool saveClientPng(HWND hwnd, const std::string &path) { return saveWindowPng(hwnd, path); }
 
-std::string docImagesDir() {
-    char buffer[MAX_PATH];
-    DWORD n = GetEnvironmentVariableA("QV_DOC_IMAGES", buffer, sizeof buffer);
-    return n > 0 && n < sizeof buffer ? std::string(buffer) : std::string();
-}
-
 bool eightBitScreen() {
     HDC dc = GetDC(nullptr);
     bool palette = (GetDeviceCaps(dc, RASTERCAPS) & RC_PALETTE) != 0;

@@ -73,8 +73,6 @@ void settle(int ms = 120);
 COLORREF pixel(HWND hwnd, int x, int y);
 // The client area as a PNG file; false when it could not be written.
 bool saveClientPng(HWND hwnd, const std::string &path);
-// The folder for pictures of the documentation (QV_DOC_IMAGES), or "".
-std::string docImagesDir();
 bool eightBitScreen();
 
 // Stored value of a control (its ControlBody).

@@ -1,7 +1,7 @@
 // A sheet of everything the display library draws (colour codes, the
 // palette, framed shapes, line styles, text, glyphs, stencils), drawn into
 // a bitmap of the screen's kind with the default palette realised, and
-// written as a PNG into docs/images so that people can see the results on
+// saved as a picture (./qv pictures) so that people can see the results on
 // each screen depth (and, on the old-system run, the older pens).
 #include <stb_image_write.h>
 
@@ -9,6 +9,7 @@
 #include <string>
 
 #include "display_fixture.h"
+#include "tests/support/pictures.h"
 #include "wmgr/display/bitmap.h"
 #include "wmgr/display/colour.h"
 #include "wmgr/display/draw.h"
@@ -115,10 +116,8 @@ std::string sheetPath() {
     HDC screen = GetDC(NULL);
     int depth = (GetDeviceCaps(screen, RASTERCAPS) & RC_PALETTE) ? 8 : 24;
     ReleaseDC(NULL, screen);
-    std::string dir = std::string(QV_SOURCE_DIR) + "/docs/images";
-    CreateDirectoryA((std::string(QV_SOURCE_DIR) + "/docs").c_str(), NULL);
-    CreateDirectoryA(dir.c_str(), NULL);
-    return dir + "/display-sheet-" + std::to_string(depth) + (oldSystemRun() ? "-win95" : "") + ".png";
+    return qvtest::picturePath("display-sheet-" + std::to_string(depth) + (oldSystemRun() ? "-win95" : "") +
+                               ".png");
 }
 
 using Sheet = DisplayTest;

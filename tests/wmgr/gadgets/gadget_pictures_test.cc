@@ -1,5 +1,5 @@
 // Pictures of every gadget kind and of open menus, taken from the 24-bit
-// screen into docs/images: a window holding an area, an edit, two scroll
+// screen as pictures (./qv pictures): a window holding an area, an edit, two scroll
 // bars, a pop-up and an OpenGL gadget, each gadget cut out on its own, the
 // pop-up's menu open with an item highlighted, and a long menu scrolled to
 // its end.
