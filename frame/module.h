@@ -1,16 +1,12 @@
-/* Plug-in module frame: the exported header, the server table, activation
- * entries and the local record of a "Global" server.  Every module of the
- * system exports one ModuleHeader under the data symbol _mod_descrip. */
+/* The part of the module frame that is this system's own: the startup and
+ * shutdown entries every module of the system shares, and the declaration of
+ * its exported header.  The header, the server table, the activation entry
+ * and the records shared with the host are declared once, in sdk/. */
 #ifndef QV_FRAME_MODULE_H
 #define QV_FRAME_MODULE_H
 
-#include <stddef.h>
 #include <stdint.h>
 
-#include "frame/abi.h"
-
-/* The records, codes and entry types are the ones plug-in writers get from
- * the SDK; they are declared there once, with their layout checks. */
 #include "sdk/qv_module.h"
 
 #ifdef __cplusplus

@@ -6,8 +6,8 @@
 
 #include <cstring>
 
-#include "frame/host_services.h"
 #include "panels/panel.h"
+#include "sdk/qv_host_services.h"
 #include "wmgr/display/display.h"
 #include "wmgr/windows/winmgr.h"
 

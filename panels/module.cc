@@ -1,8 +1,8 @@
 /* ctrlpad.p: the module header with its one server, ("Global",
  * "QVPanelServices"). */
 #include "frame/module.h"
-#include "frame/host_services.h"
 #include "panels/activation.h"
+#include "sdk/qv_host_services.h"
 
 namespace {
 const ServerEntry servers[] = {

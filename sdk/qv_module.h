@@ -1,37 +1,14 @@
 /* Plug-in module frame for plug-in writers: the header a module exports as
  * `_mod_descrip`, its server table, the activation entry and its result
  * codes, the host's service lookup and the local record of a "Global"
- * server.  Self-contained: include it alone, or through qv_panels.h. */
+ * server.  Needs only the other headers of sdk/; include it alone, or
+ * through qv_panels.h. */
 #ifndef QV_SDK_MODULE_H
 #define QV_SDK_MODULE_H
 
-#include <stddef.h>
 #include <stdint.h>
 
-/* Every function that crosses a module boundary uses the standard C calling
- * convention of 32-bit Windows. */
-#ifndef QV_CALL
-#if defined(_WIN32) && !defined(_WIN64)
-#define QV_CALL __cdecl
-#else
-#define QV_CALL
-#endif
-#endif
-
-/* Compile-time layout checks, applied on the 32-bit Windows target only
- * (elsewhere pointers are wider and the records are not exchanged). */
-#if defined(_WIN32) && !defined(_WIN64)
-#ifdef __cplusplus
-#define QV_SDK_ASSERT(c, m) static_assert(c, m)
-#else
-#define QV_SDK_ASSERT(c, m) _Static_assert(c, m)
-#endif
-#else
-#define QV_SDK_ASSERT(c, m)
-#endif
-#define QV_SDK_SIZE(type, size) QV_SDK_ASSERT(sizeof(type) == (size), #type " size")
-#define QV_SDK_OFFSET(type, field, off) \
-    QV_SDK_ASSERT(offsetof(type, field) == (off), #type "." #field " offset")
+#include "qv_abi.h"
 
 #ifdef __cplusplus
 extern "C" {

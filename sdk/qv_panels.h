@@ -1,6 +1,6 @@
 /* Panel services for plug-in writers: what the host hands out as the global
  * service "QVPanelServices".  A client asks the host's lookup for
- * QV_PANEL_SERVICES and receives a PanelFuncs table; with it the client
+ * QV_SERVICE_PANELS and receives a PanelFuncs table; with it the client
  * makes one panel (a pop-up window with a caption and "Ok"/"Cancel"
  * buttons), fills it with controls, runs it, reads the values back and
  * frees it.  Each lookup serves one panel: after freePanel, look the service
@@ -8,20 +8,21 @@
  *
  * Texts are zero-terminated 8-bit strings.  Caption texts are kept by
  * reference and must stay alive while the panel exists; value texts are
- * copied.  Self-contained: needs no other header of this project. */
+ * copied.  Needs only the other headers of sdk/. */
 #ifndef QV_SDK_PANELS_H
 #define QV_SDK_PANELS_H
 
 #include <stdint.h>
 
+#include "qv_host_services.h"
 #include "qv_module.h"
 
 #ifdef __cplusplus
 extern "C" {
 #endif
 
-#define QV_PANEL_SERVICES "QVPanelServices" /* the service name to look up */
-#define QV_PANEL_SERVICES_VERSION 1         /* the activation version it accepts */
+/* The service name to look up is QV_SERVICE_PANELS (qv_host_services.h). */
+#define QV_PANEL_SERVICES_VERSION 1 /* the activation version it accepts */
 
 /* ---- Panels ------------------------------------------------------------ */
 

@@ -2,7 +2,8 @@
 // lookup first thing; the per-frame work reaches "ImageSaver" through it.
 #include "specbuf/activation.h"
 
-#include "frame/host_services.h"
+#include "sdk/qv_host_services.h"
+#include "sdk/qv_image_filter.h"
 #include "specbuf/filter.h"
 #include "specbuf/host_lookup.h"
 #include "specbuf/instance.h"

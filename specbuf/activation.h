@@ -4,7 +4,7 @@
 
 #include <stdint.h>
 
-#include "frame/module.h"
+#include "sdk/qv_module.h"
 
 namespace specbuf {
 

@@ -6,7 +6,8 @@
 
 #include <stdint.h>
 
-#include "frame/host_services.h"
+#include "sdk/qv_host_services.h"
+#include "sdk/qv_image_filter.h"
 #include "specbuf/instance.h"
 
 namespace specbuf {

@@ -3,7 +3,7 @@
 #ifndef QV_SPECBUF_HOST_LOOKUP_H
 #define QV_SPECBUF_HOST_LOOKUP_H
 
-#include "frame/module.h"
+#include "sdk/qv_module.h"
 
 namespace specbuf {
 

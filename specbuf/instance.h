@@ -6,7 +6,8 @@
 
 #include <stdint.h>
 
-#include "frame/host_services.h"
+#include "sdk/qv_host_services.h"
+#include "sdk/qv_image_filter.h"
 
 /* Longest file name an instance holds; its buffer has room for the zero. */
 #define SB_NAME_MAX 300
@@ -28,12 +29,12 @@ typedef struct SpecialBufferInstance {
     const char *formatName; /* always SB_FORMAT_TARGA */
     char *fileName;         /* owned buffer of SB_NAME_BUFFER bytes */
 } SpecialBufferInstance;
-QV_ABI_RECORD(SpecialBufferInstance, 20);
-QV_ABI_FIELD(SpecialBufferInstance, buffer, 0);
-QV_ABI_FIELD(SpecialBufferInstance, destination, 4);
-QV_ABI_FIELD(SpecialBufferInstance, invert, 8);
-QV_ABI_FIELD(SpecialBufferInstance, formatName, 12);
-QV_ABI_FIELD(SpecialBufferInstance, fileName, 16);
+QV_SDK_SIZE(SpecialBufferInstance, 20);
+QV_SDK_OFFSET(SpecialBufferInstance, buffer, 0);
+QV_SDK_OFFSET(SpecialBufferInstance, destination, 4);
+QV_SDK_OFFSET(SpecialBufferInstance, invert, 8);
+QV_SDK_OFFSET(SpecialBufferInstance, formatName, 12);
+QV_SDK_OFFSET(SpecialBufferInstance, fileName, 16);
 
 #ifdef __cplusplus
 namespace specbuf {

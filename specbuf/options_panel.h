@@ -5,7 +5,7 @@
 
 #include <stdint.h>
 
-#include "frame/host_services.h"
+#include "sdk/qv_host_services.h"
 #include "specbuf/instance.h"
 
 namespace specbuf {

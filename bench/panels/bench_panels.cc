@@ -6,9 +6,9 @@
 #include <cstdio>
 
 #include "bench/common/win_timing.h"
-#include "frame/host_services.h"
 #include "panels/activation.h"
 #include "panels/panel.h"
+#include "sdk/qv_host_services.h"
 #include "wmgr/display/display.h"
 #include "wmgr/windows/events.h"
 #include "wmgr/windows/winmgr.h"

@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "bench/common/ratio.h"
-#include "frame/host_services.h"
+#include "sdk/qv_host_services.h"
+#include "sdk/qv_image_filter.h"
 #include "specbuf/filter.h"
 #include "specbuf/host_lookup.h"
 #include "specbuf/instance.h"

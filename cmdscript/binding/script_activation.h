@@ -3,7 +3,7 @@
 #ifndef QV_CMDSCRIPT_SCRIPT_ACTIVATION_H
 #define QV_CMDSCRIPT_SCRIPT_ACTIVATION_H
 
-#include "frame/module.h"
+#include "sdk/qv_module.h"
 
 // Fixed names of the script choice.
 #define SCRIPT_DIR_VARIABLE "QV_SCRIPT_DIR"

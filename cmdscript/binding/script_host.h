@@ -5,8 +5,8 @@
 #define QV_CMDSCRIPT_SCRIPT_HOST_H
 
 #include "cmdscript/binding/script_commands.h"
-#include "cmdscript/binding/script_services.h"
 #include "cmdscript/language/script_limits.h"
+#include "sdk/qv_script_services.h"
 
 struct ScriptHostBinding {
     GlobalLookup lookup;

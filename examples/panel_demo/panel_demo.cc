@@ -113,8 +113,8 @@ void reportValues(Demo &d) {
 int32_t QV_CALL activateDemo(int32_t, GlobalLookup lookup, void *) {
     if (!lookup) return ACT_UNAVAILABLE;
     Demo d{};
-    d.messages = (const InfoMessages *)lookup(QV_INFO_MESSAGES, 0);
-    d.funcs = (const PanelFuncs *)lookup(QV_PANEL_SERVICES, 0);
+    d.messages = (const InfoMessages *)lookup(QV_SERVICE_INFO_MESSAGES, 0);
+    d.funcs = (const PanelFuncs *)lookup(QV_SERVICE_PANELS, 0);
     if (!d.funcs) {
         if (d.messages && d.messages->showError)
             d.messages->showError("Panel Demo", "The panel services are not available.");

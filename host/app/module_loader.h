@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/module.h"
+#include "sdk/qv_module.h"
 
 // Tables longer than this are taken for tables that never end.
 constexpr size_t MODULE_MAX_SERVERS = 1024;

@@ -7,8 +7,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "frame/host_services.h"
 #include "host/model/render_buffers.h"
+#include "sdk/qv_host_services.h"
+#include "sdk/qv_image_filter.h"
 
 // The image a filter writes with setRGB and setAlpha: interleaved RGBA,
 // rows top first.

@@ -1,7 +1,8 @@
 // One rendered frame's planes.
 #include "host/model/render_buffers.h"
 
-#include "frame/host_services.h"
+#include "sdk/qv_host_services.h"
+#include "sdk/qv_image_filter.h"
 
 void RenderBuffers::resize(int w, int h) {
     width = w;

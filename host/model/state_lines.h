@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "frame/host_services.h"
+#include "sdk/qv_host_services.h"
+#include "sdk/qv_image_filter.h"
 
 // Reads the lines one by one.  readLine places at most capacity - 1
 // characters and a terminating zero (a longer line is cut, and the whole line

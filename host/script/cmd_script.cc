@@ -4,13 +4,13 @@
 #include <cstdio>
 #include <cstring>
 
-#include "cmdscript/binding/script_services.h"
 #include "host/app/cli.h"
 #include "host/app/session.h"
 #include "host/model/scene_file.h"
 #include "host/script/script_host.h"
 #include "host/services/servers.h"
 #include "host/services/service_registry.h"
+#include "sdk/qv_script_services.h"
 
 namespace {
 

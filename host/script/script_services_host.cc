@@ -3,9 +3,9 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "cmdscript/binding/script_services.h"
 #include "host/script/script_host.h"
 #include "host/services/service_registry.h"
+#include "sdk/qv_script_services.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // ends, and published as "SIG: Display Sys Sync", so that plug-ins attach to
 // the host's record and share its palette, font, colour map and selection
 // cache instead of starting their own.
-#include "frame/host_services.h"
 #include "host/services/service_registry.h"
+#include "sdk/qv_host_services.h"
 #include "wmgr/display/display.h"
 
 namespace {

@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "frame/host_services.h"
+#include "sdk/qv_host_services.h"
+#include "sdk/qv_image_filter.h"
 
 class FilterInstance {
   public:

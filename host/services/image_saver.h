@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/host_services.h"
+#include "sdk/qv_host_services.h"
 
 ImageSaverFuncs *image_saver_service();
 

@@ -4,7 +4,7 @@
 #ifndef QV_HOST_MESSAGES_H
 #define QV_HOST_MESSAGES_H
 
-#include "frame/host_services.h"
+#include "sdk/qv_host_services.h"
 
 InfoMessages *messages_service();
 

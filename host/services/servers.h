@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/module.h"
+#include "sdk/qv_module.h"
 
 struct ServerOffer {
     std::string serverClass;

@@ -11,7 +11,7 @@
 
 #include <string>
 
-#include "frame/module.h"
+#include "sdk/qv_module.h"
 
 // The host's GlobalLookup, handed to every activation entry.
 void *QV_CALL service_registry_lookup(const char *name, int32_t mode);

@@ -6,8 +6,8 @@
 // host's classes and instance and the host's window procedure serves them.
 #include <windows.h>
 
-#include "frame/host_services.h"
 #include "host/services/service_registry.h"
+#include "sdk/qv_host_services.h"
 #include "wmgr/gadgets/gadget.h"
 #include "wmgr/windows/winmgr.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "cmdscript/binding/script_services.h"
+#include "sdk/qv_script_services.h"
 
 struct FakeHost {
     std::vector<std::string> log;    // commands, messages, service calls

@@ -5,8 +5,8 @@
 
 #include <string.h>
 
-#include "cmdscript/binding/script_services.h"
-#include "frame/module.h"
+#include "sdk/qv_module.h"
+#include "sdk/qv_script_services.h"
 #include "tests/cmdscript/fake_host.h"
 #include "tests/cmdscript/script_test_support.h"
 

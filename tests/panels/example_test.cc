@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "frame/host_services.h"
-#include "frame/module.h"
+#include "sdk/qv_host_services.h"
+#include "sdk/qv_module.h"
 #include "tests/support/panel_test_support.h"
 #include "wmgr/display/display.h"
 #include "wmgr/windows/winmgr.h"

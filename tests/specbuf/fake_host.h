@@ -13,7 +13,8 @@
 #include <utility>
 #include <vector>
 
-#include "frame/host_services.h"
+#include "sdk/qv_host_services.h"
+#include "sdk/qv_image_filter.h"
 
 namespace fake {
 

@@ -8,7 +8,8 @@
 #include <cstring>
 #include <vector>
 
-#include "frame/host_services.h"
+#include "sdk/qv_host_services.h"
+#include "sdk/qv_image_filter.h"
 #include "specbuf/instance.h"
 #include "tests/specbuf/fake_host.h"
 

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#include "frame/host_services.h"
 #include "panels/activation.h"
+#include "sdk/qv_host_services.h"
 #include "wmgr/display/display.h"
 #include "wmgr/windows/events.h"
 #include "wmgr/windows/winmgr.h"

@@ -14,7 +14,7 @@
 
 #include <stdint.h>
 
-#include "frame/abi.h"
+#include "sdk/qv_abi.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -64,11 +64,11 @@ int32_t list_is_empty(const ListHead *head);
 }
 #endif
 
-QV_ABI_RECORD(ListNode, 8);
-QV_ABI_RECORD(ListHead, 12);
-QV_ABI_FIELD(ListHead, first, 0);
-QV_ABI_FIELD(ListHead, null, 4);
-QV_ABI_FIELD(ListHead, last, 8);
-QV_ABI_FIELD(ListKeyedNode, key, 8);
+QV_SDK_SIZE(ListNode, 8);
+QV_SDK_SIZE(ListHead, 12);
+QV_SDK_OFFSET(ListHead, first, 0);
+QV_SDK_OFFSET(ListHead, null, 4);
+QV_SDK_OFFSET(ListHead, last, 8);
+QV_SDK_OFFSET(ListKeyedNode, key, 8);
 
 #endif

@@ -8,7 +8,7 @@
 
 #include <stdint.h>
 
-#include "frame/abi.h"
+#include "sdk/qv_abi.h"
 #include "wmgr/core/list.h"
 
 #ifdef __cplusplus
@@ -56,9 +56,9 @@ uint32_t pool_block_bytes(const Pool *pool);
 }
 #endif
 
-QV_ABI_RECORD(Pool, 24);
-QV_ABI_FIELD(Pool, blocks, 8);
-QV_ABI_FIELD(Pool, blockCount, 20);
-QV_ABI_RECORD(PoolBlock, 24);
+QV_SDK_SIZE(Pool, 24);
+QV_SDK_OFFSET(Pool, blocks, 8);
+QV_SDK_OFFSET(Pool, blockCount, 20);
+QV_SDK_SIZE(PoolBlock, 24);
 
 #endif

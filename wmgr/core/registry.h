@@ -8,7 +8,7 @@
 
 #include <stdint.h>
 
-#include "frame/abi.h"
+#include "sdk/qv_abi.h"
 #include "wmgr/core/tree.h"
 
 #ifdef __cplusplus
@@ -67,12 +67,12 @@ void reg_free(Registry *reg);
 }
 #endif
 
-QV_ABI_RECORD(Registry, 44);
-QV_ABI_FIELD(Registry, stride, 8);
-QV_ABI_FIELD(Registry, endKey, 12);
-QV_ABI_FIELD(Registry, context, 24);
-QV_ABI_FIELD(Registry, tree, 28);
-QV_ABI_FIELD(Registry, tableCapacity, 40);
-QV_ABI_RECORD(RegEntry, 8);
+QV_SDK_SIZE(Registry, 44);
+QV_SDK_OFFSET(Registry, stride, 8);
+QV_SDK_OFFSET(Registry, endKey, 12);
+QV_SDK_OFFSET(Registry, context, 24);
+QV_SDK_OFFSET(Registry, tree, 28);
+QV_SDK_OFFSET(Registry, tableCapacity, 40);
+QV_SDK_SIZE(RegEntry, 8);
 
 #endif

@@ -9,7 +9,7 @@
 
 #include <stdint.h>
 
-#include "frame/abi.h"
+#include "sdk/qv_abi.h"
 #include "wmgr/core/pool.h"
 
 #ifdef __cplusplus
@@ -103,13 +103,13 @@ int32_t tree_umap_remove(Tree *map, uint32_t key);
 }
 #endif
 
-QV_ABI_RECORD(TreeNode, 16);
-QV_ABI_RECORD(Tree, 40);
-QV_ABI_FIELD(Tree, compare, 4);
-QV_ABI_FIELD(Tree, nodePool, 8);
-QV_ABI_FIELD(Tree, scratchElements, 20);
-QV_ABI_FIELD(Tree, elementSize, 28);
-QV_ABI_FIELD(Tree, maxElements, 36);
-QV_ABI_RECORD(TreeMapEntry, 8);
+QV_SDK_SIZE(TreeNode, 16);
+QV_SDK_SIZE(Tree, 40);
+QV_SDK_OFFSET(Tree, compare, 4);
+QV_SDK_OFFSET(Tree, nodePool, 8);
+QV_SDK_OFFSET(Tree, scratchElements, 20);
+QV_SDK_OFFSET(Tree, elementSize, 28);
+QV_SDK_OFFSET(Tree, maxElements, 36);
+QV_SDK_SIZE(TreeMapEntry, 8);
 
 #endif

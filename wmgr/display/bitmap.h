@@ -7,7 +7,7 @@
 #include <stdint.h>
 #include <windows.h>
 
-#include "frame/abi.h"
+#include "sdk/qv_abi.h"
 #include "wmgr/display/drawctx.h"
 
 #ifdef __cplusplus
@@ -53,11 +53,11 @@ void ds_bitmap_plot_ink(BitmapCtx *bitmap, int x, int y);
 }
 #endif
 
-QV_ABI_RECORD(DsBitmap, 20);
-QV_ABI_FIELD(DsBitmap, bitmap, 12);
-QV_ABI_FIELD(DsBitmap, dc, 16);
-QV_ABI_RECORD(BitmapCtx, 20);
-QV_ABI_FIELD(BitmapCtx, tag, 12);
-QV_ABI_FIELD(BitmapCtx, bitmap, 16);
+QV_SDK_SIZE(DsBitmap, 20);
+QV_SDK_OFFSET(DsBitmap, bitmap, 12);
+QV_SDK_OFFSET(DsBitmap, dc, 16);
+QV_SDK_SIZE(BitmapCtx, 20);
+QV_SDK_OFFSET(BitmapCtx, tag, 12);
+QV_SDK_OFFSET(BitmapCtx, bitmap, 16);
 
 #endif

@@ -8,7 +8,7 @@
 #include <stdint.h>
 #include <windows.h>
 
-#include "frame/abi.h"
+#include "sdk/qv_abi.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -101,33 +101,33 @@ int ds_system_level(void);
 }
 #endif
 
-QV_ABI_RECORD(DisplayInfo, 32);
-QV_ABI_RECORD(DisplayRecord, 100);
-QV_ABI_FIELD(DisplayRecord, magic, 0);
-QV_ABI_FIELD(DisplayRecord, version, 4);
-QV_ABI_FIELD(DisplayRecord, info, 8);
-QV_ABI_FIELD(DisplayRecord, info.screenWidth, 8);
-QV_ABI_FIELD(DisplayRecord, info.screenHeight, 12);
-QV_ABI_FIELD(DisplayRecord, info.aspectX, 16);
-QV_ABI_FIELD(DisplayRecord, info.aspectY, 20);
-QV_ABI_FIELD(DisplayRecord, info.freePaletteEntries, 24);
-QV_ABI_FIELD(DisplayRecord, info.bitsPerPixel, 28);
-QV_ABI_FIELD(DisplayRecord, info.fontHeight, 32);
-QV_ABI_FIELD(DisplayRecord, info.fontLeading, 36);
-QV_ABI_FIELD(DisplayRecord, colourMap, 40);
-QV_ABI_FIELD(DisplayRecord, colourMapLength, 44);
-QV_ABI_FIELD(DisplayRecord, paletteSize, 48);
-QV_ABI_FIELD(DisplayRecord, glyphs, 52);
-QV_ABI_FIELD(DisplayRecord, systemLevel, 56);
-QV_ABI_FIELD(DisplayRecord, palette, 60);
-QV_ABI_FIELD(DisplayRecord, reserved, 64);
-QV_ABI_FIELD(DisplayRecord, logPalette, 68);
-QV_ABI_FIELD(DisplayRecord, resetPending, 72);
-QV_ABI_FIELD(DisplayRecord, font, 76);
-QV_ABI_FIELD(DisplayRecord, fontOwned, 80);
-QV_ABI_FIELD(DisplayRecord, cacheDc, 84);
-QV_ABI_FIELD(DisplayRecord, cachePen, 88);
-QV_ABI_FIELD(DisplayRecord, cacheBrush, 92);
-QV_ABI_FIELD(DisplayRecord, cacheMix, 96);
+QV_SDK_SIZE(DisplayInfo, 32);
+QV_SDK_SIZE(DisplayRecord, 100);
+QV_SDK_OFFSET(DisplayRecord, magic, 0);
+QV_SDK_OFFSET(DisplayRecord, version, 4);
+QV_SDK_OFFSET(DisplayRecord, info, 8);
+QV_SDK_OFFSET(DisplayRecord, info.screenWidth, 8);
+QV_SDK_OFFSET(DisplayRecord, info.screenHeight, 12);
+QV_SDK_OFFSET(DisplayRecord, info.aspectX, 16);
+QV_SDK_OFFSET(DisplayRecord, info.aspectY, 20);
+QV_SDK_OFFSET(DisplayRecord, info.freePaletteEntries, 24);
+QV_SDK_OFFSET(DisplayRecord, info.bitsPerPixel, 28);
+QV_SDK_OFFSET(DisplayRecord, info.fontHeight, 32);
+QV_SDK_OFFSET(DisplayRecord, info.fontLeading, 36);
+QV_SDK_OFFSET(DisplayRecord, colourMap, 40);
+QV_SDK_OFFSET(DisplayRecord, colourMapLength, 44);
+QV_SDK_OFFSET(DisplayRecord, paletteSize, 48);
+QV_SDK_OFFSET(DisplayRecord, glyphs, 52);
+QV_SDK_OFFSET(DisplayRecord, systemLevel, 56);
+QV_SDK_OFFSET(DisplayRecord, palette, 60);
+QV_SDK_OFFSET(DisplayRecord, reserved, 64);
+QV_SDK_OFFSET(DisplayRecord, logPalette, 68);
+QV_SDK_OFFSET(DisplayRecord, resetPending, 72);
+QV_SDK_OFFSET(DisplayRecord, font, 76);
+QV_SDK_OFFSET(DisplayRecord, fontOwned, 80);
+QV_SDK_OFFSET(DisplayRecord, cacheDc, 84);
+QV_SDK_OFFSET(DisplayRecord, cachePen, 88);
+QV_SDK_OFFSET(DisplayRecord, cacheBrush, 92);
+QV_SDK_OFFSET(DisplayRecord, cacheMix, 96);
 
 #endif

@@ -9,7 +9,7 @@
 #include <stdint.h>
 #include <windows.h>
 
-#include "frame/abi.h"
+#include "sdk/qv_abi.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -79,16 +79,16 @@ void ds_caches_free(void);
 }
 #endif
 
-QV_ABI_RECORD(DrawCtx, 12);
-QV_ABI_FIELD(DrawCtx, dc, 0);
-QV_ABI_FIELD(DrawCtx, window, 4);
-QV_ABI_FIELD(DrawCtx, mono, 8);
-QV_ABI_RECORD(DsPen, 20);
-QV_ABI_FIELD(DsPen, pen, 8);
-QV_ABI_FIELD(DsPen, colour, 12);
-QV_ABI_FIELD(DsPen, style, 16);
-QV_ABI_RECORD(DsBrush, 16);
-QV_ABI_FIELD(DsBrush, brush, 8);
-QV_ABI_FIELD(DsBrush, colour, 12);
+QV_SDK_SIZE(DrawCtx, 12);
+QV_SDK_OFFSET(DrawCtx, dc, 0);
+QV_SDK_OFFSET(DrawCtx, window, 4);
+QV_SDK_OFFSET(DrawCtx, mono, 8);
+QV_SDK_SIZE(DsPen, 20);
+QV_SDK_OFFSET(DsPen, pen, 8);
+QV_SDK_OFFSET(DsPen, colour, 12);
+QV_SDK_OFFSET(DsPen, style, 16);
+QV_SDK_SIZE(DsBrush, 16);
+QV_SDK_OFFSET(DsBrush, brush, 8);
+QV_SDK_OFFSET(DsBrush, colour, 12);
 
 #endif

@@ -5,7 +5,7 @@
 
 #include <stdint.h>
 
-#include "frame/abi.h"
+#include "sdk/qv_abi.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -54,10 +54,10 @@ int ds_glyph_bit(const Glyph *glyph, int column, int row);
 }
 #endif
 
-QV_ABI_RECORD(Glyph, 16);
-QV_ABI_FIELD(Glyph, rows, 4);
-QV_ABI_FIELD(Glyph, width, 8);
-QV_ABI_FIELD(Glyph, height, 10);
-QV_ABI_FIELD(Glyph, cache, 12);
+QV_SDK_SIZE(Glyph, 16);
+QV_SDK_OFFSET(Glyph, rows, 4);
+QV_SDK_OFFSET(Glyph, width, 8);
+QV_SDK_OFFSET(Glyph, height, 10);
+QV_SDK_OFFSET(Glyph, cache, 12);
 
 #endif

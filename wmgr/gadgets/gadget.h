@@ -10,7 +10,7 @@
 #include <stdint.h>
 #include <windows.h>
 
-#include "frame/abi.h"
+#include "sdk/qv_abi.h"
 #include "wmgr/menu/menu.h"
 
 #ifdef __cplusplus
@@ -190,29 +190,29 @@ void wm_gadget_send(WmGadget *g, int32_t code, void *data);
 }
 #endif
 
-QV_ABI_RECORD(WmGadget, 52);
-QV_ABI_FIELD(WmGadget, hwnd, 0);
-QV_ABI_FIELD(WmGadget, x, 4);
-QV_ABI_FIELD(WmGadget, y, 8);
-QV_ABI_FIELD(WmGadget, width, 12);
-QV_ABI_FIELD(WmGadget, height, 16);
-QV_ABI_FIELD(WmGadget, kind, 20);
-QV_ABI_FIELD(WmGadget, active, 24);
-QV_ABI_FIELD(WmGadget, eventFn, 28);
-QV_ABI_FIELD(WmGadget, user1, 32);
-QV_ABI_FIELD(WmGadget, user2, 36);
-QV_ABI_FIELD(WmGadget, parent, 40);
-QV_ABI_FIELD(WmGadget, data, 44);
-QV_ABI_FIELD(WmGadget, dataSize, 48);
-QV_ABI_RECORD(WmEditData, 12);
-QV_ABI_RECORD(WmScrollData, 16);
-QV_ABI_RECORD(WmPopupData, 20);
-QV_ABI_FIELD(WmPopupData, menu, 8);
-QV_ABI_FIELD(WmPopupData, choice, 12);
-QV_ABI_FIELD(WmPopupData, centre, 16);
-QV_ABI_RECORD(WmGlData, 32);
-QV_ABI_FIELD(WmGlData, rgba, 12);
-QV_ABI_FIELD(WmGlData, context, 24);
-QV_ABI_FIELD(WmGlData, dc, 28);
+QV_SDK_SIZE(WmGadget, 52);
+QV_SDK_OFFSET(WmGadget, hwnd, 0);
+QV_SDK_OFFSET(WmGadget, x, 4);
+QV_SDK_OFFSET(WmGadget, y, 8);
+QV_SDK_OFFSET(WmGadget, width, 12);
+QV_SDK_OFFSET(WmGadget, height, 16);
+QV_SDK_OFFSET(WmGadget, kind, 20);
+QV_SDK_OFFSET(WmGadget, active, 24);
+QV_SDK_OFFSET(WmGadget, eventFn, 28);
+QV_SDK_OFFSET(WmGadget, user1, 32);
+QV_SDK_OFFSET(WmGadget, user2, 36);
+QV_SDK_OFFSET(WmGadget, parent, 40);
+QV_SDK_OFFSET(WmGadget, data, 44);
+QV_SDK_OFFSET(WmGadget, dataSize, 48);
+QV_SDK_SIZE(WmEditData, 12);
+QV_SDK_SIZE(WmScrollData, 16);
+QV_SDK_SIZE(WmPopupData, 20);
+QV_SDK_OFFSET(WmPopupData, menu, 8);
+QV_SDK_OFFSET(WmPopupData, choice, 12);
+QV_SDK_OFFSET(WmPopupData, centre, 16);
+QV_SDK_SIZE(WmGlData, 32);
+QV_SDK_OFFSET(WmGlData, rgba, 12);
+QV_SDK_OFFSET(WmGlData, context, 24);
+QV_SDK_OFFSET(WmGlData, dc, 28);
 
 #endif

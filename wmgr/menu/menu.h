@@ -11,7 +11,7 @@
 #include <stdint.h>
 #include <windows.h>
 
-#include "frame/abi.h"
+#include "sdk/qv_abi.h"
 #include "wmgr/display/bitmap.h"
 #include "wmgr/display/drawctx.h"
 #include "wmgr/menu/menu_layout.h"
@@ -107,30 +107,30 @@ LRESULT CALLBACK pm_window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 }
 #endif
 
-QV_ABI_RECORD(PmMenu, 104);
-QV_ABI_FIELD(PmMenu, data, 0);
-QV_ABI_FIELD(PmMenu, count, 4);
-QV_ABI_FIELD(PmMenu, current, 8);
-QV_ABI_FIELD(PmMenu, drawValue, 12);
-QV_ABI_FIELD(PmMenu, draw, 16);
-QV_ABI_FIELD(PmMenu, measure, 20);
-QV_ABI_FIELD(PmMenu, name, 24);
-QV_ABI_FIELD(PmMenu, align, 28);
-QV_ABI_FIELD(PmMenu, x, 32);
-QV_ABI_FIELD(PmMenu, y, 36);
-QV_ABI_FIELD(PmMenu, width, 40);
-QV_ABI_FIELD(PmMenu, height, 44);
-QV_ABI_FIELD(PmMenu, itemWidth, 48);
-QV_ABI_FIELD(PmMenu, itemHeight, 52);
-QV_ABI_FIELD(PmMenu, visible, 56);
-QV_ABI_FIELD(PmMenu, first, 60);
-QV_ABI_FIELD(PmMenu, highlighted, 64);
-QV_ABI_FIELD(PmMenu, ctx, 68);
-QV_ABI_FIELD(PmMenu, offscreen, 80);
-QV_ABI_FIELD(PmMenu, instance, 84);
-QV_ABI_FIELD(PmMenu, hwnd, 88);
-QV_ABI_FIELD(PmMenu, pointerX, 92);
-QV_ABI_FIELD(PmMenu, pointerY, 96);
-QV_ABI_FIELD(PmMenu, lastEvent, 100);
+QV_SDK_SIZE(PmMenu, 104);
+QV_SDK_OFFSET(PmMenu, data, 0);
+QV_SDK_OFFSET(PmMenu, count, 4);
+QV_SDK_OFFSET(PmMenu, current, 8);
+QV_SDK_OFFSET(PmMenu, drawValue, 12);
+QV_SDK_OFFSET(PmMenu, draw, 16);
+QV_SDK_OFFSET(PmMenu, measure, 20);
+QV_SDK_OFFSET(PmMenu, name, 24);
+QV_SDK_OFFSET(PmMenu, align, 28);
+QV_SDK_OFFSET(PmMenu, x, 32);
+QV_SDK_OFFSET(PmMenu, y, 36);
+QV_SDK_OFFSET(PmMenu, width, 40);
+QV_SDK_OFFSET(PmMenu, height, 44);
+QV_SDK_OFFSET(PmMenu, itemWidth, 48);
+QV_SDK_OFFSET(PmMenu, itemHeight, 52);
+QV_SDK_OFFSET(PmMenu, visible, 56);
+QV_SDK_OFFSET(PmMenu, first, 60);
+QV_SDK_OFFSET(PmMenu, highlighted, 64);
+QV_SDK_OFFSET(PmMenu, ctx, 68);
+QV_SDK_OFFSET(PmMenu, offscreen, 80);
+QV_SDK_OFFSET(PmMenu, instance, 84);
+QV_SDK_OFFSET(PmMenu, hwnd, 88);
+QV_SDK_OFFSET(PmMenu, pointerX, 92);
+QV_SDK_OFFSET(PmMenu, pointerY, 96);
+QV_SDK_OFFSET(PmMenu, lastEvent, 100);
 
 #endif

@@ -7,7 +7,7 @@
 
 #include <stdint.h>
 
-#include "frame/abi.h"
+#include "sdk/qv_abi.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -68,10 +68,10 @@ int32_t wm_key_to_command(const uint16_t *keyMap, int32_t key);
 }
 #endif
 
-QV_ABI_RECORD(WmGuard, 12);
-QV_ABI_RECORD(WmCommand, 12);
-QV_ABI_FIELD(WmCommand, fn, 4);
-QV_ABI_FIELD(WmCommand, guard, 8);
-QV_ABI_RECORD(WmCommands, 8);
+QV_SDK_SIZE(WmGuard, 12);
+QV_SDK_SIZE(WmCommand, 12);
+QV_SDK_OFFSET(WmCommand, fn, 4);
+QV_SDK_OFFSET(WmCommand, guard, 8);
+QV_SDK_SIZE(WmCommands, 8);
 
 #endif

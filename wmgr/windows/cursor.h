@@ -6,7 +6,7 @@
 
 #include <stdint.h>
 
-#include "frame/abi.h"
+#include "sdk/qv_abi.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -68,13 +68,13 @@ void wm_cursor_planes(const WmCursor *cursor, int32_t width, int32_t height, uin
 }
 #endif
 
-QV_ABI_RECORD(WmCursorCache, 16);
-QV_ABI_RECORD(WmCursor, 20);
-QV_ABI_FIELD(WmCursor, rows, 4);
-QV_ABI_FIELD(WmCursor, width, 8);
-QV_ABI_FIELD(WmCursor, height, 10);
-QV_ABI_FIELD(WmCursor, hotX, 12);
-QV_ABI_FIELD(WmCursor, hotY, 14);
-QV_ABI_FIELD(WmCursor, cache, 16);
+QV_SDK_SIZE(WmCursorCache, 16);
+QV_SDK_SIZE(WmCursor, 20);
+QV_SDK_OFFSET(WmCursor, rows, 4);
+QV_SDK_OFFSET(WmCursor, width, 8);
+QV_SDK_OFFSET(WmCursor, height, 10);
+QV_SDK_OFFSET(WmCursor, hotX, 12);
+QV_SDK_OFFSET(WmCursor, hotY, 14);
+QV_SDK_OFFSET(WmCursor, cache, 16);
 
 #endif

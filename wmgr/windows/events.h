@@ -7,7 +7,7 @@
 #include <stdint.h>
 #include <windows.h>
 
-#include "frame/abi.h"
+#include "sdk/qv_abi.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -50,6 +50,6 @@ LRESULT CALLBACK wm_window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 }
 #endif
 
-QV_ABI_RECORD(WmMsgHook, 12);
+QV_SDK_SIZE(WmMsgHook, 12);
 
 #endif

@@ -10,7 +10,7 @@
 #include <stdint.h>
 #include <windows.h>
 
-#include "frame/abi.h"
+#include "sdk/qv_abi.h"
 #include "wmgr/core/list.h"
 
 #ifdef __cplusplus
@@ -135,43 +135,43 @@ int wm_input_grabbing(const WmInput *input);
 }
 #endif
 
-QV_ABI_RECORD(WmArea, 36);
-QV_ABI_FIELD(WmArea, magic, 4);
-QV_ABI_FIELD(WmArea, hit, 8);
-QV_ABI_FIELD(WmArea, begin, 12);
-QV_ABI_FIELD(WmArea, track, 16);
-QV_ABI_FIELD(WmArea, startX, 20);
-QV_ABI_FIELD(WmArea, y, 32);
-QV_ABI_RECORD(WmHandler, 52);
-QV_ABI_FIELD(WmHandler, flags, 8);
-QV_ABI_FIELD(WmHandler, attach, 12);
-QV_ABI_FIELD(WmHandler, hover, 40);
-QV_ABI_FIELD(WmHandler, button, 44);
-QV_ABI_FIELD(WmHandler, modifiers, 48);
-QV_ABI_RECORD(WmAreaNode, 20);
-QV_ABI_FIELD(WmAreaNode, priority, 8);
-QV_ABI_RECORD(WmBinding, 24);
-QV_ABI_FIELD(WmBinding, handler, 20);
-QV_ABI_RECORD(WmCursorBinding, 16);
-QV_ABI_RECORD(WmInput, 168);
-QV_ABI_FIELD(WmInput, areas, 4);
-QV_ABI_FIELD(WmInput, bindings, 16);
-QV_ABI_FIELD(WmInput, cursorBindings, 28);
-QV_ABI_FIELD(WmInput, defaultCursor, 40);
-QV_ABI_FIELD(WmInput, bound, 44);
-QV_ABI_FIELD(WmInput, cursorHandle, 48);
-QV_ABI_FIELD(WmInput, heldX, 52);
-QV_ABI_FIELD(WmInput, pinning, 60);
-QV_ABI_FIELD(WmInput, stack, 64);
-QV_ABI_FIELD(WmInput, depth, 128);
-QV_ABI_FIELD(WmInput, cursors, 132);
-QV_ABI_FIELD(WmInput, caches, 136);
-QV_ABI_FIELD(WmInput, grabbed, 140);
-QV_ABI_FIELD(WmInput, grabbedArea, 144);
-QV_ABI_FIELD(WmInput, hovered, 148);
-QV_ABI_FIELD(WmInput, holding, 152);
-QV_ABI_FIELD(WmInput, button, 156);
-QV_ABI_FIELD(WmInput, x, 160);
-QV_ABI_FIELD(WmInput, y, 164);
+QV_SDK_SIZE(WmArea, 36);
+QV_SDK_OFFSET(WmArea, magic, 4);
+QV_SDK_OFFSET(WmArea, hit, 8);
+QV_SDK_OFFSET(WmArea, begin, 12);
+QV_SDK_OFFSET(WmArea, track, 16);
+QV_SDK_OFFSET(WmArea, startX, 20);
+QV_SDK_OFFSET(WmArea, y, 32);
+QV_SDK_SIZE(WmHandler, 52);
+QV_SDK_OFFSET(WmHandler, flags, 8);
+QV_SDK_OFFSET(WmHandler, attach, 12);
+QV_SDK_OFFSET(WmHandler, hover, 40);
+QV_SDK_OFFSET(WmHandler, button, 44);
+QV_SDK_OFFSET(WmHandler, modifiers, 48);
+QV_SDK_SIZE(WmAreaNode, 20);
+QV_SDK_OFFSET(WmAreaNode, priority, 8);
+QV_SDK_SIZE(WmBinding, 24);
+QV_SDK_OFFSET(WmBinding, handler, 20);
+QV_SDK_SIZE(WmCursorBinding, 16);
+QV_SDK_SIZE(WmInput, 168);
+QV_SDK_OFFSET(WmInput, areas, 4);
+QV_SDK_OFFSET(WmInput, bindings, 16);
+QV_SDK_OFFSET(WmInput, cursorBindings, 28);
+QV_SDK_OFFSET(WmInput, defaultCursor, 40);
+QV_SDK_OFFSET(WmInput, bound, 44);
+QV_SDK_OFFSET(WmInput, cursorHandle, 48);
+QV_SDK_OFFSET(WmInput, heldX, 52);
+QV_SDK_OFFSET(WmInput, pinning, 60);
+QV_SDK_OFFSET(WmInput, stack, 64);
+QV_SDK_OFFSET(WmInput, depth, 128);
+QV_SDK_OFFSET(WmInput, cursors, 132);
+QV_SDK_OFFSET(WmInput, caches, 136);
+QV_SDK_OFFSET(WmInput, grabbed, 140);
+QV_SDK_OFFSET(WmInput, grabbedArea, 144);
+QV_SDK_OFFSET(WmInput, hovered, 148);
+QV_SDK_OFFSET(WmInput, holding, 152);
+QV_SDK_OFFSET(WmInput, button, 156);
+QV_SDK_OFFSET(WmInput, x, 160);
+QV_SDK_OFFSET(WmInput, y, 164);
 
 #endif

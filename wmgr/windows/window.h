@@ -8,7 +8,7 @@
 #include <stdint.h>
 #include <windows.h>
 
-#include "frame/abi.h"
+#include "sdk/qv_abi.h"
 #include "wmgr/core/list.h"
 #include "wmgr/display/drawctx.h"
 
@@ -149,46 +149,46 @@ WmWindow *wm_window_from_handle(HWND hwnd);
 }
 #endif
 
-QV_ABI_RECORD(WmHook, 24);
-QV_ABI_FIELD(WmHook, key, 8);
-QV_ABI_FIELD(WmHook, notice, 12);
-QV_ABI_FIELD(WmHook, paint, 16);
-QV_ABI_FIELD(WmHook, dirty, 20);
-QV_ABI_RECORD(WmWindow, 164);
-QV_ABI_FIELD(WmWindow, owner, 8);
-QV_ABI_FIELD(WmWindow, input, 12);
-QV_ABI_FIELD(WmWindow, keyMap, 16);
-QV_ABI_FIELD(WmWindow, commands, 20);
-QV_ABI_FIELD(WmWindow, paintFn, 24);
-QV_ABI_FIELD(WmWindow, keyFn, 28);
-QV_ABI_FIELD(WmWindow, keyUpFn, 32);
-QV_ABI_FIELD(WmWindow, activateFn, 36);
-QV_ABI_FIELD(WmWindow, resizeFn, 40);
-QV_ABI_FIELD(WmWindow, closeFn, 44);
-QV_ABI_FIELD(WmWindow, closingFn, 48);
-QV_ABI_FIELD(WmWindow, title, 52);
-QV_ABI_FIELD(WmWindow, spare, 56);
-QV_ABI_FIELD(WmWindow, width, 60);
-QV_ABI_FIELD(WmWindow, height, 64);
-QV_ABI_FIELD(WmWindow, x, 68);
-QV_ABI_FIELD(WmWindow, y, 72);
-QV_ABI_FIELD(WmWindow, minWidth, 76);
-QV_ABI_FIELD(WmWindow, minHeight, 80);
-QV_ABI_FIELD(WmWindow, maxWidth, 84);
-QV_ABI_FIELD(WmWindow, maxHeight, 88);
-QV_ABI_FIELD(WmWindow, framed, 92);
-QV_ABI_FIELD(WmWindow, spare2, 96);
-QV_ABI_FIELD(WmWindow, hooks, 100);
-QV_ABI_FIELD(WmWindow, ctx, 112);
-QV_ABI_FIELD(WmWindow, paintHold, 124);
-QV_ABI_FIELD(WmWindow, hwnd, 128);
-QV_ABI_FIELD(WmWindow, clientWidth, 132);
-QV_ABI_FIELD(WmWindow, clientHeight, 136);
-QV_ABI_FIELD(WmWindow, frameWidth, 140);
-QV_ABI_FIELD(WmWindow, frameHeight, 144);
-QV_ABI_FIELD(WmWindow, activation, 148);
-QV_ABI_FIELD(WmWindow, editBrush, 152);
-QV_ABI_FIELD(WmWindow, msgHookCount, 156);
-QV_ABI_FIELD(WmWindow, msgHooks, 160);
+QV_SDK_SIZE(WmHook, 24);
+QV_SDK_OFFSET(WmHook, key, 8);
+QV_SDK_OFFSET(WmHook, notice, 12);
+QV_SDK_OFFSET(WmHook, paint, 16);
+QV_SDK_OFFSET(WmHook, dirty, 20);
+QV_SDK_SIZE(WmWindow, 164);
+QV_SDK_OFFSET(WmWindow, owner, 8);
+QV_SDK_OFFSET(WmWindow, input, 12);
+QV_SDK_OFFSET(WmWindow, keyMap, 16);
+QV_SDK_OFFSET(WmWindow, commands, 20);
+QV_SDK_OFFSET(WmWindow, paintFn, 24);
+QV_SDK_OFFSET(WmWindow, keyFn, 28);
+QV_SDK_OFFSET(WmWindow, keyUpFn, 32);
+QV_SDK_OFFSET(WmWindow, activateFn, 36);
+QV_SDK_OFFSET(WmWindow, resizeFn, 40);
+QV_SDK_OFFSET(WmWindow, closeFn, 44);
+QV_SDK_OFFSET(WmWindow, closingFn, 48);
+QV_SDK_OFFSET(WmWindow, title, 52);
+QV_SDK_OFFSET(WmWindow, spare, 56);
+QV_SDK_OFFSET(WmWindow, width, 60);
+QV_SDK_OFFSET(WmWindow, height, 64);
+QV_SDK_OFFSET(WmWindow, x, 68);
+QV_SDK_OFFSET(WmWindow, y, 72);
+QV_SDK_OFFSET(WmWindow, minWidth, 76);
+QV_SDK_OFFSET(WmWindow, minHeight, 80);
+QV_SDK_OFFSET(WmWindow, maxWidth, 84);
+QV_SDK_OFFSET(WmWindow, maxHeight, 88);
+QV_SDK_OFFSET(WmWindow, framed, 92);
+QV_SDK_OFFSET(WmWindow, spare2, 96);
+QV_SDK_OFFSET(WmWindow, hooks, 100);
+QV_SDK_OFFSET(WmWindow, ctx, 112);
+QV_SDK_OFFSET(WmWindow, paintHold, 124);
+QV_SDK_OFFSET(WmWindow, hwnd, 128);
+QV_SDK_OFFSET(WmWindow, clientWidth, 132);
+QV_SDK_OFFSET(WmWindow, clientHeight, 136);
+QV_SDK_OFFSET(WmWindow, frameWidth, 140);
+QV_SDK_OFFSET(WmWindow, frameHeight, 144);
+QV_SDK_OFFSET(WmWindow, activation, 148);
+QV_SDK_OFFSET(WmWindow, editBrush, 152);
+QV_SDK_OFFSET(WmWindow, msgHookCount, 156);
+QV_SDK_OFFSET(WmWindow, msgHooks, 160);
 
 #endif

@@ -9,7 +9,7 @@
 #include <stdint.h>
 #include <windows.h>
 
-#include "frame/abi.h"
+#include "sdk/qv_abi.h"
 #include "wmgr/core/list.h"
 
 #ifdef __cplusplus
@@ -80,22 +80,22 @@ int wm_has_newer_system(void);
 }
 #endif
 
-QV_ABI_RECORD(WinManager, 72);
-QV_ABI_FIELD(WinManager, magic, 0);
-QV_ABI_FIELD(WinManager, version, 4);
-QV_ABI_FIELD(WinManager, language, 8);
-QV_ABI_FIELD(WinManager, displayInfo, 12);
-QV_ABI_FIELD(WinManager, windows, 16);
-QV_ABI_FIELD(WinManager, mainWindow, 28);
-QV_ABI_FIELD(WinManager, appInstance, 32);
-QV_ABI_FIELD(WinManager, appMainHandle, 36);
-QV_ABI_FIELD(WinManager, pointerHold, 40);
-QV_ABI_FIELD(WinManager, instance, 44);
-QV_ABI_FIELD(WinManager, iconResource, 48);
-QV_ABI_FIELD(WinManager, showCommand, 52);
-QV_ABI_FIELD(WinManager, systemLevel, 56);
-QV_ABI_FIELD(WinManager, creatingWindow, 60);
-QV_ABI_FIELD(WinManager, creatingGadget, 64);
-QV_ABI_FIELD(WinManager, modalWindow, 68);
+QV_SDK_SIZE(WinManager, 72);
+QV_SDK_OFFSET(WinManager, magic, 0);
+QV_SDK_OFFSET(WinManager, version, 4);
+QV_SDK_OFFSET(WinManager, language, 8);
+QV_SDK_OFFSET(WinManager, displayInfo, 12);
+QV_SDK_OFFSET(WinManager, windows, 16);
+QV_SDK_OFFSET(WinManager, mainWindow, 28);
+QV_SDK_OFFSET(WinManager, appInstance, 32);
+QV_SDK_OFFSET(WinManager, appMainHandle, 36);
+QV_SDK_OFFSET(WinManager, pointerHold, 40);
+QV_SDK_OFFSET(WinManager, instance, 44);
+QV_SDK_OFFSET(WinManager, iconResource, 48);
+QV_SDK_OFFSET(WinManager, showCommand, 52);
+QV_SDK_OFFSET(WinManager, systemLevel, 56);
+QV_SDK_OFFSET(WinManager, creatingWindow, 60);
+QV_SDK_OFFSET(WinManager, creatingGadget, 64);
+QV_SDK_OFFSET(WinManager, modalWindow, 68);
 
 #endif

@@ -2,8 +2,8 @@
 // "SIG: Display Sys Sync" by its record, which a plug-in can attach to.
 #include <gtest/gtest.h>
 
-#include "frame/host_services.h"
 #include "host/services/service_registry.h"
+#include "sdk/qv_host_services.h"
 #include "wmgr/display/colour.h"
 #include "wmgr/display/display.h"
 #include "wmgr/display/glyph.h"

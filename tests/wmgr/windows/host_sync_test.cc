@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "frame/host_services.h"
 #include "host/services/service_registry.h"
+#include "sdk/qv_host_services.h"
 #include "tests/support/wm_test_support.h"
 #include "wmgr/display/display.h"
 

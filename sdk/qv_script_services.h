@@ -1,12 +1,12 @@
 /* The records of the host services and of the command-host record that the
  * script module binds at activation.  Host and module share these layouts
  * byte for byte. */
-#ifndef QV_CMDSCRIPT_SCRIPT_SERVICES_H
-#define QV_CMDSCRIPT_SCRIPT_SERVICES_H
+#ifndef QV_SDK_SCRIPT_SERVICES_H
+#define QV_SDK_SCRIPT_SERVICES_H
 
 #include <stdint.h>
 
-#include "frame/host_services.h"
+#include "qv_host_services.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -18,7 +18,7 @@ extern "C" {
 
 /* The eight services, in the order they are requested. */
 #define SCRIPT_SERVICE_FILE_REQUEST "Script File Request" /* 1: ScriptFileRequester */
-#define SCRIPT_SERVICE_MESSAGES "Info Messages"           /* 2: InfoMessages */
+#define SCRIPT_SERVICE_MESSAGES QV_SERVICE_INFO_MESSAGES  /* 2: InfoMessages */
 #define SCRIPT_SERVICE_COMMANDS "Script Commands"         /* 3: ScriptCommandPort */
 #define SCRIPT_SERVICE_SCENE "Script Scene"               /* 4: ScriptScene */
 #define SCRIPT_SERVICE_PROGRESS "Script Progress"         /* 5: ScriptProgressService */
@@ -32,9 +32,9 @@ typedef struct CommandHostRecord {
     const char *argumentText;                                         /* script file to run, or null */
     int32_t(QV_CALL *lookupCommand)(void *context, const char *name); /* 0: unknown */
 } CommandHostRecord;
-QV_ABI_RECORD(CommandHostRecord, 12);
-QV_ABI_FIELD(CommandHostRecord, argumentText, 4);
-QV_ABI_FIELD(CommandHostRecord, lookupCommand, 8);
+QV_SDK_SIZE(CommandHostRecord, 12);
+QV_SDK_OFFSET(CommandHostRecord, argumentText, 4);
+QV_SDK_OFFSET(CommandHostRecord, lookupCommand, 8);
 
 /* 1: runs the host's file requester; above 0 when a file was chosen, which
  * is then in `name`. */
@@ -48,7 +48,7 @@ typedef int32_t(QV_CALL *ScriptFileRequester)(const char *title, const char *pat
 typedef struct ScriptCommandPort {
     int32_t(QV_CALL *issue)(int32_t code, const char *arguments, char *reply, int32_t capacity);
 } ScriptCommandPort;
-QV_ABI_RECORD(ScriptCommandPort, 4);
+QV_SDK_SIZE(ScriptCommandPort, 4);
 
 /* 4: the scene as scripts see it.  Items are counted from 0. */
 typedef struct ScriptScene {
@@ -60,8 +60,8 @@ typedef struct ScriptScene {
     int32_t(QV_CALL *beginEdit)(const char *title); /* opens an edit group */
     void(QV_CALL *endEdit)(int32_t edit);           /* 7th: closes it; called when a run ends */
 } ScriptScene;
-QV_ABI_RECORD(ScriptScene, 28);
-QV_ABI_FIELD(ScriptScene, endEdit, 24);
+QV_SDK_SIZE(ScriptScene, 28);
+QV_SDK_OFFSET(ScriptScene, endEdit, 24);
 
 /* A progress display; the first word is the host's, the operations take it. */
 typedef struct ScriptProgress {
@@ -71,34 +71,34 @@ typedef struct ScriptProgress {
     void(QV_CALL *setText)(void *context, const char *text);
     void(QV_CALL *close)(void *context); /* 4th operation */
 } ScriptProgress;
-QV_ABI_RECORD(ScriptProgress, 20);
-QV_ABI_FIELD(ScriptProgress, close, 16);
+QV_SDK_SIZE(ScriptProgress, 20);
+QV_SDK_OFFSET(ScriptProgress, close, 16);
 
 /* 5: progress displays and the user's request to stop a running script. */
 typedef struct ScriptProgressService {
     ScriptProgress *(QV_CALL *open)(const char *title);
     int32_t(QV_CALL *stopRequested)(void);
 } ScriptProgressService;
-QV_ABI_RECORD(ScriptProgressService, 8);
+QV_SDK_SIZE(ScriptProgressService, 8);
 
 /* 6: the host's image list, counted from 0. */
 typedef struct ScriptImages {
     int32_t(QV_CALL *imageCount)(void);
     int32_t(QV_CALL *imageName)(int32_t index, char *name, int32_t capacity);
 } ScriptImages;
-QV_ABI_RECORD(ScriptImages, 8);
+QV_SDK_SIZE(ScriptImages, 8);
 
 /* 7: asks the user for a line of text; above 0 when answered. */
 typedef struct ScriptInput {
     int32_t(QV_CALL *ask)(const char *prompt, char *answer, int32_t capacity);
 } ScriptInput;
-QV_ABI_RECORD(ScriptInput, 4);
+QV_SDK_SIZE(ScriptInput, 4);
 
 /* 8: how the last run ended: 0 ran to its end, 4 stopped on an error. */
 typedef struct ScriptStatus {
     void(QV_CALL *report)(int32_t status);
 } ScriptStatus;
-QV_ABI_RECORD(ScriptStatus, 4);
+QV_SDK_SIZE(ScriptStatus, 4);
 
 #ifdef __cplusplus
 }
