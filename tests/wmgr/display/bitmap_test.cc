@@ -3,7 +3,9 @@
 // stencil path follows the system (MaskBlt on NT, two blits below it); the
 // old-system run of this executable covers the second.
 #include "wmgr/display/bitmap.h"
+
 #include "display_fixture.h"
+#include "tests/support/fault_sweep.h"
 #include "wmgr/core/trace.h"
 #include "wmgr/display/colour.h"
 #include "wmgr/display/draw.h"
@@ -119,20 +121,22 @@ TEST_F(Bitmaps, ColourBitmapsRealiseTheSharedPalette) {
 
 TEST_F(Bitmaps, EveryCreationFailureUnwindsAndGivesBack) {
     int64_t before = ck_live_bytes();
-    ck_fault_fail_at(0);
-    ds_bitmap_free(ds_bitmap_new(16, 16, 0));
-    int points = ck_fault_count();
-    ASSERT_GE(points, 4);
-    for (int mono = 0; mono <= 1; ++mono)
-        for (int n = 1; n <= points; ++n) {
-            ck_fault_fail_at(n);
+    for (int mono = 0; mono <= 1; ++mono) {
+        // The clean run makes the bitmap (and frees it); a failed one gives
+        // null with error code 1.
+        FaultSweepResult r = faultSweep(mono ? "monochrome bitmap" : "colour bitmap", [mono](int32_t n) {
             BitmapCtx *b = ds_bitmap_new(16, 16, mono);
-            ck_fault_fail_at(0);
-            EXPECT_EQ(nullptr, b) << "failure point " << n;
-            EXPECT_EQ(1, ck_error()) << "failure point " << n;
-            EXPECT_EQ(before, ck_live_bytes()) << "failure point " << n;
-            EXPECT_EQ(-1, ck_depth());
-        }
+            if (n == 0) {
+                ds_bitmap_free(b);
+                return b != nullptr;
+            }
+            return b == nullptr && ck_error() == 1;
+        });
+        EXPECT_TRUE(r.cleanRunHeld);
+        EXPECT_GE(r.points, 4);
+        EXPECT_EQ(r.points, r.survived);
+        EXPECT_EQ(0, r.leaked);
+    }
     EXPECT_EQ(nullptr, ds_bitmap_new(100000, 100000, 0)) << "a bitmap that cannot be made";
     EXPECT_EQ(1, ck_error());
     EXPECT_EQ(before, ck_live_bytes());

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "display_fixture.h"
+#include "tests/support/fault_sweep.h"
 #include "wmgr/core/trace.h"
 #include "wmgr/display/colour.h"
 #include "wmgr/display/glyph.h"
@@ -159,23 +160,24 @@ TEST(DisplayAttach, DetachForgetsTheSharedSelectionCache) {
     DeleteDC(dc);
 }
 
-TEST(DisplayStartFailure, EveryFailurePointUnwindsAndGivesEverythingBack) {
-    int64_t before = ck_live_bytes();
-    ck_fault_fail_at(0);
-    ASSERT_EQ(1, ds_start());
-    int points = ck_fault_count();
-    ds_stop();
-    ASSERT_GT(points, 2);
-    for (int n = 1; n <= points; ++n) {
-        ck_fault_fail_at(n);
-        EXPECT_EQ(0, ds_start()) << "failure point " << n;
-        ck_fault_fail_at(0);
-        EXPECT_EQ(1, ck_error()) << "failure point " << n;
-        EXPECT_EQ(nullptr, ds_current()) << "failure point " << n;
-        EXPECT_EQ(before, ck_live_bytes()) << "failure point " << n;
-        EXPECT_EQ(-1, ck_depth());
-        EXPECT_EQ(0, ck_pending_actions());
+// One start under the sweep: the clean run starts (and is stopped again);
+// a failed one gives 0 with error code 1 and leaves no current display.
+bool startDisplay(int32_t n) {
+    if (n == 0) {
+        bool started = ds_start() == 1;
+        ds_stop();
+        return started;
     }
+    int32_t result = ds_start();
+    return result == 0 && ck_error() == 1 && ds_current() == nullptr;
+}
+
+TEST(DisplayStartFailure, EveryFailurePointUnwindsAndGivesEverythingBack) {
+    FaultSweepResult r = faultSweep("display start", startDisplay);
+    EXPECT_TRUE(r.cleanRunHeld);
+    EXPECT_GT(r.points, 2);
+    EXPECT_EQ(r.points, r.survived);
+    EXPECT_EQ(0, r.leaked);
 }
 
 using ColourMap = DisplayTest;

@@ -8,9 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/fault_sweep.h"
 #include "tests/support/gadget_test_support.h"
-#include "wmgr/core/checkpoint.h"
-#include "wmgr/core/memory.h"
 #include "wmgr/display/bitmap.h"
 #include "wmgr/display/colour.h"
 #include "wmgr/display/draw.h"
@@ -269,37 +268,36 @@ TEST_F(Menu, MenusThatCannotRun) {
     pm_free(bare);
 }
 
+// One run of the menu under the sweep: pressed, shown while the script
+// releases.  Held when the run either failed with -2 or showed the menu (the
+// clean run must show it), and left no menu window and no capture.
+bool run_under_sweep(PmMenu *menu, int32_t n) {
+    move_to(400, 300);
+    press();
+    int32_t result = 0;
+    bool shown = false;
+    run_script_during(
+        [&] {
+            shown = wait_menu(n == 0 ? 3000 : 300) != nullptr;
+            release();
+        },
+        [&] { result = pm_run_with_instance(menu, GetModuleHandleA(nullptr), 400, 300); });
+    bool held = (n != 0 && result == -2) || shown;
+    held = held && !menu_window_exists() && GetCapture() == nullptr;
+    wmtest::pump();
+    return held;
+}
+
 // Every failure point of a run unwinds: -2, no window, no capture, no
-// memory kept.
+// memory kept, no checkpoint left open.
 TEST_F(Menu, FaultSweepOverTheRun) {
     pm_set_current(menu, 1);
-    Seen seen;
-    ck_fault_fail_at(0);
-    run_menu(menu, 400, 300, &seen, [](const RECT &) {});
-    ASSERT_TRUE(seen.shown);
-    int points = ck_fault_count();
-    ASSERT_GT(points, 0);
-    for (int n = 1; n <= points; n++) {
-        int64_t live = ck_live_bytes();
-        ck_fault_fail_at(n);
-        move_to(400, 300);
-        press();
-        int32_t result = 0;
-        bool shown = false;
-        run_script_during(
-            [&] {
-                shown = wait_menu(300) != nullptr;
-                release();
-            },
-            [&] { result = pm_run_with_instance(menu, GetModuleHandleA(nullptr), 400, 300); });
-        ck_fault_fail_at(0);
-        ck_error();
-        EXPECT_TRUE(result == -2 || shown) << "failure point " << n << " of " << points;
-        EXPECT_FALSE(menu_window_exists()) << "failure point " << n;
-        EXPECT_EQ(GetCapture(), nullptr) << "failure point " << n;
-        EXPECT_EQ(ck_live_bytes(), live) << "failure point " << n;
-        wmtest::pump();
-    }
+    PmMenu *m = menu;
+    FaultSweepResult r = faultSweep("pop-up menu run", [m](int32_t n) { return run_under_sweep(m, n); });
+    EXPECT_TRUE(r.cleanRunHeld);
+    EXPECT_GT(r.points, 0);
+    EXPECT_EQ(r.points, r.survived);
+    EXPECT_EQ(0, r.leaked);
 }
 
 }  // namespace

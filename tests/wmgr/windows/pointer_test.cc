@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/fault_sweep.h"
 #include "tests/support/wm_test_support.h"
 #include "wmgr/core/checkpoint.h"
 #include "wmgr/core/memory.h"
@@ -487,21 +488,18 @@ TEST_F(Pointer, SharedCursorsOutliveTheFirstManager) {
 }
 
 TEST_F(Pointer, NewManagerFailsCleanly) {
-    int64_t before = ck_live_bytes();
-    ck_fault_fail_at(0);
-    WmInput *probe = wm_input_new();
-    int points = ck_fault_count();
-    wm_input_free(probe);
-    ASSERT_GT(points, 3);
-    for (int n = 1; n <= points; n++) {
-        ck_fault_fail_at(n);
+    // The clean run makes a manager (and frees it); a failed one gives null
+    // with error code 1.
+    FaultSweepResult r = faultSweep("pointer-input manager", [](int32_t n) {
         WmInput *m = wm_input_new();
-        ck_fault_fail_at(0);
-        EXPECT_EQ(m, nullptr) << "point " << n;
-        EXPECT_EQ(ck_error(), 1) << "point " << n;
+        bool held = n == 0 ? m != nullptr : m == nullptr && ck_error() == 1;
         if (m) wm_input_free(m);
-        EXPECT_EQ(ck_live_bytes(), before) << "point " << n;
-    }
+        return held;
+    });
+    EXPECT_TRUE(r.cleanRunHeld);
+    EXPECT_GT(r.points, 3);
+    EXPECT_EQ(r.points, r.survived);
+    EXPECT_EQ(0, r.leaked);
 }
 
 }  // namespace

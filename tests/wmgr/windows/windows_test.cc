@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "tests/support/fault_sweep.h"
 #include "tests/support/wm_test_support.h"
 #include "wmgr/core/checkpoint.h"
 #include "wmgr/core/memory.h"
@@ -378,32 +379,28 @@ TEST_F(Windows, OpenFailuresUnwindWithTheirCodes) {
     WmWindow *w = wm_window_new(&p);
     wm_window_set_title(w, "fault");
     wm_window_set_size(w, 80, 60);
-    ck_fault_fail_at(0);
-    ASSERT_EQ(wm_window_open(w), 1);
-    int points = ck_fault_count();
-    wm_window_close(w);
-    pump();
-    ASSERT_GE(points, 3);
-
     std::string codes;
-    for (int n = 1; n <= points; n++) {
-        int64_t before = ck_live_bytes();
-        ck_fault_fail_at(n);
+    // The clean run opens the window (and closes it again); a failed one
+    // gives 0, leaves the record closed without its brush, and its code is
+    // noted.
+    FaultSweepResult r = faultSweep("window open", [&](int32_t n) {
         int result = wm_window_open(w);
-        ck_fault_fail_at(0);
-        int code = ck_error();
+        bool held;
         if (result == 0) {
+            int code = ck_error();
             codes += std::to_string(code) + " ";
-            EXPECT_FALSE(wm_window_is_open(w)) << "point " << n;
-            EXPECT_EQ(w->editBrush, nullptr) << "point " << n;
+            held = n != 0 && !wm_window_is_open(w) && w->editBrush == nullptr;
         } else {
-            EXPECT_EQ(result, 1);
+            held = result == 1;
             wm_window_close(w);
         }
-        EXPECT_EQ(ck_depth(), -1);
         pump();
-        EXPECT_EQ(ck_live_bytes(), before) << "point " << n;
-    }
+        return held;
+    });
+    EXPECT_TRUE(r.cleanRunHeld);
+    EXPECT_GE(r.points, 3);
+    EXPECT_EQ(r.points, r.survived);
+    EXPECT_EQ(0, r.leaked);
     EXPECT_EQ(codes.substr(0, 12), "1 1 6664 ") << "window, brush, then device context";
     EXPECT_EQ(wm_window_open(w), 1);
 }
