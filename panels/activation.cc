@@ -20,11 +20,11 @@ DisplayRecord *hostDisplay;
 
 int32_t QV_CALL panelServicesActivate(int32_t version, GlobalLookup lookup, void *local) {
     if (version != QV_PANEL_SERVICES_VERSION) return ACT_VERSION;
+    if (!lookup) return ACT_UNAVAILABLE;
     GlobalRequest *request = (GlobalRequest *)local;
     if (!request || !request->requestedName || std::strcmp(request->requestedName, QV_SERVICE_PANELS) != 0)
         return ACT_WRONG_REQUEST;
     if (!hostWinManager || !hostDisplay) {
-        if (!lookup) return ACT_UNAVAILABLE;
         hostWinManager = (WinManager *)lookup(QV_SERVICE_WINMANAGER_SYNC, 0);
         hostDisplay = (DisplayRecord *)lookup(QV_SERVICE_DISPLAY_SYNC, 0);
     }

@@ -1,5 +1,7 @@
 // The two activation entries.  Both ignore the version and store the host's
 // lookup first thing; the per-frame work reaches "ImageSaver" through it.
+// A null lookup is refused as unavailable (and not stored, so frames keep
+// the last good one); a null local record as a wrong request.
 #include "specbuf/activation.h"
 
 #include "sdk/qv_host_services.h"
@@ -12,7 +14,9 @@
 namespace specbuf {
 
 int32_t QV_CALL activateFilter(int32_t /*version*/, GlobalLookup lookup, void *local) {
+    if (!lookup) return ACT_UNAVAILABLE;
     storeHostLookup(lookup);
+    if (!local) return ACT_WRONG_REQUEST;
     if (lookup(QV_SERVICE_IMAGE_SAVER, 0)) {
         auto *table = static_cast<FilterHandlerTable *>(local);
         table->createInstance = createInstance;
@@ -31,7 +35,9 @@ int32_t QV_CALL activateFilter(int32_t /*version*/, GlobalLookup lookup, void *l
 }
 
 int32_t QV_CALL activateOptions(int32_t /*version*/, GlobalLookup lookup, void *local) {
+    if (!lookup) return ACT_UNAVAILABLE;
     storeHostLookup(lookup);
+    if (!local) return ACT_WRONG_REQUEST;
     const auto *messages = static_cast<const InfoMessages *>(lookup(QV_SERVICE_INFO_MESSAGES, 0));
     if (!messages) return ACT_UNAVAILABLE;
     const void *panels = lookup(QV_SERVICE_PANELS, 0);

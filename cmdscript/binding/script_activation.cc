@@ -120,6 +120,8 @@ int32_t activate(int32_t version, GlobalLookup lookup, void *local) {
     g_host.scene = nullptr;
     g_host.bound = 0;
     if (version != 0 && version != 1) return ACT_VERSION;
+    if (!lookup) return ACT_UNAVAILABLE;
+    if (!local || !((CommandHostRecord *)local)->lookupCommand) return ACT_WRONG_REQUEST;
 
     g_host.lookup = lookup;
     g_host.record = (CommandHostRecord *)local;

@@ -62,7 +62,10 @@ const char *cli_option_value(const char *command, int argc, char **argv, int &i)
     return argv[++i];
 }
 
-bool cli_parse_range(const std::string &text, int &first, int &last) {
+namespace {
+
+// "A-B" or "A" as two numbers, in either order.
+bool parse_range_numbers(const std::string &text, int &first, int &last) {
     // The dash after the first character separates, so "-3--1" is -3 to -1.
     size_t dash = text.find('-', 1);
     if (dash == std::string::npos) {
@@ -70,8 +73,21 @@ bool cli_parse_range(const std::string &text, int &first, int &last) {
         last = first;
         return true;
     }
-    return parse_int(text.substr(0, dash).c_str(), first) && parse_int(text.substr(dash + 1).c_str(), last) &&
-           first <= last;
+    return parse_int(text.substr(0, dash).c_str(), first) && parse_int(text.substr(dash + 1).c_str(), last);
+}
+
+}  // namespace
+
+bool cli_parse_range(const std::string &text, int &first, int &last) {
+    return parse_range_numbers(text, first, last) && first <= last;
+}
+
+std::string cli_range_error(const std::string &text) {
+    int first = 0, last = 0;
+    if (parse_range_numbers(text, first, last))
+        return "--frames " + text + " ends before it starts: give the first frame first, as in " +
+               std::to_string(last) + "-" + std::to_string(first);
+    return "--frames takes A-B or A, not \"" + text + "\"";
 }
 
 int cli_main(int argc, char **argv) {

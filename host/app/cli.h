@@ -40,8 +40,10 @@ int cli_usage_error(const char *command, const std::string &message);
 // Small helpers for subcommands' argument loops: the value after option i
 // (advancing i), or null after a usage error has been printed.
 const char *cli_option_value(const char *command, int argc, char **argv, int &i);
-// "A-B" or "A" as a frame range.
+// "A-B" or "A" as a frame range, A not after B.
 bool cli_parse_range(const std::string &text, int &first, int &last);
+// Why cli_parse_range refused `text`, for a usage error.
+std::string cli_range_error(const std::string &text);
 
 struct SubcommandDeclaration {
     explicit SubcommandDeclaration(const Subcommand &command) { cli_register(command); }

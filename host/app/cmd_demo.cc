@@ -65,7 +65,7 @@ int run_demo(const CliContext &cli, int argc, char **argv) {
         else if (!strcmp(argv[i - 1], "--out"))
             outDir = value;
         else if (!cli_parse_range(value, first, last))
-            return cli_usage_error("demo", std::string("--frames takes A-B or A, not \"") + value + "\"");
+            return cli_usage_error("demo", cli_range_error(value));
     }
     if (!scenePath || !outDir) return cli_usage_error("demo", "--scene FILE and --out DIR are required");
     Scene scene;

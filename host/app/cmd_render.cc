@@ -29,7 +29,7 @@ int run_render(const CliContext &cli, int argc, char **argv) {
         else if (!strcmp(option, "--save"))
             savePath = value;
         else if (!cli_parse_range(value, options.first, options.last))
-            return cli_usage_error("render", std::string("--frames takes A-B or A, not \"") + value + "\"");
+            return cli_usage_error("render", cli_range_error(value));
     }
     if (!scenePath) return cli_usage_error("render", "--scene FILE is required");
     Scene scene;

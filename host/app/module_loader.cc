@@ -42,6 +42,19 @@ std::string system_message(DWORD code) {
     return text + " (error " + std::to_string(code) + ")";
 }
 
+// Why LoadLibrary refused `path`, as a person would say it; the system's
+// own texts for these leave their file name placeholder unfilled.
+std::string load_error_text(const char *path, DWORD code) {
+    const char *text = nullptr;
+    if (code == ERROR_BAD_EXE_FORMAT)
+        text = "the file is not a 32-bit Windows library";
+    else if (code == ERROR_MOD_NOT_FOUND || code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND)
+        text = GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES ? "there is no such file"
+                                                                   : "a library the module needs is missing";
+    if (!text) return system_message(code);
+    return std::string(text) + " (error " + std::to_string(code) + ")";
+}
+
 std::string hex(uint32_t v) {
     char buf[16];
     snprintf(buf, sizeof buf, "0x%08X", static_cast<unsigned>(v));
@@ -106,7 +119,7 @@ bool module_load(const std::string &path, LoadedModule &module, std::string &err
     DWORD loadError = GetLastError();
     SetErrorMode(oldMode);
     if (!handle) {
-        error = "cannot load: " + system_message(loadError);
+        error = "cannot load: " + load_error_text(full, loadError);
         return false;
     }
     auto header = reinterpret_cast<const ModuleHeader *>(GetProcAddress(handle, "_mod_descrip"));

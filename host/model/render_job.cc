@@ -54,11 +54,23 @@ bool render_frame(int f, int first, int last, const Scene &scene, const RenderOp
     return true;
 }
 
+// Why `dir` could not be made, in words: for a path on a drive that does not
+// exist the system only says "File name too long".
+std::string directory_error(const std::string &dir, const std::error_code &ec) {
+    std::filesystem::path root = std::filesystem::path(dir).root_path();
+    std::error_code rootError;
+    if (!root.empty() && !std::filesystem::exists(root, rootError))
+        return "the drive " + std::filesystem::path(dir).root_name().string() + " does not exist";
+    return ec.message();
+}
+
 }  // namespace
 
 std::string render_frame_name(int frame) {
+    // The sign before the four digits: frame -5 is frame_-0005.tga.
     char name[32];
-    snprintf(name, sizeof name, "frame_%04d.tga", frame);
+    snprintf(name, sizeof name, "frame_%s%04u.tga", frame < 0 ? "-" : "",
+             frame < 0 ? 0u - (unsigned)frame : (unsigned)frame);
     return name;
 }
 
@@ -76,7 +88,8 @@ bool render_run(Scene &scene, const RenderOptions &options, RenderSummary &summa
         std::error_code ec;
         std::filesystem::create_directories(options.outDir, ec);
         if (ec) {
-            error = "cannot create the output directory " + options.outDir + ": " + ec.message();
+            error = "cannot create the output directory " + options.outDir + ": " +
+                    directory_error(options.outDir, ec);
             return false;
         }
     }

@@ -2,7 +2,9 @@
 // client plug-in as a user would.  The session loads ctrlpad.p from the
 // host's directory and the plug-in, the named server is activated with
 // (version 1, the host's lookup, a null local record), and an input script
-// may drive the user interface meanwhile from a thread of its own.
+// may drive the user interface meanwhile from a thread of its own.  Only
+// servers of class "Generic" take a null local record; the others need a
+// record that only the host's own commands fill, so they are refused.
 #include <windows.h>
 
 #include <atomic>
@@ -21,6 +23,7 @@
 namespace {
 
 const char kCommand[] = "run-plugin";
+const char kRunnableClass[] = "Generic";
 
 BOOL CALLBACK closeVisible(HWND h, LPARAM) {
     if (IsWindowVisible(h)) PostMessageA(h, WM_CLOSE, 0, 0);
@@ -62,6 +65,11 @@ int run_plugin(const CliContext &cli, int argc, char **argv) {
     }
     if (file.empty() || serverClass.empty())
         return cli_usage_error(kCommand, "name the plug-in file and --server CLASS NAME");
+    if (serverClass != kRunnableClass)
+        return cli_usage_error(kCommand, "cannot run a server of class \"" + serverClass +
+                                             "\": its activation needs a record that only the host's own "
+                                             "commands supply; run-plugin runs servers of class \"" +
+                                             kRunnableClass + "\"");
     std::vector<InputCommand> commands;
     std::string error;
     if (!script.empty() && !readScript(script, commands, error)) {

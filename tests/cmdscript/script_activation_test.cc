@@ -90,6 +90,26 @@ TEST_F(Activation, EachMissingServiceIsUnavailable) {
     }
 }
 
+// What the host hands over is checked before anything is looked up or run.
+TEST_F(Activation, ANullLookupOrRecordIsRefusedUntouched) {
+    CommandHostRecord noLookupCommand = host.record;
+    noLookupCommand.lookupCommand = nullptr;
+    const struct {
+        GlobalLookup lookup;
+        CommandHostRecord *record;
+        int32_t result;
+    } cases[] = {
+        {nullptr, &host.record, ACT_UNAVAILABLE},
+        {fakeHostLookup, nullptr, ACT_WRONG_REQUEST},
+        {fakeHostLookup, &noLookupCommand, ACT_WRONG_REQUEST},
+    };
+    host.record.argumentText = script.c_str();
+    for (const auto &c : cases) {
+        EXPECT_EQ(scriptActivate(1, c.lookup, c.record), c.result);
+        EXPECT_TRUE(host.log.empty());
+    }
+}
+
 TEST_F(Activation, AnUnknownCommandIsAWrongRequest) {
     host.missingCommand = "SetBackgroundColour";  // the last one looked up
     EXPECT_EQ(host.activate(1, script.c_str()), ACT_WRONG_REQUEST);

@@ -97,6 +97,15 @@ TEST(CtrlpadModule, ActivationCases) {
     wm_record()->magic = WM_MAGIC;
     EXPECT_EQ(ACT_OK, activateModule(1, "QVPanelServices", &result));
     f->freePanel(nullptr);
+    // With the records cached, a null lookup or request is still refused,
+    // and nothing is attached.
+    ActivationEntry entry = module().header->serverTable[0].activationEntry;
+    GlobalRequest request = {"QVPanelServices", nullptr};
+    EXPECT_EQ(ACT_UNAVAILABLE, entry(1, nullptr, &request));
+    EXPECT_EQ(nullptr, request.result);
+    EXPECT_EQ(ACT_WRONG_REQUEST, entry(1, hostLookup, nullptr));
+    EXPECT_EQ(ACT_OK, activateModule(1, "QVPanelServices", &result)) << "nothing was left attached";
+    f->freePanel(nullptr);
 }
 
 }  // namespace

@@ -85,6 +85,24 @@ TEST(SpecbufActivation, OptionsStopsAtTheFirstMissingServiceAndLeavesTheInstance
     }
 }
 
+// What the host hands over is checked before anything is looked up or
+// touched: a null lookup is unavailable, a null record a wrong request.
+TEST(SpecbufActivation, BothEntriesRefuseANullLookupOrRecord) {
+    const struct {
+        const char *entry;
+        int32_t(QV_CALL *activate)(int32_t, GlobalLookup, void *);
+    } entries[] = {{"filter", specbuf::activateFilter}, {"options", specbuf::activateOptions}};
+    for (const auto &e : entries) {
+        fake::Host host;
+        host.install();
+        FilterHandlerTable table;
+        EXPECT_EQ(ACT_UNAVAILABLE, e.activate(1, nullptr, &table)) << e.entry;
+        EXPECT_EQ(ACT_WRONG_REQUEST, e.activate(1, fake::lookup, nullptr)) << e.entry;
+        EXPECT_TRUE(host.lookups.empty()) << e.entry;
+        EXPECT_TRUE(host.errors.empty()) << e.entry;
+    }
+}
+
 TEST(SpecbufActivation, FramesUseTheLookupOfTheLastActivation) {
     fake::Host host;
     host.install();

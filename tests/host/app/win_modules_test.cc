@@ -9,6 +9,7 @@
 #include "host/app/cli.h"
 #include "host/app/module_loader.h"
 #include "host/app/session.h"
+#include "host/model/scene_file.h"
 #include "host/services/filter_host.h"
 #include "host/services/messages.h"
 #include "host/services/servers.h"
@@ -44,8 +45,9 @@ TEST(ModuleLoader, GoodModulesLoadAndBadOnesSayWhy) {
         {"testmods/bad_machine.p", "wrong machine code 0x00008664 (expected 0x00000300)", 0},
         {"testmods/endless_table.p", "the server table does not end within 1024 rows", 0},
         {"testmods/no_export.p", "no _mod_descrip export", 0},
-        {"testmods/missing.p", "cannot load: ", 0},
-        {"testmods/garbage.p", "cannot load: ", 0},
+        {"testmods/missing.p", "cannot load: there is no such file (error 126)", 0},
+        {"Q:\\testmods\\missing.p", "cannot load: there is no such file (error 126)", 0},
+        {"testmods/garbage.p", "cannot load: the file is not a 32-bit Windows library (error 193)", 0},
     };
     for (const Case &c : cases) {
         LoadedModule m;
@@ -113,6 +115,8 @@ TEST(CommandLine, HelpListsEverySubcommandAndWrongArgumentsFailClearly) {
     EXPECT_NE(help.out.find("render --scene FILE [--frames A-B] [--out DIR] [--save FILE]"),
               std::string::npos);
     EXPECT_NE(help.out.find("--trace-lookups"), std::string::npos);
+    std::string scenePath = fresh_dir("cli_cases") + "/empty.scene", error;
+    ASSERT_TRUE(scene_save(scenePath, Scene(), error)) << error;
     struct Case {
         std::vector<std::string> args;
         int status;
@@ -126,10 +130,25 @@ TEST(CommandLine, HelpListsEverySubcommandAndWrongArgumentsFailClearly) {
         {{"render"}, CLI_USAGE, "qvhost render: --scene FILE is required"},
         {{"render", "--scene"}, CLI_USAGE, "qvhost render: --scene needs a value"},
         {{"render", "--scene", "x", "--fast"}, CLI_USAGE, "qvhost render: unknown argument --fast"},
-        {{"render", "--scene", "x", "--frames", "3-1"}, CLI_USAGE, "--frames takes A-B or A, not \"3-1\""},
+        {{"render", "--scene", "x", "--frames", "5-2"},
+         CLI_USAGE,
+         "--frames 5-2 ends before it starts: give the first frame first, as in 2-5"},
+        {{"demo", "--scene", "x", "--out", "y", "--frames", "-1--4"},
+         CLI_USAGE,
+         "--frames -1--4 ends before it starts: give the first frame first, as in -4--1"},
         {{"render", "--scene", "x", "--frames", "a"}, CLI_USAGE, "--frames takes A-B or A"},
         {{"render", "--scene", "testmods/none.scene"}, CLI_FAILED, "qvhost render: cannot open scene file"},
+        {{"render", "--scene", scenePath, "--out", "Q:\\out"},
+         CLI_FAILED,
+         "qvhost render: cannot create the output directory Q:\\out: the drive Q: does not exist\n"},
         {{"demo", "--scene", "x"}, CLI_USAGE, "qvhost demo: --scene FILE and --out DIR are required"},
+        // Servers whose activation needs a local record that run-plugin has not.
+        {{"run-plugin", "specbuf.p", "--server", "ImageFilterHandler", "SpecialBuffer"},
+         CLI_USAGE,
+         "qvhost run-plugin: cannot run a server of class \"ImageFilterHandler\""},
+        {{"run-plugin", "cmdscript.p", "--server", "CommandScript", "ScriptRunner"},
+         CLI_USAGE,
+         "qvhost run-plugin: cannot run a server of class \"CommandScript\""},
     };
     for (const Case &c : cases) {
         CliRun r = run_cli(c.args);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -167,6 +168,17 @@ TEST(RayCaster, LightColoursTintEachChannel) {
     EXPECT_EQ(b.green[centre], raycast_byte(0.6));
     EXPECT_EQ(b.blue[centre], raycast_byte(0.35));
     EXPECT_EQ(b.shading[centre], 255) << "shading counts intensity, not colour";
+}
+
+TEST(RenderJob, FrameFilesCarryTheSignBeforeFourDigits) {
+    const struct {
+        int frame;
+        const char *name;
+    } cases[] = {{1, "frame_0001.tga"},        {0, "frame_0000.tga"},
+                 {-5, "frame_-0005.tga"},      {12345, "frame_12345.tga"},
+                 {-12345, "frame_-12345.tga"}, {INT32_MIN, "frame_-2147483648.tga"}};
+    for (const auto &c : cases)
+        EXPECT_EQ(c.name, render_frame_name(c.frame)) << c.frame;
 }
 
 TEST(FrameAccess, RowsByCodeOutputStartsAsRenderedAndStraysAreDropped) {
