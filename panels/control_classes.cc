@@ -3,6 +3,7 @@
  * have no row, so makeControl answers their names with null as it does
  * for unknown names. */
 #include "panels/button_controls.h"
+#include "panels/choice_controls.h"
 #include "panels/control.h"
 #include "panels/numeric_controls.h"
 
@@ -45,6 +46,8 @@ const ControlClass controlClasses[] = {
     {QV_FLOAT_CONTROL, &realValue, EDIT_FAMILY},
     {QV_VEC_CONTROL, &int3Value, EDIT_FAMILY},
     {QV_FVEC_CONTROL, &real3Value, EDIT_FAMILY},
+    {QV_CHOICE_CONTROL, &intValue, choiceCreate, choiceDestroy, choicePaint, integerFetch, choiceStore},
+    {QV_POPUP_CONTROL, &intValue, popupCreate, choiceDestroy, popupPaint, integerFetch, popupStore},
     {QV_INFO_CONTROL, &textValue, INFO_FAMILY},
     {QV_NUM_INFO_CONTROL, &intValue, INFO_FAMILY},
     {QV_FLOAT_INFO_CONTROL, &realValue, INFO_FAMILY},
