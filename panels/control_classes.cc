@@ -2,6 +2,8 @@
  * in the fixed order of the table.  Classes whose family is not built yet
  * have no row, so makeControl answers their names with null as it does
  * for unknown names. */
+#include "panels/button_controls.h"
+#include "panels/choice_controls.h"
 #include "panels/control.h"
 #include "panels/numeric_controls.h"
 
@@ -35,15 +37,23 @@ const ControlValue real3Value = kindDefault(VAL_REAL3);
 }  // namespace
 
 const ControlClass controlClasses[] = {
+    {QV_BUTTON_CONTROL, &intValue, buttonCreate, buttonFamilyDestroy, buttonPaint, buttonFamilyFetch,
+     buttonFamilyStore},
+    {QV_BOOL_CONTROL, &intValue, boolCreate, buttonFamilyDestroy, boolPaint, buttonFamilyFetch,
+     buttonFamilyStore},
     {QV_NUM_CONTROL, &intValue, EDIT_FAMILY},
     {QV_EDIT_CONTROL, &textValue, EDIT_FAMILY},
     {QV_FLOAT_CONTROL, &realValue, EDIT_FAMILY},
     {QV_VEC_CONTROL, &int3Value, EDIT_FAMILY},
     {QV_FVEC_CONTROL, &real3Value, EDIT_FAMILY},
+    {QV_CHOICE_CONTROL, &intValue, choiceCreate, choiceDestroy, choicePaint, integerFetch, choiceStore},
+    {QV_POPUP_CONTROL, &intValue, popupCreate, choiceDestroy, popupPaint, integerFetch, popupStore},
     {QV_INFO_CONTROL, &textValue, INFO_FAMILY},
     {QV_NUM_INFO_CONTROL, &intValue, INFO_FAMILY},
     {QV_FLOAT_INFO_CONTROL, &realValue, INFO_FAMILY},
     {QV_VEC_INFO_CONTROL, &int3Value, INFO_FAMILY},
     {QV_FVEC_INFO_CONTROL, &real3Value, INFO_FAMILY},
+    {QV_BOOL_BUTTON_CONTROL, &intValue, boolButtonCreate, buttonFamilyDestroy, boolButtonPaint,
+     buttonFamilyFetch, buttonFamilyStore},
     {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
 };

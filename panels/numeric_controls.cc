@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "panels/control_paint.h"
 #include "panels/draw_helpers.h"
 #include "panels/value_field.h"
 #include "wmgr/display/colour.h"
@@ -134,19 +135,6 @@ int32_t createFields(Control *control, const ControlDesc *desc, bool edit) {
     return made;
 }
 
-void drawCaption(ControlBody *b, DrawCtx *ctx) {
-    if (!b->caption[0]) return;
-    int32_t f = panelFontHeight();
-    ds_text(ctx, b->caption, (b->state & CS_GHOSTED) ? COLOUR_CAPTION_SHADOW : COLOUR_TEXT, DS_NO_COLOUR,
-            b->left + kCaptionLeft, b->top + (b->height - f) / 2);
-}
-
-void fieldBevel(DrawCtx *ctx, WmGadget *g) {
-    int32_t x, y, w, h;
-    wm_gadget_get_rect(g, &x, &y, &w, &h);
-    ds_draw_bevel(ctx, x - 2, y - 2, w + 4, h + 4, 1);
-}
-
 bool threeFields(int32_t kind) { return kind == VAL_INT3 || kind == VAL_REAL3 || kind == VAL_LENGTH3; }
 
 // The fields a value of `kind` reads or writes: all three of a vector field,
@@ -187,9 +175,9 @@ void QV_CALL editPaint(Control *control, int32_t mode) {
     for (int32_t i = 0; i < b->fieldCount; ++i) {
         if (!b->fields[i]) continue;
         wm_gadget_redraw(b->fields[i]);
-        fieldBevel(ctx, b->fields[i]);
+        drawFieldBevel(ctx, b->fields[i]);
     }
-    drawCaption(b, ctx);
+    drawControlCaption(b, b->left + kCaptionLeft);
 }
 
 void QV_CALL infoPaint(Control *control, int32_t mode) {
@@ -205,9 +193,9 @@ void QV_CALL infoPaint(Control *control, int32_t mode) {
         ds_fill(ctx, COLOUR_TEXT, x, y, w, h);
         formatValueText(&b->value, i, text);
         ds_text(ctx, text, COLOUR_CELL_TEXT, COLOUR_TEXT, x + (w - ds_text_width(text)) / 2, y);
-        fieldBevel(ctx, g);
+        drawFieldBevel(ctx, g);
     }
-    drawCaption(b, ctx);
+    drawControlCaption(b, b->left + kCaptionLeft);
 }
 
 void QV_CALL editFetch(Control *control, int32_t tag, ControlValue *value) {

@@ -1,0 +1,18 @@
+/* Drawing shared by the control classes: a control's caption in its normal
+ * or ghosted colour, and the inset bevel around a field. */
+#ifndef QV_PANELS_CONTROL_PAINT_H
+#define QV_PANELS_CONTROL_PAINT_H
+
+#include "panels/control.h"
+
+/* The caption with a transparent background at x, vertically centred in
+ * the control, in the ghost colour while CS_GHOSTED is set; an empty
+ * caption draws nothing. */
+void drawControlCaption(const ControlBody *body, int32_t x);
+/* The colour of captions and marks: the ghost colour while CS_GHOSTED is
+ * set, else the text colour. */
+int32_t controlInkColour(const ControlBody *body);
+/* An inset bevel two pixels outside the field's rectangle. */
+void drawFieldBevel(DrawCtx *ctx, const WmGadget *field);
+
+#endif

@@ -1,0 +1,271 @@
+// Push buttons, check boxes and toggle buttons under real mouse input:
+// presses with each button, toggles, ghosted controls, the order of the
+// client's callback and the redraw, stores, sizes and pictures.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "panels/button_controls.h"
+#include "tests/support/panel_test_support.h"
+#include "tests/support/pictures.h"
+#include "wmgr/display/display.h"
+#include "wmgr/display/text.h"
+
+using namespace ptest;
+
+namespace {
+
+struct Buttons : ::testing::Test {
+    const PanelFuncs *f = nullptr;
+    Panel *p = nullptr;
+    void SetUp() override {
+        f = activate();
+        ASSERT_NE(nullptr, f);
+        p = f->newPanel("Buttons", nullptr);
+        ASSERT_NE(nullptr, p);
+    }
+    void TearDown() override {
+        if (f) f->freePanel(p);
+    }
+    Control *make(const char *cls, const char *caption) {
+        ControlDesc d = desc(VAL_FLAG);
+        return f->makeControl(p, cls, &d, caption);
+    }
+    void openModeless() {
+        qvSetPanelInt(f, p, PT_MODE, 2);
+        ASSERT_EQ(1, f->openPanel(p, PM_CANCEL));
+        pump(p, 150);
+    }
+    static int32_t value(Control *c) {
+        ControlValue v{};
+        c->fetch(c, CT_VALUE, &v);
+        return v.a.integer;
+    }
+    static void store(Control *c, int32_t n) {
+        ControlValue v{};
+        v.kind = VAL_INT;
+        v.a.integer = n;
+        c->store(c, CT_VALUE, &v);
+    }
+    static intptr_t attr(Control *c, int32_t tag) {
+        ControlValue v{};
+        c->fetch(c, tag, &v);
+        return v.a.word;
+    }
+    static void fieldRect(Control *c, int32_t *x, int32_t *y, int32_t *w, int32_t *h) {
+        wm_gadget_get_rect(field(c, 0), x, y, w, h);
+    }
+    void press(Control *c, int button = 1) {
+        int32_t x, y, w, h;
+        fieldRect(c, &x, &y, &w, &h);
+        click(handleOf(p), x + w / 2, y + h / 2, button);
+        pump(p, 120);
+    }
+    // Every pixel of the control's field, to tell one look from another.
+    std::vector<COLORREF> fieldPixels(Control *c) {
+        int32_t x, y, w, h;
+        fieldRect(c, &x, &y, &w, &h);
+        std::vector<COLORREF> px;
+        HWND hw = handleOf(p);
+        for (int32_t j = y; j < y + h; ++j)
+            for (int32_t i = x; i < x + w; ++i)
+                px.push_back(pixel(hw, i, j));
+        return px;
+    }
+};
+
+// What each onChange saw: the value through fetch, and the field's pixels.
+struct Seen {
+    std::vector<int32_t> values;
+    std::vector<std::vector<COLORREF>> looks;
+    Buttons *test = nullptr;
+};
+Seen seen;
+
+void QV_CALL record(Control *c, void *) {
+    seen.values.push_back(Buttons::value(c));
+    if (seen.test) seen.looks.push_back(seen.test->fieldPixels(c));
+}
+
+void watch(Control *c) {
+    ControlValue v{};
+    v.a.word = (intptr_t)record;
+    c->store(c, CT_ON_CHANGE, &v);
+}
+
+TEST_F(Buttons, SizesFieldsAndLabelSpansFollowTheCaption) {
+    int32_t fh = ds_info()->fontHeight;
+    const struct {
+        const char *cls;
+        int32_t fieldW, fieldH, width, height, span;  // added to the caption's width, except span of 8
+        bool spanHasCaption;
+    } cases[] = {
+        {QV_BUTTON_CONTROL, 14, fh + 8, 30, fh + 24, 8, false},
+        {QV_BOOL_CONTROL, 18, fh + 2, 34, fh + 18, 8, true},
+        {QV_BOOL_BUTTON_CONTROL, 16, fh + 6, 32, fh + 22, 8, false},
+    };
+    for (const auto &k : cases) {
+        for (const char *caption : {"", "Forty pixels or so", "W"}) {
+            Control *c = make(k.cls, caption);
+            ASSERT_NE(nullptr, c) << k.cls;
+            int32_t capW = ds_text_width(caption);
+            int32_t x, y, w, h;
+            fieldRect(c, &x, &y, &w, &h);
+            SCOPED_TRACE(std::string(k.cls) + " \"" + caption + "\"");
+            EXPECT_EQ(8, x);
+            EXPECT_EQ(attr(c, CT_TOP) + 8, y);
+            EXPECT_EQ(k.cls == std::string(QV_BOOL_CONTROL) ? 18 : capW + k.fieldW, w);
+            EXPECT_EQ(k.fieldH, h);
+            EXPECT_EQ(capW + k.width, attr(c, CT_WIDTH));
+            EXPECT_EQ(k.height, attr(c, CT_HEIGHT));
+            EXPECT_EQ(k.span + (k.spanHasCaption ? capW : 0), attr(c, CT_LABEL_SPAN));
+            EXPECT_EQ(0, value(c));
+            EXPECT_EQ(nullptr, controlBody(c)->focusField) << "no keyboard focus";
+            // Moving the control keeps the span and moves the field.
+            ControlValue v{};
+            v.a.word = 25;
+            c->store(c, CT_LEFT, &v);
+            fieldRect(c, &x, nullptr, nullptr, nullptr);
+            EXPECT_EQ(33, x);
+            EXPECT_EQ(k.span + (k.spanHasCaption ? capW : 0), attr(c, CT_LABEL_SPAN));
+        }
+    }
+}
+
+TEST_F(Buttons, PressesWithEveryMouseButtonCallTheClientAndToggle) {
+    Control *button = make(QV_BUTTON_CONTROL, "Push");
+    Control *box = make(QV_BOOL_CONTROL, "Check");
+    Control *toggle = make(QV_BOOL_BUTTON_CONTROL, "Toggle");
+    ASSERT_TRUE(button && box && toggle);
+    for (Control *c : {button, box, toggle})
+        watch(c);
+    store(button, 7);
+    openModeless();
+    for (int mouse : {1, 2, 3}) {
+        SCOPED_TRACE("mouse button " + std::to_string(mouse));
+        seen = Seen{};
+        press(button, mouse);
+        EXPECT_EQ(std::vector<int32_t>{7}, seen.values) << "the button's value is the client's";
+        press(box, mouse);
+        press(box, mouse);
+        press(toggle, mouse);
+        press(toggle, mouse);
+        EXPECT_EQ((std::vector<int32_t>{7, 1, 0, 1, 0}), seen.values);
+    }
+}
+
+TEST_F(Buttons, TheClientReadsTheNewValueBeforeTheControlShowsIt) {
+    Control *box = make(QV_BOOL_CONTROL, "Check");
+    Control *toggle = make(QV_BOOL_BUTTON_CONTROL, "Toggle");
+    ASSERT_TRUE(box && toggle);
+    watch(box);
+    watch(toggle);
+    openModeless();
+    for (Control *c : {box, toggle}) {
+        SCOPED_TRACE(controlBody(c)->kindName);
+        std::vector<COLORREF> off = fieldPixels(c);
+        seen = Seen{};
+        seen.test = this;
+        press(c);
+        std::vector<COLORREF> on = fieldPixels(c);
+        ASSERT_EQ(1u, seen.values.size());
+        EXPECT_EQ(1, seen.values[0]) << "already toggled in the callback";
+        EXPECT_EQ(off, seen.looks[0]) << "not yet drawn in the callback";
+        EXPECT_NE(off, on) << "drawn on after the callback";
+        press(c);
+        EXPECT_EQ(0, seen.values[1]);
+        EXPECT_EQ(on, seen.looks[1]);
+        EXPECT_EQ(off, fieldPixels(c)) << "drawn off again";
+        seen.test = nullptr;
+    }
+}
+
+TEST_F(Buttons, GhostedControlsIgnorePressesUntilDrawnNormally) {
+    Control *button = make(QV_BUTTON_CONTROL, "Push");
+    Control *box = make(QV_BOOL_CONTROL, "Check");
+    Control *toggle = make(QV_BOOL_BUTTON_CONTROL, "Toggle");
+    ASSERT_TRUE(button && box && toggle);
+    openModeless();
+    for (Control *c : {button, box, toggle}) {
+        SCOPED_TRACE(controlBody(c)->kindName);
+        watch(c);
+        seen = Seen{};
+        c->paint(c, DM_GHOST);
+        press(c);
+        press(c, 3);
+        EXPECT_TRUE(seen.values.empty()) << "no callback";
+        EXPECT_EQ(0, value(c)) << "no toggle";
+        c->paint(c, DM_NORMAL);
+        press(c);
+        EXPECT_EQ(1u, seen.values.size()) << "active again";
+    }
+}
+
+TEST_F(Buttons, StoresSetTheValueAndRedrawWithoutCallingTheClient) {
+    Control *button = make(QV_BUTTON_CONTROL, "Push");
+    Control *box = make(QV_BOOL_CONTROL, "Check");
+    Control *hidden = make(QV_BOOL_BUTTON_CONTROL, "");
+    ASSERT_TRUE(button && box && hidden);
+    for (Control *c : {button, box, hidden})
+        watch(c);
+    openModeless();
+    seen = Seen{};
+    std::vector<COLORREF> boxOff = fieldPixels(box), buttonLook = fieldPixels(button);
+    store(box, 5);
+    EXPECT_EQ(5, value(box));
+    EXPECT_NE(boxOff, fieldPixels(box)) << "the check mark shows";
+    store(button, 3);
+    EXPECT_EQ(3, value(button));
+    EXPECT_EQ(buttonLook, fieldPixels(button)) << "nothing visible changes";
+    EXPECT_TRUE(seen.values.empty()) << "stores never call onChange";
+    press(box);
+    EXPECT_EQ(std::vector<int32_t>{0}, seen.values) << "any nonzero value toggles to 0";
+    EXPECT_EQ(boxOff, fieldPixels(box));
+    // A toggle button without a caption draws nothing but still toggles.
+    std::vector<COLORREF> blank = fieldPixels(hidden);
+    for (COLORREF c : blank)
+        EXPECT_EQ(blank[0], c);
+    press(hidden);
+    EXPECT_EQ(1, value(hidden));
+    EXPECT_EQ(blank, fieldPixels(hidden));
+}
+
+TEST_F(Buttons, PictureOfButtonsCheckBoxesAndToggles) {
+    Control *button = make(QV_BUTTON_CONTROL, "Render Now");
+    Control *off = make(QV_BOOL_CONTROL, "Invert");
+    Control *on = make(QV_BOOL_CONTROL, "Keep Alpha");
+    Control *ghost = make(QV_BOOL_CONTROL, "Ghosted");
+    Control *up = make(QV_BOOL_BUTTON_CONTROL, "Toggle Off");
+    Control *down = make(QV_BOOL_BUTTON_CONTROL, "Toggle On");
+    ASSERT_TRUE(button && off && on && ghost && up && down);
+    store(on, 1);
+    store(ghost, 1);
+    store(down, 1);
+    int32_t width = 240;
+    f->setPanelAttr(p, PT_WIDTH, (intptr_t)&width);
+    openModeless();
+    ghost->paint(ghost, DM_GHOST);
+    pump(p, 100);
+    HWND h = handleOf(p);
+    std::string name = std::string("controls-buttons-") + (eightBitScreen() ? "8bit" : "24bit") + ".png";
+    EXPECT_TRUE(saveClientPng(h, qvtest::picturePath(name)));
+    // The ghosted caption is drawn in another colour than a normal one.
+    auto captionInk = [&](Control *c) {
+        ControlBody *b = controlBody(c);
+        int32_t x, w;
+        fieldRect(c, &x, nullptr, &w, nullptr);
+        int32_t fh = ds_info()->fontHeight, cy = b->top + (b->height - fh) / 2;
+        COLORREF bg = pixel(h, 2 + 1, cy), ink = bg;
+        for (int y = cy; y < cy + fh && ink == bg; ++y)
+            for (int xx = x + w + 8; xx < x + w + 8 + ds_text_width(b->caption) && ink == bg; ++xx)
+                ink = pixel(h, xx, y);
+        return ink;
+    };
+    COLORREF bg = pixel(h, 3, controlBody(on)->top + 2);
+    EXPECT_NE(bg, captionInk(on));
+    EXPECT_NE(bg, captionInk(ghost));
+    EXPECT_NE(captionInk(on), captionInk(ghost)) << "ghost colour";
+}
+
+}  // namespace

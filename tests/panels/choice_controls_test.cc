@@ -1,0 +1,324 @@
+// Choices and pop-ups under real mouse input: the geometry of rows,
+// columns and pop-up buttons, presses on the buttons of a row and a
+// column, pop-up menus chosen by press, drag and release or closed without
+// a choice, ghosted controls, stores that select, and pictures.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "panels/choice_controls.h"
+#include "tests/support/panel_test_support.h"
+#include "tests/support/pictures.h"
+#include "tests/support/real_input.h"
+#include "wmgr/display/display.h"
+#include "wmgr/display/glyph.h"
+#include "wmgr/display/text.h"
+#include "wmgr/menu/menu_layout.h"
+
+using namespace ptest;
+
+namespace {
+
+const char *kBuffers[] = {"Special", "Shading", "Shadow", " Geometry ", "Depth", nullptr};
+const char *kThree[] = {"One", "Three", "Five", nullptr};
+const char *kOne[] = {"Only", nullptr};
+const char *kNone[] = {nullptr};
+
+struct Choices : ::testing::Test {
+    const PanelFuncs *f = nullptr;
+    Panel *p = nullptr;
+    void SetUp() override {
+        f = activate();
+        ASSERT_NE(nullptr, f);
+        p = f->newPanel("Choices", nullptr);
+        ASSERT_NE(nullptr, p);
+    }
+    void TearDown() override {
+        if (f) f->freePanel(p);
+    }
+    Control *make(const char *cls, const char **items, intptr_t style, const char *caption = "Pick") {
+        ControlDesc d = desc(VAL_CHOICE, (intptr_t)items);
+        d.words[1] = style;
+        return f->makeControl(p, cls, &d, caption);
+    }
+    void openModeless() {
+        // Low enough on the screen for a menu to open whole above the press.
+        int32_t width = 420, top = 160;
+        f->setPanelAttr(p, PT_WIDTH, (intptr_t)&width);
+        f->setPanelAttr(p, PT_TOP, (intptr_t)&top);
+        qvSetPanelInt(f, p, PT_MODE, 2);
+        ASSERT_EQ(1, f->openPanel(p, PM_CANCEL));
+        pump(p, 150);
+    }
+    static int32_t value(Control *c) {
+        ControlValue v{};
+        c->fetch(c, CT_VALUE, &v);
+        return v.a.integer;
+    }
+    static void store(Control *c, int32_t n) {
+        ControlValue v{};
+        v.kind = VAL_INT;
+        v.a.integer = n;
+        c->store(c, CT_VALUE, &v);
+    }
+    static intptr_t attr(Control *c, int32_t tag) {
+        ControlValue v{};
+        c->fetch(c, tag, &v);
+        return v.a.word;
+    }
+    static RECT rectOf(Control *c, int i) {
+        int32_t x, y, w, h;
+        wm_gadget_get_rect(field(c, i), &x, &y, &w, &h);
+        return RECT{x, y, x + w, y + h};
+    }
+    void press(Control *c, int i, int button = 1) {
+        RECT r = rectOf(c, i);
+        click(handleOf(p), (r.left + r.right) / 2, (r.top + r.bottom) / 2, button);
+        pump(p, 120);
+    }
+    std::vector<COLORREF> pixels(const RECT &r) {
+        std::vector<COLORREF> px;
+        HWND h = handleOf(p);
+        for (LONG y = r.top; y < r.bottom; ++y)
+            for (LONG x = r.left; x < r.right; ++x)
+                px.push_back(pixel(h, x, y));
+        return px;
+    }
+    // Runs `script` on a thread of its own while this thread pumps the
+    // panel (and so runs the menus its presses open).
+    void whilePumping(const std::function<void()> &script) {
+        std::atomic<bool> done(false);
+        std::thread user([&] {
+            script();
+            done = true;
+        });
+        while (!done)
+            pump(p, 10);
+        user.join();
+        pump(p, 150);
+    }
+    // Presses on the pop-up field, then (menu open) moves to `row` of the
+    // menu, or outside it with row -1, and releases there.  Returns the
+    // item row that lay under the press point when the menu opened, -1
+    // when no menu opened.
+    int menuDrag(Control *c, int row) {
+        RECT r = rectOf(c, 0);
+        POINT at = qvtest::client_to_screen(handleOf(p), (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        PmMenu *menu = ((WmPopupData *)field(c, 0)->data)->menu;
+        int under = -1;
+        whilePumping([&] {
+            qvtest::mouse_move_screen(at.x, at.y);
+            qvtest::mouse_button(1, true);
+            HWND m = nullptr;
+            for (int i = 0; i < 150 && !(m = FindWindowA(PM_CLASS, nullptr)); ++i)
+                Sleep(10);
+            if (m) {
+                Sleep(80);
+                RECT mr;
+                GetWindowRect(m, &mr);
+                int ih = menu->itemHeight, first = menu->first;
+                under = ih > 0 ? first + (at.y - mr.top - PM_ITEM_TOP) / ih : -1;
+                if (row >= 0)
+                    qvtest::mouse_move_screen(mr.left + PM_ITEM_LEFT + 4,
+                                              mr.top + PM_ITEM_TOP + (row - first) * ih + ih / 2);
+                else
+                    qvtest::mouse_move_screen(mr.right + 40, mr.top + 10);
+                Sleep(80);
+            }
+            qvtest::mouse_button(1, false);
+            for (int i = 0;
+                 i < 200 && FindWindowA(PM_CLASS, nullptr) && IsWindowVisible(FindWindowA(PM_CLASS, nullptr));
+                 ++i)
+                Sleep(10);
+        });
+        return under;
+    }
+};
+
+std::vector<int32_t> changes;
+void QV_CALL record(Control *c, void *) { changes.push_back(Choices::value(c)); }
+void watch(Control *c) {
+    ControlValue v{};
+    v.a.word = (intptr_t)record;
+    c->store(c, CT_ON_CHANGE, &v);
+}
+
+int32_t widest(const char **items) {
+    int32_t w = 0;
+    for (; *items; ++items)
+        if (ds_text_width(*items) > w) w = ds_text_width(*items);
+    return w;
+}
+
+TEST_F(Choices, RowsColumnsAndPopupsAreLaidOutFromTheirWidestItem) {
+    int32_t fh = ds_info()->fontHeight, ih = fh + 2;
+    int gw3 = 0, gh = 0;
+    ds_glyph_size(DS_GLYPH_UP_DOWN, &gw3, &gh);
+    int32_t capW = ds_text_width("Pick"), m = widest(kBuffers);
+    const struct {
+        const char *cls;
+        intptr_t style;
+        int fields;
+        int32_t iw, dx, dy, width, height;
+    } cases[] = {
+        {QV_CHOICE_CONTROL, CHOICE_ROW, 5, m + 10, m + 9, 0, capW + 16 + 5 * (m + 10), fh + 18},
+        {QV_CHOICE_CONTROL, CHOICE_COLUMN, 5, m + 10, 0, ih - 1, capW + 16 + m + 10, 5 * ih + 16},
+        {QV_CHOICE_CONTROL, CHOICE_POPUP, 1, m + 10 + 14, 0, 0, capW + 16 + m + 24, fh + 18},
+        {QV_POPUP_CONTROL, 0, 1, m + 24 + gw3, 0, 0, capW + 16 + m + 24 + gw3, fh + 18},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(std::string(k.cls) + " style " + std::to_string(k.style));
+        Control *c = make(k.cls, kBuffers, k.style);
+        ASSERT_NE(nullptr, c);
+        int32_t top = (int32_t)attr(c, CT_TOP);
+        ASSERT_EQ(k.fields, controlBody(c)->fieldCount);
+        for (int i = 0; i < k.fields; ++i) {
+            RECT r = rectOf(c, i);
+            EXPECT_EQ(capW + 16 + i * k.dx, r.left) << "field " << i;
+            EXPECT_EQ(top + 8 + i * k.dy, r.top) << "field " << i;
+            EXPECT_EQ(k.iw, r.right - r.left);
+            EXPECT_EQ(ih, r.bottom - r.top);
+        }
+        EXPECT_EQ(k.width, attr(c, CT_WIDTH));
+        EXPECT_EQ(k.height, attr(c, CT_HEIGHT));
+        EXPECT_EQ(capW + 16 - 10, attr(c, CT_LABEL_SPAN)) << "the common rule";
+        EXPECT_EQ(0, value(c));
+        EXPECT_EQ(nullptr, controlBody(c)->focusField);
+    }
+    // An empty list makes no row or column; a pop-up of it is made.
+    EXPECT_EQ(nullptr, make(QV_CHOICE_CONTROL, kNone, CHOICE_ROW));
+    EXPECT_EQ(nullptr, make(QV_CHOICE_CONTROL, kNone, CHOICE_COLUMN));
+    EXPECT_NE(nullptr, make(QV_CHOICE_CONTROL, kNone, CHOICE_POPUP));
+    EXPECT_NE(nullptr, make(QV_POPUP_CONTROL, kNone, 0));
+    // A single button is made too.
+    Control *one = make(QV_CHOICE_CONTROL, kOne, CHOICE_ROW);
+    ASSERT_NE(nullptr, one);
+    EXPECT_EQ(1, controlBody(one)->fieldCount);
+}
+
+TEST_F(Choices, PressingAButtonOfARowOrColumnSelectsItAndCallsTheClient) {
+    Control *row = make(QV_CHOICE_CONTROL, kThree, CHOICE_ROW, "Row");
+    Control *column = make(QV_CHOICE_CONTROL, kThree, CHOICE_COLUMN, "Column");
+    ASSERT_TRUE(row && column);
+    watch(row);
+    watch(column);
+    openModeless();
+    for (Control *c : {row, column}) {
+        SCOPED_TRACE(c == row ? "row" : "column");
+        changes.clear();
+        std::vector<COLORREF> second = pixels(rectOf(c, 1)), first = pixels(rectOf(c, 0));
+        press(c, 1, 3);  // the right mouse button presses as well
+        EXPECT_EQ(std::vector<int32_t>{1}, changes);
+        EXPECT_NE(second, pixels(rectOf(c, 1))) << "drawn chosen";
+        EXPECT_NE(first, pixels(rectOf(c, 0))) << "drawn not chosen";
+        press(c, 1);
+        EXPECT_EQ((std::vector<int32_t>{1, 1}), changes) << "again: the client is called, nothing changes";
+        press(c, 2, 2);
+        press(c, 0);
+        EXPECT_EQ((std::vector<int32_t>{1, 1, 2, 0}), changes);
+        EXPECT_EQ(first, pixels(rectOf(c, 0))) << "the first looks chosen again";
+    }
+}
+
+TEST_F(Choices, GhostedChoicesAndPopupsIgnorePresses) {
+    Control *row = make(QV_CHOICE_CONTROL, kThree, CHOICE_ROW, "Row");
+    Control *popup = make(QV_POPUP_CONTROL, kThree, 0, "Popup");
+    Control *folded = make(QV_CHOICE_CONTROL, kThree, CHOICE_POPUP, "Folded");
+    ASSERT_TRUE(row && popup && folded);
+    openModeless();
+    for (Control *c : {row, popup, folded}) {
+        watch(c);
+        c->paint(c, DM_GHOST);
+    }
+    changes.clear();
+    press(row, 2);
+    EXPECT_EQ(-1, menuDrag(popup, 2)) << "no menu opens";
+    EXPECT_EQ(-1, menuDrag(folded, 2)) << "no menu opens";
+    EXPECT_TRUE(changes.empty());
+    for (Control *c : {row, popup, folded})
+        EXPECT_EQ(0, value(c));
+}
+
+TEST_F(Choices, PopupMenusChooseOnReleaseAndCloseWithoutAChoice) {
+    Control *popup = make(QV_POPUP_CONTROL, kBuffers, 0, "Popup");
+    Control *folded = make(QV_CHOICE_CONTROL, kBuffers, CHOICE_POPUP, "Folded");
+    ASSERT_TRUE(popup && folded);
+    watch(popup);
+    watch(folded);
+    openModeless();
+    for (Control *c : {popup, folded}) {
+        SCOPED_TRACE(c == popup ? "PopupControl" : "ChoiceControl style 2");
+        changes.clear();
+        std::vector<COLORREF> first = pixels(rectOf(c, 0));
+        EXPECT_EQ(0, menuDrag(c, 3)) << "opened with the current item under the press";
+        EXPECT_EQ(std::vector<int32_t>{3}, changes) << "the client reads the chosen index";
+        EXPECT_EQ(3, value(c));
+        EXPECT_EQ(3, wm_popup_get_choice(field(c, 0)));
+        EXPECT_NE(first, pixels(rectOf(c, 0))) << "shows the chosen item";
+        EXPECT_EQ(3, menuDrag(c, -1)) << "opens on the current choice";
+        EXPECT_EQ(std::vector<int32_t>{3}, changes) << "closed without a choice: no call";
+        EXPECT_EQ(3, value(c));
+        EXPECT_EQ(3, menuDrag(c, 3)) << "releasing on the current item";
+        EXPECT_EQ((std::vector<int32_t>{3, 3}), changes);
+        c->paint(c, DM_NORMAL);
+        // Back to the first item: the button looks as it did.
+        menuDrag(c, 0);
+        EXPECT_EQ(0, value(c));
+        EXPECT_EQ(first, pixels(rectOf(c, 0)));
+    }
+}
+
+TEST_F(Choices, StoresSelectWithoutCallingTheClient) {
+    Control *row = make(QV_CHOICE_CONTROL, kThree, CHOICE_ROW, "Row");
+    Control *popup = make(QV_POPUP_CONTROL, kBuffers, 0, "Popup");
+    Control *folded = make(QV_CHOICE_CONTROL, kBuffers, CHOICE_POPUP, "Folded");
+    ASSERT_TRUE(row && popup && folded);
+    for (Control *c : {row, popup, folded})
+        watch(c);
+    openModeless();
+    changes.clear();
+    std::vector<COLORREF> third = pixels(rectOf(row, 2));
+    store(row, 2);
+    EXPECT_EQ(2, value(row));
+    EXPECT_NE(third, pixels(rectOf(row, 2))) << "the third button is drawn chosen";
+    for (Control *c : {popup, folded}) {
+        std::vector<COLORREF> before = pixels(rectOf(c, 0));
+        store(c, 2);
+        EXPECT_EQ(2, value(c));
+        EXPECT_EQ(2, wm_popup_get_choice(field(c, 0)));
+        EXPECT_NE(before, pixels(rectOf(c, 0))) << "shows the stored item";
+        EXPECT_EQ(2, menuDrag(c, -1)) << "the menu opens at the third entry";
+    }
+    EXPECT_TRUE(changes.empty());
+    // Past the end: no button is chosen, no pop-up button is drawn.
+    store(row, 7);
+    EXPECT_EQ(7, value(row)) << "no range check";
+    EXPECT_EQ(third, pixels(rectOf(row, 2)));
+    std::vector<COLORREF> shown = pixels(rectOf(popup, 0));
+    store(popup, 9);
+    EXPECT_EQ(9, value(popup));
+    EXPECT_EQ(shown, pixels(rectOf(popup, 0))) << "nothing drawn over the button for an index past the end";
+}
+
+TEST_F(Choices, PictureOfRowsColumnsAndPopups) {
+    Control *row = make(QV_CHOICE_CONTROL, kBuffers, CHOICE_ROW, "Buffer ");
+    Control *column = make(QV_CHOICE_CONTROL, kThree, CHOICE_COLUMN, "Column");
+    Control *folded = make(QV_CHOICE_CONTROL, kThree, CHOICE_POPUP, "Folded");
+    Control *popup = make(QV_POPUP_CONTROL, kBuffers, 0, "Destination");
+    Control *ghost = make(QV_POPUP_CONTROL, kBuffers, 0, "Ghosted");
+    ASSERT_TRUE(row && column && folded && popup && ghost);
+    store(row, 1);
+    store(column, 2);
+    store(popup, 4);
+    openModeless();
+    ghost->paint(ghost, DM_GHOST);
+    pump(p, 100);
+    std::string name = std::string("controls-choices-") + (eightBitScreen() ? "8bit" : "24bit") + ".png";
+    EXPECT_TRUE(saveClientPng(handleOf(p), qvtest::picturePath(name)));
+}
+
+}  // namespace
