@@ -76,12 +76,12 @@ std::string joined(Value *args, int count) {
 // ---- output and diagnostics ---------------------------------------------
 
 bool biPrint(Value *args, int count, Value &) {
-    scriptMessage(nullptr, "%s", joined(args, count).c_str());
+    scriptMessageText(SCRIPT_INFO, joined(args, count).c_str());
     return true;
 }
 
 bool biWarn(Value *args, int count, Value &) {
-    scriptMessage(nullptr, "#W%s", joined(args, count).c_str());
+    scriptMessageText(SCRIPT_WARNING, joined(args, count).c_str());
     return true;
 }
 
@@ -497,9 +497,9 @@ bool biHere(Value *args, int, Value &result) {
 }
 
 const Builtin kBuiltins[] = {
-    {"print", 0, 20, biPrint},
-    {"warn", 1, 20, biWarn},
-    {"fail", 0, 20, biFail},
+    {"print", 0, SCRIPT_VALUE_STACK, biPrint},
+    {"warn", 1, SCRIPT_VALUE_STACK, biWarn},
+    {"fail", 0, SCRIPT_VALUE_STACK, biFail},
     {"warnings", 1, 1, biWarnings},
     {"errortext", 0, 0, biErrorText},
     {"errorline", 0, 0, biErrorLine},
@@ -620,7 +620,7 @@ int findBuiltin(const char *name, int *minArgs, int *maxArgs) {
     int c = scriptCommandIndex(name);
     if (c < 0) return -1;
     *minArgs = 0;
-    *maxArgs = 20;
+    *maxArgs = SCRIPT_VALUE_STACK;
     return kBuiltinCount + c;
 }
 
@@ -630,7 +630,7 @@ bool callBuiltin(Token *call) {
         runError("a value is missing here");
         return false;
     }
-    Value args[20];
+    Value args[SCRIPT_VALUE_STACK];
     Value *base = g.values + g.valueTop - count;
     for (int i = 0; i < count; i++) {
         args[i] = base[i];

@@ -11,8 +11,10 @@ void runError(const char *text) {
     g_script.error = 1;
     snprintf(g_script.lastError, sizeof g_script.lastError, "%s", text);
     g_script.lastErrorLine = g_script.line;
-    scriptMessage(nullptr, "#E%s line %d: %s", g_script.fileName[0] ? g_script.fileName : "script",
-                  g_script.line, text);
+    char message[SCRIPT_MESSAGE_MAX + 1];
+    snprintf(message, sizeof message, "%s line %d: %s", g_script.fileName[0] ? g_script.fileName : "script",
+             (int)g_script.line, text);
+    scriptMessageText(SCRIPT_ERROR, message);
 }
 
 void runErrorWith(const char *format, const char *word) {
@@ -54,7 +56,8 @@ bool variableValue(const Symbol *s, int component, Value &out) {
         out.word = s->pointer;
         return true;
     case T_NONE:
-        out = plainValue(T_NONE);
+    case T_ALL:
+        out = plainValue(s->type);
         return true;
     default:
         runErrorWith("'%s' has no value", s->name);
@@ -213,7 +216,7 @@ bool assignValue(Symbol *s, int component, const Value &value) {
     case T_NONE:
     case T_ALL:
         clearVariable(s);
-        s->type = T_NONE;
+        s->type = v.tag;
         return true;
     default:
         runErrorWith("'%s' cannot take this value", s->name);

@@ -121,6 +121,12 @@ int32_t truncate32Slow(double d);
 inline int32_t truncate32(double d) {
     return d >= -2147483648.0 && d < 2147483648.0 ? (int32_t)d : truncate32Slow(d);
 }
+// An integer result brought into 32 bits where it is made, so that its
+// text, comparisons, truth and host commands all see the same value; the
+// integer 0 is never -0.
+inline double wrapInteger(double d) {
+    return (double)truncate32(d);
+}
 // Equality as == and case labels compare.
 bool valuesEqual(const Value &a, const Value &b);
 
