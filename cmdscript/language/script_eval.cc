@@ -296,6 +296,15 @@ bool assignment(int kind) {
     }
     Token *t = ref.token;
     if (kind == K_ASSIGN) return assignValue(t->symbol, t->count, b);
+    if (kind == K_ADD_ASSIGN && !t->count && t->symbol->type == T_OWNED_TEXT) {
+        if (!dereference(b)) return false;
+        if (isText(b) && appendInPlace(t->symbol, b.text, strlen(b.text))) return true;
+        if (!isText(b) && (isNumeric(b) || b.tag == T_VECTOR)) {
+            std::string piece;
+            appendValueText(piece, b);
+            if (appendInPlace(t->symbol, piece.data(), piece.size())) return true;
+        }
+    }
     Value a, r;
     if (!variableValue(t->symbol, t->count, a)) return false;
     if (!dereference(b) || !arithmetic(kind, a, b, r)) return false;
@@ -330,6 +339,8 @@ void restoreVariables(Function *f, int32_t from) {
             s->type = k.type;
             s->number = k.number;
             s->pointer = k.pointer;
+            s->textLength = k.textLength;
+            s->textCapacity = k.textCapacity;
             memcpy(s->vector, k.vector, sizeof s->vector);
             memcpy(s->words, k.words, sizeof s->words);
         }

@@ -102,6 +102,10 @@ void dropAllTemps(void);
 // Gives a variable a value; texts are copied (type 60), references are
 // resolved.  Component 1-3 assigns one component of a vector variable.
 bool assignValue(Symbol *s, int component, const Value &v);
+// `s += add` for a variable owning a text that no stack entry shows: the
+// text grows in place, its buffer doubling as needed.  False when the
+// general path must run instead.
+bool appendInPlace(Symbol *s, const char *add, size_t addLength);
 // Releases a variable's storage (its text) and leaves it without a value.
 void clearVariable(Symbol *s);
 // Frees a text a variable owned, later if the value stack still shows it.

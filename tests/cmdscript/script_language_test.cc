@@ -159,6 +159,14 @@ const Case kCases[] = {
      "0], u)\n s = \"\"\n"
      " for i = 0; i < 5; i++ { s = s + i + \",\" }\n print(s) }",
      "pxp23[1, 0, 0]p1p1p1|0,1,2,3,4,"},
+    {"appending grows a text in place and leaves its copies alone",
+     "function main() { t = \"\"\n for i = 0; i < 1000; i++ { t += \"ab\" }\n u = t\n t += 1\n t += [1, 0, "
+     "2]\n w = \"x\"\n w += w\n w += w\n print(length(t), \" \", length(u), \" \", part(t, 1998, 3), \" \", "
+     "part(t, 2001, 20), \" \", w) }",
+     "2010 2000 ab1 [1, 0, 2] xxxx"},
+    {"appending to a text that a waiting argument shows",
+     "t = \"a\"\nfunction g() { global t\n t += \"b\"\n return t }\nfunction main() { print(t, g(), t) }",
+     "aabab"},
     {"comments", "# a comment\nfunction main() { // another\n print(1) # after\n }", "1"},
     // integers are 32 bits wherever they are made
     {"sum past the largest integer wraps",
