@@ -110,6 +110,27 @@ TEST_F(HostScript, ScriptsThatCannotRunExitWithOne) {
     }
 }
 
+// Numbers a command turns into integers must be whole numbers of 32 bits.
+TEST_F(HostScript, IntegerArgumentsOfCommandsAreChecked) {
+    const struct {
+        const char *call;
+        const char *error;
+    } cases[] = {{"GoToFrame(0 / 0)", "GoToFrame failed: expected a whole number within 32 bits as argument 1"},
+                 {"SetResolution(320, 1e10)",
+                  "SetResolution failed: expected a whole number within 32 bits as argument 2"},
+                 {"RenderFrame(-1 / 0)", "RenderFrame failed: expected a whole number within 32 bits as argument 1"},
+                 {"CopyKey(1, 3e9)", "CopyKey failed: expected a whole number within 32 bits as argument 2"}};
+    for (const auto &c : cases) {
+        FILE *f = fopen("commands.qvs", "wb");
+        fprintf(f, "function main() {\n AddNull(\"n\")\n %s }", c.call);
+        fclose(f);
+        CliRun r = run_cli({"script", "commands.qvs"});
+        EXPECT_EQ(r.status, CLI_FAILED) << c.call;
+        EXPECT_NE(r.out.find(std::string("error: commands.qvs line 3: ") + c.error + "\n"), std::string::npos)
+            << r.out;
+    }
+}
+
 TEST_F(HostScript, MaxSecondsStopsAnEndlessScriptThroughTheStopPath) {
     FILE *f = fopen("endless.qvs", "wb");
     fputs("function onerror() { print(\"stopped: \", errortext()) }\nfunction main() {\n while 1 { } }", f);
