@@ -3,6 +3,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 #ifdef _WIN32
 #include <direct.h>
 #define getcwd _getcwd
@@ -41,11 +42,12 @@ bool copyPath(char *out, const char *s) {
     return true;
 }
 
+// A file that is there, whether or not it can be opened now: one that
+// another program holds open is still the script, and its load then says
+// why it cannot be read.  A folder is no script.
 bool fileExists(const char *path) {
-    FILE *f = fopen(path, "rb");
-    if (!f) return false;
-    fclose(f);
-    return true;
+    struct stat info;
+    return stat(path, &info) == 0 && S_ISREG(info.st_mode);
 }
 
 void startFromEnvironment(char *start) {
@@ -74,9 +76,9 @@ void startFromConfigFile(char *start) {
         const char *p = strlen(line) > keyLength + 1 ? line + keyLength + 1 : "";
         while (*p == ' ' || *p == '\t')
             p++;
+        // Only the white space before the path is skipped: blanks at its
+        // end may belong to the folder's name.
         size_t n = strlen(p);
-        while (n > 0 && (p[n - 1] == ' ' || p[n - 1] == '\t'))
-            n--;
         memcpy(start, p, n);
         start[n] = 0;
         break;

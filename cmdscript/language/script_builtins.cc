@@ -37,6 +37,21 @@ bool needNumber(const Value &v, int position, double &out) {
     return true;
 }
 
+// A number the command turns into an integer: NaN, infinities and values
+// outside 32 bits are refused rather than wrapped or cut.
+bool needWhole(const Value &v, int position, int32_t &out) {
+    double d;
+    if (!needNumber(v, position, d)) return false;
+    if (!(d > -2147483649.0 && d < 2147483648.0)) {
+        char text[80];
+        snprintf(text, sizeof text, "argument %d must be a whole number within 32 bits", position);
+        runError(text);
+        return false;
+    }
+    out = (int32_t)d;
+    return true;
+}
+
 bool needText(const Value &v, int position, const char *&out) {
     if (!isText(v)) {
         char text[64];
@@ -76,12 +91,12 @@ std::string joined(Value *args, int count) {
 // ---- output and diagnostics ---------------------------------------------
 
 bool biPrint(Value *args, int count, Value &) {
-    scriptMessage(nullptr, "%s", joined(args, count).c_str());
+    scriptMessageText(SCRIPT_INFO, joined(args, count).c_str());
     return true;
 }
 
 bool biWarn(Value *args, int count, Value &) {
-    scriptMessage(nullptr, "#W%s", joined(args, count).c_str());
+    scriptMessageText(SCRIPT_WARNING, joined(args, count).c_str());
     return true;
 }
 
@@ -149,15 +164,15 @@ bool biLength(Value *args, int, Value &result) {
 
 bool biPart(Value *args, int count, Value &result) {
     const char *t;
-    double start, n = 1e18;
-    if (!needText(args[0], 1, t) || !needNumber(args[1], 2, start)) return false;
-    if (count > 2 && !needNumber(args[2], 3, n)) return false;
-    double len = (double)strlen(t);
+    int32_t start, n = INT32_MAX;
+    if (!needText(args[0], 1, t) || !needWhole(args[1], 2, start)) return false;
+    if (count > 2 && !needWhole(args[2], 3, n)) return false;
+    int32_t len = (int32_t)strlen(t);
     if (start < 0) start = 0;
     if (start > len) start = len;
     if (n < 0) n = 0;
     if (n > len - start) n = len - start;
-    return setText(result, std::string(t + (size_t)start, (size_t)n));
+    return setText(result, std::string(t + start, (size_t)n));
 }
 
 bool biFind(Value *args, int, Value &result) {
@@ -226,13 +241,13 @@ bool biRandom(Value *args, int count, Value &result) {
         result = numberValue(r);
         return true;
     }
-    double n;
-    if (!needNumber(args[0], 1, n)) return false;
+    int32_t n;
+    if (!needWhole(args[0], 1, n)) return false;
     if (n < 1) {
         runError("random(n) needs n of at least 1");
         return false;
     }
-    result = integerValue(floor(r * truncate32(n)));
+    result = integerValue(floor(r * n));
     return true;
 }
 
@@ -319,15 +334,15 @@ bool biStep(Value *args, int, Value &) {
 }
 
 bool biBreakpoint(Value *args, int, Value &) {
-    double line;
-    if (!needNumber(args[0], 1, line)) return false;
+    int32_t line;
+    if (!needWhole(args[0], 1, line)) return false;
     if (g.breakpointCount >= g.breakpointCapacity) {
         runError("no room for more than 50 breakpoints");
         return false;
     }
     BreakpointRecord &b = g.breakpoints[g.breakpointCount++];
     b.active = 1;
-    b.line = truncate32(line);
+    b.line = line;
     b.hits = 0;
     return true;
 }
@@ -362,10 +377,10 @@ bool biItemCount(Value *, int, Value &result) {
 }
 
 bool biItemName(Value *args, int, Value &result) {
-    double i;
-    if (!needNumber(args[0], 1, i) || !needHost(g_host.scene)) return false;
+    int32_t i;
+    if (!needWhole(args[0], 1, i) || !needHost(g_host.scene)) return false;
     char name[SCRIPT_PATH_MAX + 1] = "";
-    if (g_host.scene->itemName(truncate32(i), name, (int32_t)sizeof name) <= 0) {
+    if (g_host.scene->itemName(i, name, (int32_t)sizeof name) <= 0) {
         result = plainValue(T_NONE);
         return true;
     }
@@ -415,10 +430,10 @@ bool biImageCount(Value *, int, Value &result) {
 }
 
 bool biImageName(Value *args, int, Value &result) {
-    double i;
-    if (!needNumber(args[0], 1, i) || !needHost(g_host.images)) return false;
+    int32_t i;
+    if (!needWhole(args[0], 1, i) || !needHost(g_host.images)) return false;
     char name[SCRIPT_PATH_MAX + 1] = "";
-    if (g_host.images->imageName(truncate32(i), name, (int32_t)sizeof name) <= 0) {
+    if (g_host.images->imageName(i, name, (int32_t)sizeof name) <= 0) {
         result = plainValue(T_NONE);
         return true;
     }
@@ -428,15 +443,15 @@ bool biImageName(Value *args, int, Value &result) {
 
 bool biProgress(Value *args, int count, Value &result) {
     const char *title;
-    double total = 0;
+    int32_t total = 0;
     if (!needText(args[0], 1, title) || !needHost(g_host.progress)) return false;
-    if (count > 1 && !needNumber(args[1], 2, total)) return false;
+    if (count > 1 && !needWhole(args[1], 2, total)) return false;
     ScriptProgress *p = g_host.progress->open(title);
     if (!p) {
         runError("the host could not show a progress display");
         return false;
     }
-    if (total > 0) p->setTotal(p->context, truncate32(total));
+    if (total > 0) p->setTotal(p->context, total);
     ScriptHandle *h = (ScriptHandle *)calloc(1, sizeof(ScriptHandle));
     h->object = p;
     h->open = 1;
@@ -460,10 +475,10 @@ bool needOpenProgress(const Value &v, ScriptProgress *&p) {
 
 bool biAdvance(Value *args, int count, Value &) {
     ScriptProgress *p;
-    double steps = 1;
+    int32_t steps = 1;
     if (!needOpenProgress(args[0], p)) return false;
-    if (count > 1 && !needNumber(args[1], 2, steps)) return false;
-    p->advance(p->context, truncate32(steps));
+    if (count > 1 && !needWhole(args[1], 2, steps)) return false;
+    p->advance(p->context, steps);
     return true;
 }
 
@@ -483,9 +498,8 @@ bool biClose(Value *args, int, Value &) {
 }
 
 bool biReply(Value *args, int, Value &result) {
-    double i;
-    if (!needNumber(args[0], 1, i)) return false;
-    int32_t k = truncate32(i);
+    int32_t k;
+    if (!needWhole(args[0], 1, k)) return false;
     result = k >= 0 && k < g.replyCount ? integerValue(g.replies[k]) : plainValue(T_NONE);
     return true;
 }
@@ -497,9 +511,9 @@ bool biHere(Value *args, int, Value &result) {
 }
 
 const Builtin kBuiltins[] = {
-    {"print", 0, 20, biPrint},
-    {"warn", 1, 20, biWarn},
-    {"fail", 0, 20, biFail},
+    {"print", 0, SCRIPT_VALUE_STACK, biPrint},
+    {"warn", 1, SCRIPT_VALUE_STACK, biWarn},
+    {"fail", 0, SCRIPT_VALUE_STACK, biFail},
     {"warnings", 1, 1, biWarnings},
     {"errortext", 0, 0, biErrorText},
     {"errorline", 0, 0, biErrorLine},
@@ -620,7 +634,7 @@ int findBuiltin(const char *name, int *minArgs, int *maxArgs) {
     int c = scriptCommandIndex(name);
     if (c < 0) return -1;
     *minArgs = 0;
-    *maxArgs = 20;
+    *maxArgs = SCRIPT_VALUE_STACK;
     return kBuiltinCount + c;
 }
 
@@ -630,7 +644,7 @@ bool callBuiltin(Token *call) {
         runError("a value is missing here");
         return false;
     }
-    Value args[20];
+    Value args[SCRIPT_VALUE_STACK];
     Value *base = g.values + g.valueTop - count;
     for (int i = 0; i < count; i++) {
         args[i] = base[i];

@@ -89,11 +89,11 @@ inline void numericOp(int kind, int aTag, double x, int bTag, double y, Value *o
     out->token = nullptr;
     switch (kind) {
     case K_ADD:
-        out->number = x + y;
+        out->number = ints ? wrapInteger(x + y) : x + y;
         out->tag = ints ? T_INTEGER : T_NUMBER;
         return;
     case K_SUB:
-        out->number = x - y;
+        out->number = ints ? wrapInteger(x - y) : x - y;
         out->tag = ints ? T_INTEGER : T_NUMBER;
         return;
     case K_DIV:
@@ -148,10 +148,10 @@ bool arithmetic(int kind, const Value &a, const Value &b, Value &out) {
         bool ints = a.tag == T_INTEGER && b.tag == T_INTEGER;
         switch (kind) {
         case K_ADD:
-            out = ints ? integerValue(a.number + b.number) : numberValue(a.number + b.number);
+            out = ints ? integerValue(wrapInteger(a.number + b.number)) : numberValue(a.number + b.number);
             return true;
         case K_SUB:
-            out = ints ? integerValue(a.number - b.number) : numberValue(a.number - b.number);
+            out = ints ? integerValue(wrapInteger(a.number - b.number)) : numberValue(a.number - b.number);
             return true;
         case K_DIV:
             out = numberValue(a.number / b.number);
@@ -268,6 +268,7 @@ bool stepVariable(int kind, Value &result) {
     }
     Value now = old;
     now.number += (kind == K_POST_INC || kind == K_PRE_INC) ? 1 : -1;
+    if (now.tag == T_INTEGER) now.number = wrapInteger(now.number);
     if (!assignValue(t->symbol, t->count, now)) return false;
     result = (kind == K_POST_INC || kind == K_POST_DEC) ? old : now;
     return true;
@@ -295,6 +296,15 @@ bool assignment(int kind) {
     }
     Token *t = ref.token;
     if (kind == K_ASSIGN) return assignValue(t->symbol, t->count, b);
+    if (kind == K_ADD_ASSIGN && !t->count && t->symbol->type == T_OWNED_TEXT) {
+        if (!dereference(b)) return false;
+        if (isText(b) && appendInPlace(t->symbol, b.text, strlen(b.text))) return true;
+        if (!isText(b) && (isNumeric(b) || b.tag == T_VECTOR)) {
+            std::string piece;
+            appendValueText(piece, b);
+            if (appendInPlace(t->symbol, piece.data(), piece.size())) return true;
+        }
+    }
     Value a, r;
     if (!variableValue(t->symbol, t->count, a)) return false;
     if (!dereference(b) || !arithmetic(kind, a, b, r)) return false;
@@ -329,6 +339,8 @@ void restoreVariables(Function *f, int32_t from) {
             s->type = k.type;
             s->number = k.number;
             s->pointer = k.pointer;
+            s->textLength = k.textLength;
+            s->textCapacity = k.textCapacity;
             memcpy(s->vector, k.vector, sizeof s->vector);
             memcpy(s->words, k.words, sizeof s->words);
         }
@@ -597,9 +609,18 @@ bool pushName(Token *t, Token *&next) {
     return variableValue(s, t->count, v) && pushValue(v);
 }
 
+// The range ends at `end` only at the call depth it started at: a call
+// made inside it may pass through that token (a top-level call of a
+// function defined below enters its body start, main calling main reaches
+// its own body end) and must run on.
+inline bool rangeGoesOn(const Token *tok, const Token *end, int32_t depth) {
+    return tok && (tok != end || g.frameCount > depth) && !g.error;
+}
+
 int32_t loop(Token *tok, Token *end) {
     g.error = 0;
-    while (tok && tok != end && !g.error) {
+    const int32_t depth = g.frameCount;
+    while (rangeGoesOn(tok, end, depth)) {
         g.line = tok->line;
         Token *next = tok->next;
         Value a, b, r;
@@ -668,7 +689,7 @@ int32_t loop(Token *tok, Token *end) {
                     r = vectorValue(-a.vector[0], -a.vector[1], -a.vector[2]);
                 } else if (isNumeric(a)) {
                     r = a;
-                    r.number = -a.number;
+                    r.number = a.tag == T_INTEGER ? wrapInteger(-a.number) : -a.number;
                 } else {
                     runError("'-' needs a number or a vector");
                     break;

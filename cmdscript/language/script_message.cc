@@ -39,16 +39,34 @@ void appendFormatted(Out &out, const char *format, ...) {
     appendText(out, piece, SCRIPT_PIECE_MAX);
 }
 
+// The end of every diagnostic: cut at the first line feed, then appended to
+// the destination or shown by kind.
+void deliver(char *destination, int kind, Out &out) {
+    char *lineFeed = strchr(out.text, '\n');
+    if (lineFeed) *lineFeed = 0;
+
+    if (destination) {
+        size_t have = strnlen(destination, SCRIPT_DEST_CAPACITY - 1);
+        size_t add = strlen(out.text);
+        if (add > SCRIPT_DEST_CAPACITY - 1 - have) add = SCRIPT_DEST_CAPACITY - 1 - have;
+        memcpy(destination + have, out.text, add);
+        destination[have + add] = 0;
+        return;
+    }
+    if (kind == SCRIPT_WARNING && !g_script.warnings) return;
+    if (g_script.hooks.show) g_script.hooks.show(kind, out.text);
+}
+
 }  // namespace
 
 void scriptMessage(char *destination, const char *format, ...) {
-    int kind = 0;  // 0 info, 1 error, 2 warning
+    int kind = SCRIPT_INFO;
     const char *f = format ? format : "";
     if (f[0] == '#') {
         if (f[1] == 'E')
-            kind = 1;
+            kind = SCRIPT_ERROR;
         else if (f[1] == 'W')
-            kind = 2;
+            kind = SCRIPT_WARNING;
         f += f[1] ? 2 : 1;
     }
 
@@ -108,17 +126,13 @@ void scriptMessage(char *destination, const char *format, ...) {
     }
     va_end(args);
 
-    char *lineFeed = strchr(out.text, '\n');
-    if (lineFeed) *lineFeed = 0;
+    deliver(destination, kind, out);
+}
 
-    if (destination) {
-        size_t have = strnlen(destination, SCRIPT_DEST_CAPACITY - 1);
-        size_t add = strlen(out.text);
-        if (add > SCRIPT_DEST_CAPACITY - 1 - have) add = SCRIPT_DEST_CAPACITY - 1 - have;
-        memcpy(destination + have, out.text, add);
-        destination[have + add] = 0;
-        return;
-    }
-    if (kind == 2 && !g_script.warnings) return;
-    if (g_script.hooks.show) g_script.hooks.show(kind, out.text);
+void scriptMessageText(int kind, const char *text) {
+    Out out;
+    out.length = 0;
+    out.text[0] = 0;
+    appendText(out, text ? text : "", SCRIPT_MESSAGE_MAX);
+    deliver(nullptr, kind, out);
 }

@@ -11,4 +11,10 @@
 // shown through the message hook, warnings only while warnings are on.
 void scriptMessage(char *destination, const char *format, ...);
 
+enum ScriptMessageKind { SCRIPT_INFO = 0, SCRIPT_ERROR = 1, SCRIPT_WARNING = 2 };
+// Shows a finished text of the given kind with the same rules (511
+// characters, first line feed, warnings flag), without a conversion's
+// 99-character limit on it.
+void scriptMessageText(int kind, const char *text);
+
 #endif

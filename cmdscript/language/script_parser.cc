@@ -8,6 +8,7 @@
 #include <string.h>
 
 #include <map>
+#include <string>
 #include <set>
 #include <vector>
 
@@ -72,7 +73,8 @@ class Parser {
     std::vector<LexWord> &w_;
     size_t pos_ = 0;
     int code_ = SP_OK;
-    int nest_ = 0;
+    int nest_ = 0;      // blocks
+    int brackets_ = 0;  // brackets and calls
     Function *fn_ = nullptr;
     std::set<std::string> fnGlobals_, fnAssigned_;
     std::vector<PendingName> fnNames_;
@@ -128,6 +130,14 @@ class Parser {
     bool expected(const std::string &what) {
         return fail(SP_SYNTAX, "expected " + what + ", found " + found());
     }
+    // A bracket or call left open: reported on the line where it opened,
+    // since a line end inside it does not count and what follows may be
+    // several lines further on.
+    bool unclosed(const std::string &what, const std::string &opened, int line) {
+        std::string where = found();
+        if (cur().line != line) where += " on line " + std::to_string(cur().line);
+        return failAt(SP_SYNTAX, line, "expected " + what + " to close " + opened + ", found " + where);
+    }
     bool expectOp(const char *op) {
         if (!atOp(op)) return expected(std::string("'") + op + "'");
         advance();
@@ -180,11 +190,16 @@ class Parser {
         if (assigned) fnAssigned_.insert(name);
     }
 
-    bool enter() {
-        if (++nest_ > SCRIPT_NEST_MAX) return fail(SP_TOO_DEEP, "nesting is deeper than 64");
+    // Blocks count their nesting, and so do brackets and calls within one
+    // expression; each may go 64 deep.
+    bool enter() { return deeper(nest_); }
+    void leave() { nest_--; }
+    bool enterBracket() { return deeper(brackets_); }
+    void leaveBracket() { brackets_--; }
+    bool deeper(int &depth) {
+        if (++depth > SCRIPT_NEST_MAX) return fail(SP_TOO_DEEP, "nesting is deeper than 64");
         return true;
     }
-    void leave() { nest_--; }
 
     // ---- statements -----------------------------------------------------
 
@@ -198,13 +213,6 @@ class Parser {
     }
 
     bool statement() {
-        if (!enter()) return false;
-        bool r = statementInner();
-        leave();
-        return r;
-    }
-
-    bool statementInner() {
         const LexWord &x = cur();
         int line = x.line;
         if (x.kind == L_NAME) {
@@ -473,13 +481,14 @@ class Parser {
             advance();
             if (!atOp(",")) break;
             advance();
+            skipNewlines();  // a line end after a comma does not count
         }
         return endOfStatement();
     }
 
     bool function() {
         int line = cur().line;
-        if (fn_ || nest_ > 1) return fail(SP_MISPLACED, "a function inside another statement");
+        if (fn_ || nest_ > 0) return fail(SP_MISPLACED, "a function inside another statement");
         advance();
         if (!assignable(cur())) return expected("a function name");
         std::string name = cur().text;
@@ -610,10 +619,13 @@ class Parser {
 
     // ---- expressions ----------------------------------------------------
 
-    bool expression() {
-        if (!enter()) return false;
-        bool r = orExpr();
-        leave();
+    bool expression() { return orExpr(); }
+
+    // A parenthesised expression or a vector: one level of nesting.
+    bool nestedExpression() {
+        if (!enterBracket()) return false;
+        bool r = expression();
+        leaveBracket();
         return r;
     }
 
@@ -691,13 +703,15 @@ class Parser {
             bool negate = atOp("-");
             advance();
             if (negate && (cur().kind == L_INTEGER || cur().kind == L_NUMBER)) {
-                emit(cur().kind == L_INTEGER ? K_INTEGER : K_NUMBER, line)->number = -cur().number;
+                // 0 - n, so that the integer -0 is 0
+                emit(cur().kind == L_INTEGER ? K_INTEGER : K_NUMBER, line)->number =
+                    cur().kind == L_INTEGER ? 0.0 - cur().number : -cur().number;
                 advance();
                 return true;
             }
-            if (!enter()) return false;
+            if (!enterBracket()) return false;
             bool r = unaryExpr();
-            leave();
+            leaveBracket();
             if (!r) return false;
             emit(negate ? K_NEGATE : K_NOT, line);
             return true;
@@ -762,14 +776,22 @@ class Parser {
         case L_OP:
             if (x.text == "(") {
                 advance();
-                if (!expression()) return false;
-                return expectOp(")");
+                if (!nestedExpression()) return false;
+                if (atOp(")")) {
+                    advance();
+                    return true;
+                }
+                return unclosed("')'", "'('", line);
             }
             if (x.text == "[") {
                 advance();
                 for (int i = 0; i < 3; i++) {
-                    if (!expression()) return false;
-                    if (!expectOp(i < 2 ? "," : "]")) return false;
+                    if (!nestedExpression()) return false;
+                    if (atOp(i < 2 ? "," : "]")) {
+                        advance();
+                        continue;
+                    }
+                    return unclosed(i < 2 ? "','" : "']'", "'['", line);
                 }
                 emit(K_VECTOR, line);
                 return true;
@@ -787,6 +809,7 @@ class Parser {
         advance();
         advance();
         int count = 0;
+        if (!enterBracket()) return false;
         while (!atOp(")")) {
             if (atOp("&")) {
                 advance();
@@ -801,8 +824,9 @@ class Parser {
             if (atOp(","))
                 advance();
             else if (!atOp(")"))
-                return expected("',' or ')'");
+                return unclosed("',' or ')'", "the call of '" + name + "'", line);
         }
+        leaveBracket();
         advance();
         Token *t = emit(K_CALL, line);
         t->count = count;

@@ -19,6 +19,10 @@ struct Symbol {
     void *pointer;  // text, handle or function body
     double vector[3];
     int32_t words[2];
+    // An owned text (type 60): its length and the bytes allocated for it,
+    // so that appending grows it in place.
+    size_t textLength;
+    size_t textCapacity;
     Symbol *next;
 };
 

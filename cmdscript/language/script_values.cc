@@ -11,8 +11,10 @@ void runError(const char *text) {
     g_script.error = 1;
     snprintf(g_script.lastError, sizeof g_script.lastError, "%s", text);
     g_script.lastErrorLine = g_script.line;
-    scriptMessage(nullptr, "#E%s line %d: %s", g_script.fileName[0] ? g_script.fileName : "script",
-                  g_script.line, text);
+    char message[SCRIPT_MESSAGE_MAX + 1];
+    snprintf(message, sizeof message, "%s line %d: %s", g_script.fileName[0] ? g_script.fileName : "script",
+             (int)g_script.line, text);
+    scriptMessageText(SCRIPT_ERROR, message);
 }
 
 void runErrorWith(const char *format, const char *word) {
@@ -54,7 +56,8 @@ bool variableValue(const Symbol *s, int component, Value &out) {
         out.word = s->pointer;
         return true;
     case T_NONE:
-        out = plainValue(T_NONE);
+    case T_ALL:
+        out = plainValue(s->type);
         return true;
     default:
         runErrorWith("'%s' has no value", s->name);
@@ -153,6 +156,29 @@ void releaseOwnedText(char *text) {
     free(text);
 }
 
+bool appendInPlace(Symbol *s, const char *add, size_t addLength) {
+    if (s->type != T_OWNED_TEXT) return false;
+    char *text = (char *)s->pointer;
+    // Only a text that nothing else shows may move.
+    if (add >= text && add <= text + s->textLength) return false;
+    for (int32_t i = 0; i < g_script.valueTop; i++)
+        if (isText(g_script.values[i]) && g_script.values[i].text == text) return false;
+    size_t length = s->textLength + addLength;
+    if (length > SCRIPT_TEXT_MAX) return false;  // the general path reports it
+    if (length + 1 > s->textCapacity) {
+        // Doubling keeps a text built piece by piece linear in its length.
+        size_t capacity = s->textCapacity * 2 > length + 1 ? s->textCapacity * 2 : length + 1;
+        char *grown = (char *)realloc(text, capacity);
+        if (!grown) return false;  // the general path reports it
+        s->pointer = text = grown;
+        s->textCapacity = capacity;
+    }
+    memcpy(text + s->textLength, add, addLength);
+    text[length] = 0;
+    s->textLength = length;
+    return true;
+}
+
 void clearVariable(Symbol *s) {
     if (s->type == T_OWNED_TEXT) releaseOwnedText((char *)s->pointer);
     s->type = T_UNSET;
@@ -190,17 +216,23 @@ bool assignValue(Symbol *s, int component, const Value &value) {
     case T_OWNED_TEXT: {
         if (s->type == T_OWNED_TEXT && s->pointer == v.text) return true;
         char *copy = nullptr;
+        size_t n = strlen(v.text);
         // The newest temporary is taken over instead of copied.
         if (g_script.tempCount > 0 && g_script.temps[g_script.tempCount - 1].text == v.text) {
             copy = g_script.temps[--g_script.tempCount].text;
         } else {
-            size_t n = strlen(v.text);
             copy = (char *)malloc(n + 1);
+            if (!copy) {
+                runError("out of memory for a text");
+                return false;
+            }
             memcpy(copy, v.text, n + 1);
         }
         clearVariable(s);
         s->type = T_OWNED_TEXT;
         s->pointer = copy;
+        s->textLength = n;
+        s->textCapacity = n + 1;
         return true;
     }
     case T_ITEM:
@@ -213,7 +245,7 @@ bool assignValue(Symbol *s, int component, const Value &value) {
     case T_NONE:
     case T_ALL:
         clearVariable(s);
-        s->type = T_NONE;
+        s->type = v.tag;
         return true;
     default:
         runErrorWith("'%s' cannot take this value", s->name);

@@ -102,6 +102,10 @@ void dropAllTemps(void);
 // Gives a variable a value; texts are copied (type 60), references are
 // resolved.  Component 1-3 assigns one component of a vector variable.
 bool assignValue(Symbol *s, int component, const Value &v);
+// `s += add` for a variable owning a text that no stack entry shows: the
+// text grows in place, its buffer doubling as needed.  False when the
+// general path must run instead.
+bool appendInPlace(Symbol *s, const char *add, size_t addLength);
 // Releases a variable's storage (its text) and leaves it without a value.
 void clearVariable(Symbol *s);
 // Frees a text a variable owned, later if the value stack still shows it.
@@ -120,6 +124,12 @@ inline bool isTrue(const Value &v) {
 int32_t truncate32Slow(double d);
 inline int32_t truncate32(double d) {
     return d >= -2147483648.0 && d < 2147483648.0 ? (int32_t)d : truncate32Slow(d);
+}
+// An integer result brought into 32 bits where it is made, so that its
+// text, comparisons, truth and host commands all see the same value; the
+// integer 0 is never -0.
+inline double wrapInteger(double d) {
+    return (double)truncate32(d);
 }
 // Equality as == and case labels compare.
 bool valuesEqual(const Value &a, const Value &b);

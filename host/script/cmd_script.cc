@@ -1,7 +1,10 @@
 // qvhost script: runs a script through the command-script module, on a new
 // scene or one loaded first.  Without a file the module's file requester is
 // shown, which a headless host answers from --answer.
+#include <sys/stat.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "host/app/cli.h"
@@ -25,10 +28,16 @@ int run_script(const CliContext &cli, int argc, char **argv) {
     for (int i = 1; i < argc; ++i) {
         const char *value = nullptr;
         if (!strcmp(argv[i], "--scene") || !strcmp(argv[i], "--answer") || !strcmp(argv[i], "--input") ||
-            !strcmp(argv[i], "--out")) {
+            !strcmp(argv[i], "--out") || !strcmp(argv[i], "--max-seconds")) {
             if (!(value = cli_option_value("script", argc, argv, i))) return CLI_USAGE;
             const char *option = argv[i - 1];
-            if (!strcmp(option, "--answer"))
+            if (!strcmp(option, "--max-seconds")) {
+                char *end;
+                st.maxSeconds = strtod(value, &end);
+                if (end == value || *end || !(st.maxSeconds > 0) || st.maxSeconds > 1e9)
+                    return cli_usage_error("script", std::string("--max-seconds takes seconds above 0, not ") +
+                                                         value);
+            } else if (!strcmp(option, "--answer"))
                 st.requesterAnswer = value;
             else if (!strcmp(option, "--input"))
                 st.inputAnswer = value;
@@ -49,6 +58,15 @@ int run_script(const CliContext &cli, int argc, char **argv) {
             file = argv[i];
         }
     }
+    // The module would fall back to its file requester; a user who named a
+    // file wants to hear that it is not there.
+    struct stat info;
+    if (file && (stat(file, &info) != 0 || !S_ISREG(info.st_mode))) {
+        fprintf(stderr, "qvhost script: cannot open the script %s\n", file);
+        return CLI_FAILED;
+    }
+    st.scriptChosen = file != nullptr;
+    st.startedAt = script_host_clock();
     session_begin(cli);
     const ServerOffer *server = servers_find(SCRIPT_SERVER_CLASS, SCRIPT_SERVER_NAME);
     if (!server) {
@@ -63,10 +81,14 @@ int run_script(const CliContext &cli, int argc, char **argv) {
         fprintf(stderr, "qvhost script: the script server refused to run (result %d)\n", (int)result);
         return CLI_FAILED;
     }
-    return st.status == 4 ? CLI_FAILED : CLI_OK;
+    // A chosen script that never reported how its run ended failed to load.
+    return st.status == 4 || (st.scriptChosen && st.status < 0) ? CLI_FAILED : CLI_OK;
 }
 
 }  // namespace
 
-QV_HOST_SUBCOMMAND(script, "script", "[FILE] [--scene S] [--answer FILE] [--input TEXT] [--out DIR]",
-                   "runs a script (without FILE: the file requester, answered by --answer)", run_script);
+QV_HOST_SUBCOMMAND(script, "script", "[FILE] [--scene S] [--answer FILE] [--input TEXT] [--out DIR] "
+                   "[--max-seconds N]",
+                   "runs a script (without FILE: the file requester, answered by --answer; --max-seconds N "
+                   "stops it after N seconds)",
+                   run_script);

@@ -57,6 +57,9 @@ struct Args {
     }
     const std::string &text(size_t i) const { return list[i].word; }
     double number(size_t i) const { return list[i].number; }
+    bool isInteger(size_t i) const {
+        return isNumber(i) && number(i) > -2147483649.0 && number(i) < 2147483648.0;  // NaN fails both
+    }
     bool isVector(size_t i) const { return isNumber(i) && isNumber(i + 1) && isNumber(i + 2); }
     Vec3 vector(size_t i) const {
         Vec3 v;
@@ -81,8 +84,9 @@ struct Call {
         return 1;
     }
     bool wants(const char *shape) {
-        // One letter per argument: t text, n number, v vector; an optional
-        // tail after '|'.
+        // One letter per argument: t text, n number, i a number the command
+        // turns into an integer (finite and within 32 bits), v vector; an
+        // optional tail after '|'.
         size_t at = 0;
         bool optional = false;
         for (const char *c = shape; *c; c++) {
@@ -91,11 +95,15 @@ struct Call {
                 continue;
             }
             if (optional && at >= args.size()) return true;
-            bool good = *c == 't' ? args.isText(at) : *c == 'n' ? args.isNumber(at) : args.isVector(at);
+            bool good = *c == 't'   ? args.isText(at)
+                        : *c == 'n' ? args.isNumber(at)
+                        : *c == 'i' ? args.isInteger(at)
+                                    : args.isVector(at);
             if (!good) {
                 reply = std::string("expected ") +
                         (*c == 't'   ? "a text"
                          : *c == 'n' ? "a number"
+                         : *c == 'i' ? "a whole number within 32 bits"
                                      : "a vector") +
                         " as argument " + std::to_string(at + 1);
                 return false;
@@ -337,7 +345,7 @@ int32_t run(Call &c, const std::string &name) {
         return c.ok();
     }
     if (name == "GoToFrame") {
-        if (!c.wants("n")) return -1;
+        if (!c.wants("i")) return -1;
         st.frame = (int)c.args.number(0);
         return c.ok(std::to_string(st.frame));
     }
@@ -352,7 +360,7 @@ int32_t run(Call &c, const std::string &name) {
         return c.ok(std::to_string(st.frame));
     }
     if (name == "SetFrameRange") {
-        if (!c.wants("nn")) return -1;
+        if (!c.wants("ii")) return -1;
         return scene_set_frames(scene, (int)c.args.number(0), (int)c.args.number(1))
                    ? c.ok()
                    : c.fail("the frame range was refused");
@@ -363,11 +371,11 @@ int32_t run(Call &c, const std::string &name) {
                                                              : c.fail("the frame rate must be above 0");
     }
     if (name == "CreateKey") {
-        if (!c.wants("|n")) return -1;
+        if (!c.wants("|i")) return -1;
         return keyAll(c, c.args.size() ? (int)c.args.number(0) : st.frame);
     }
     if (name == "DeleteKey") {
-        if (!c.wants("|n")) return -1;
+        if (!c.wants("|i")) return -1;
         SceneItem *item = c.selected();
         if (!item) return -1;
         int frame = c.args.size() ? (int)c.args.number(0) : st.frame;
@@ -377,7 +385,7 @@ int32_t run(Call &c, const std::string &name) {
         return any ? c.ok() : c.fail("no key at frame " + std::to_string(frame));
     }
     if (name == "CopyKey") {
-        if (!c.wants("nn")) return -1;
+        if (!c.wants("ii")) return -1;
         SceneItem *item = c.selected();
         if (!item) return -1;
         int from = (int)c.args.number(0), to = (int)c.args.number(1);
@@ -459,17 +467,17 @@ int32_t run(Call &c, const std::string &name) {
         return c.ok(all);
     }
     if (name == "RenderFrame") {
-        if (!c.wants("|n")) return -1;
+        if (!c.wants("|i")) return -1;
         int frame = c.args.size() ? (int)c.args.number(0) : st.frame;
         return render(c, frame, frame);
     }
     if (name == "RenderRange") {
-        if (!c.wants("nn|n")) return -1;
+        if (!c.wants("ii|n")) return -1;
         if (c.args.size() > 2 && c.args.number(2) != 1) return unsupported(c, "frame steps other than 1");
         return render(c, (int)c.args.number(0), (int)c.args.number(1));
     }
     if (name == "SetResolution") {
-        if (!c.wants("nn")) return -1;
+        if (!c.wants("ii")) return -1;
         return scene_set_size(scene, (int)c.args.number(0), (int)c.args.number(1))
                    ? c.ok()
                    : c.fail("the size was refused");

@@ -18,11 +18,17 @@ struct ScriptHostState {
     std::string requesterAnswer;  // the file the requester answers with; empty: cancel
     std::string inputAnswer;      // what ask() is answered with; empty: no answer
     int32_t status = -1;          // how the last run ended (0, 4), -1 before any
+    bool scriptChosen = false;    // a script file was named or answered by the requester
+    double maxSeconds = 0;        // above 0: the stop answer turns yes after this long
+    double startedAt = 0;         // script_host_clock() when the script started
     int nextEdit = 1;
 };
 
 // The state every script service and command works on.
 ScriptHostState &script_host_state();
+
+// Seconds on a steady clock, for --max-seconds.
+double script_host_clock();
 
 // Code of a command name (its position in the command table, from 1), or 0.
 int32_t script_host_command_code(const char *name);

@@ -3,6 +3,8 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <chrono>
+
 #include "host/script/script_host.h"
 #include "host/services/service_registry.h"
 #include "sdk/qv_script_services.h"
@@ -15,6 +17,7 @@ int32_t QV_CALL requestFile(const char *title, const char *pattern, char *path, 
     printf("file requester: %s (%s) from %s\n", title, pattern, path);
     if (st.requesterAnswer.empty() || (int32_t)st.requesterAnswer.size() > capacity) return 0;
     memcpy(name, st.requesterAnswer.c_str(), st.requesterAnswer.size() + 1);
+    st.scriptChosen = true;
     return 1;
 }
 
@@ -73,7 +76,12 @@ ScriptProgress *QV_CALL openProgress(const char *title) {
     progressDisplay.total = progressDisplay.done = 0;
     return &progressDisplay.object;
 }
-int32_t QV_CALL stopRequested(void) { return 0; }  // headless: nobody to press stop
+// Headless there is nobody to press stop; --max-seconds presses it once the
+// script has run that long.
+int32_t QV_CALL stopRequested(void) {
+    const ScriptHostState &st = script_host_state();
+    return st.maxSeconds > 0 && script_host_clock() - st.startedAt >= st.maxSeconds;
+}
 ScriptProgressService progress = {openProgress, stopRequested};
 
 int32_t QV_CALL imageCount(void) { return (int32_t)scene().images.size(); }
@@ -105,3 +113,7 @@ QV_HOST_SERVICE(SCRIPT_SERVICE_INPUT, &input);
 QV_HOST_SERVICE(SCRIPT_SERVICE_STATUS, &status);
 
 }  // namespace
+
+double script_host_clock() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}

@@ -147,7 +147,9 @@ TEST_F(Activation, IniFileWithoutKeyGetsTheDefaultThenConfigFileIsUsed) {
         SCRIPT_CONFIG_FILE,
         "Other line\nScriptDirector  no\nScriptDirectory=   D:\\Work\\Scripts  \nScriptDirectory later\n");
     host.activate(1, nullptr);
-    EXPECT_EQ(host.requesterStart, "D:\\Work\\Scripts");
+    // Only the white space before the path is skipped; its trailing blanks
+    // may be part of a folder's name.
+    EXPECT_EQ(host.requesterStart, "D:\\Work\\Scripts  ");
     char value[100];
     profileRead(iniPath().c_str(), SCRIPT_INI_SECTION, SCRIPT_INI_KEY, "missing", value, 99);
     EXPECT_STREQ(value, SCRIPT_INI_DEFAULT);

@@ -120,6 +120,12 @@ const LoadCase kLoadCases[] = {
      " line 1: 'part' takes 2 to 3 arguments, given 1"},
     {"bad component", "function main() { v = [1,2,3]\n v.w = 1 }", 3,
      " line 2: expected x, y or z after '.'"},
+    {"a call left open names the line it opened on", "function main() {\n print(1, 2\n y = 2 }", 3,
+     " line 2: expected ',' or ')' to close the call of 'print', found 'y' on line 3"},
+    {"a parenthesis left open names its line", "function main() {\n x = (1 +\n 2\n y = 1 }", 3,
+     " line 2: expected ')' to close '(', found 'y' on line 4"},
+    {"a vector left open names its line", "function main() {\n v = [1, 2\n 3] }", 3,
+     " line 2: expected ',' to close '[', found the number 3 on line 3"},
     {"long name",
      "function main() { aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa = 1 }", 10,
      " line 1: a name is longer than 63 characters"},
@@ -165,6 +171,27 @@ TEST(LoadMore, NoTopLevelCodeRunsNothingAtLoad) {
     ScriptOutcome out = runScriptText("function main() { }\nfunction other() { print(\"x\") }");
     EXPECT_EQ(out.loadResult, 0);
     EXPECT_TRUE(out.shown.empty());
+}
+
+// Blocks nested `depth` deep around one statement.
+std::string nestedBlocks(int depth) {
+    std::string src = "function main() {\n";
+    for (int i = 1; i < depth; i++)
+        src += "if 1 {\n";
+    src += "print(\"in\")\n";
+    for (int i = 1; i < depth; i++)
+        src += "}\n";
+    return src + "}";
+}
+
+TEST(LoadMore, SixtyFourNestedBlocksLoadAndSixtyFiveDoNot) {
+    ScriptOutcome deep = runScriptText(nestedBlocks(64));
+    EXPECT_EQ(deep.loadResult, 0) << deep.errors();
+    EXPECT_EQ(deep.infos(), "in");
+    ScriptOutcome tooDeep = runScriptText(nestedBlocks(65));
+    EXPECT_EQ(tooDeep.loadResult, 11);
+    EXPECT_NE(tooDeep.errors().find("line 65: nesting is deeper than 64"), std::string::npos)
+        << tooDeep.errors();
 }
 
 TEST(LoadMore, NestingTooDeepForTheParser) {

@@ -32,7 +32,7 @@ class HostScript : public ::testing::Test {
         // What an earlier run left must not pass for this run's output.
         for (const char *f :
              {"frames/frame_0001.tga", "frames/depth.tga", "built.scene", "range.qvs", "chosen.qvs",
-              "bad.qvs", "syntax.qvs", "commands.qvs", "commands.scene", "backdrop.qvs"})
+              "bad.qvs", "syntax.qvs", "commands.qvs", "commands.scene", "backdrop.qvs", "endless.qvs"})
             DeleteFileA(f);
     }
     void TearDown() override { SetCurrentDirectoryA(home); }
@@ -76,6 +76,72 @@ TEST_F(HostScript, TurntableKeysTheCameraOfALoadedScene) {
     ASSERT_EQ(r.status, CLI_OK) << r.out << r.err;
     EXPECT_NE(r.out.find("info: keyed 5 frames from 1 to 41\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("progress Turntable keys: 5 of 5\n"), std::string::npos) << r.out;
+}
+
+TEST_F(HostScript, TurntableRunsOnTheSampleScene) {
+    CliRun r = run_cli({"script", example("turntable.qvs"), "--scene",
+                        std::string(QV_SOURCE_DIR "/examples/scenes/demo.scene")});
+    ASSERT_EQ(r.status, CLI_OK) << r.out << r.err;
+    EXPECT_NE(r.out.find("info: keyed 3 frames from 1 to 24\n"), std::string::npos) << r.out;
+}
+
+// What the user named is not a script, or the script cannot run: a clear
+// word and exit status 1, without the file requester.
+TEST_F(HostScript, ScriptsThatCannotRunExitWithOne) {
+    FILE *f = fopen("syntax.qvs", "wb");
+    fputs("function main() { x = }", f);
+    fclose(f);
+    f = fopen("bad.qvs", "wb");
+    fputs("function start() { }", f);
+    fclose(f);
+    CreateDirectoryA("folder.qvs", nullptr);
+    const struct {
+        const char *file;
+        const char *said;
+    } cases[] = {{"missing.qvs", "qvhost script: cannot open the script missing.qvs\n"},
+                 {"folder.qvs", "qvhost script: cannot open the script folder.qvs\n"},
+                 {"syntax.qvs", "error: syntax.qvs line 1: expected a value, found '}'\n"},
+                 {"bad.qvs", "error: bad.qvs: the script has no function main()\n"}};
+    for (const auto &c : cases) {
+        CliRun r = run_cli({"script", c.file});
+        EXPECT_EQ(r.status, CLI_FAILED) << c.file;
+        EXPECT_NE((r.out + r.err).find(c.said), std::string::npos) << r.out << r.err;
+        EXPECT_EQ(r.out.find("file requester"), std::string::npos) << r.out;
+    }
+}
+
+// Numbers a command turns into integers must be whole numbers of 32 bits.
+TEST_F(HostScript, IntegerArgumentsOfCommandsAreChecked) {
+    const struct {
+        const char *call;
+        const char *error;
+    } cases[] = {{"GoToFrame(0 / 0)", "GoToFrame failed: expected a whole number within 32 bits as argument 1"},
+                 {"SetResolution(320, 1e10)",
+                  "SetResolution failed: expected a whole number within 32 bits as argument 2"},
+                 {"RenderFrame(-1 / 0)", "RenderFrame failed: expected a whole number within 32 bits as argument 1"},
+                 {"CopyKey(1, 3e9)", "CopyKey failed: expected a whole number within 32 bits as argument 2"}};
+    for (const auto &c : cases) {
+        FILE *f = fopen("commands.qvs", "wb");
+        fprintf(f, "function main() {\n AddNull(\"n\")\n %s }", c.call);
+        fclose(f);
+        CliRun r = run_cli({"script", "commands.qvs"});
+        EXPECT_EQ(r.status, CLI_FAILED) << c.call;
+        EXPECT_NE(r.out.find(std::string("error: commands.qvs line 3: ") + c.error + "\n"), std::string::npos)
+            << r.out;
+    }
+}
+
+TEST_F(HostScript, MaxSecondsStopsAnEndlessScriptThroughTheStopPath) {
+    FILE *f = fopen("endless.qvs", "wb");
+    fputs("function onerror() { print(\"stopped: \", errortext()) }\nfunction main() {\n while 1 { } }", f);
+    fclose(f);
+    CliRun r = run_cli({"script", "endless.qvs", "--max-seconds", "0.5"});
+    EXPECT_EQ(r.status, CLI_FAILED);
+    EXPECT_NE(r.out.find("error: endless.qvs line 3: the script was stopped by the user\n"), std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("info: stopped: the script was stopped by the user\n"), std::string::npos) << r.out;
+    r = run_cli({"script", "endless.qvs", "--max-seconds", "soon"});
+    EXPECT_EQ(r.status, CLI_USAGE) << r.err;
 }
 
 TEST_F(HostScript, WithoutAFileTheRequesterIsAnsweredByTheOption) {

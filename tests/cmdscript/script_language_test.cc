@@ -159,7 +159,53 @@ const Case kCases[] = {
      "0], u)\n s = \"\"\n"
      " for i = 0; i < 5; i++ { s = s + i + \",\" }\n print(s) }",
      "pxp23[1, 0, 0]p1p1p1|0,1,2,3,4,"},
+    {"appending grows a text in place and leaves its copies alone",
+     "function main() { t = \"\"\n for i = 0; i < 1000; i++ { t += \"ab\" }\n u = t\n t += 1\n t += [1, 0, "
+     "2]\n w = \"x\"\n w += w\n w += w\n print(length(t), \" \", length(u), \" \", part(t, 1998, 3), \" \", "
+     "part(t, 2001, 20), \" \", w) }",
+     "2010 2000 ab1 [1, 0, 2] xxxx"},
+    {"appending to a text that a waiting argument shows",
+     "t = \"a\"\nfunction g() { global t\n t += \"b\"\n return t }\nfunction main() { print(t, g(), t) }",
+     "aabab"},
     {"comments", "# a comment\nfunction main() { // another\n print(1) # after\n }", "1"},
+    // integers are 32 bits wherever they are made
+    {"sum past the largest integer wraps",
+     "function main() { x = 2147483647\n x = x + 1\n print(x, \" \", x < 0, \" \", x % 10, \" \", type(x)) }",
+     "-2147483648 1 -8 integer"},
+    {"an integer doubled 32 times is zero and false",
+     "function main() { x = 1\n for i = 0; i < 32; i++ { x = x + x }\n print(x, \" \", x == 0, \" \", !x)\n "
+     "if x { print(\"true\") } }",
+     "0 1 1"},
+    {"increments, compound steps and negation wrap",
+     "function main() { a = 2147483647\n a++\n b = 0 - 2147483647 - 1\n --b\n c = 2147483647\n c += 1\n d = "
+     "0 - 2147483647 - 1\n d -= 1\n e = 0 - 2147483647 - 1\n print(a, \" \", b, \" \", c, \" \", d, \" \", "
+     "-e) }",
+     "-2147483648 2147483647 -2147483648 2147483647 -2147483648"},
+    {"negated integer zero shows 0", "function main() { z = 0\n print(-z, \" \", -0, \" \", -(z - 0))\n -z\n print(z) }",
+     "0 0 0|0"},
+    {"a wrapped integer picks its case",
+     "function main() { x = 2147483647\n x++\n switch x { case 0 - 2147483647 - 1: print(\"wrapped\")\n "
+     "break\n default: print(\"not\") } }",
+     "wrapped"},
+    // all keeps its kind
+    {"all stored and passed stays all",
+     "function kind(v) { return type(v) }\nfunction main() { a = all\n b = a\n print(type(a), \" \", b, \" \", "
+     "kind(all), \" \", a == all) }",
+     "all all all 1"},
+    // declarations over lines
+    {"a line end after a comma in global",
+     "a = 0\nb = 0\nfunction set() { global a,\n b\n a = 1\n b = 2 }\nfunction main() { set()\n print(a, b) }",
+     "12"},
+    // calls that pass through the end of their range
+    {"main calling itself goes on after the inner call",
+     "n = 0\nfunction main() { global n\n n++\n if n < 3 { main() }\n print(\"after \", n) }",
+     "after 3|after 3|after 3"},
+    {"a top-level call of a function defined further down",
+     "x = f(2)\nfunction f(a) { return a * 3 }\nprint(\"top \", x)\nfunction main() { print(x) }", "top 6|6"},
+    {"print takes more than 20 arguments",
+     "function main() { print(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, "
+     "23, 24, 25, \"|\", 26) }",
+     "12345678910111213141516171819202122232425|26"},
 };
 
 class Language : public ::testing::TestWithParam<Case> {};

@@ -88,6 +88,21 @@ const RunCase kRunCases[] = {
      " line 2: 't' holds no number to change in place", ""},
     {"a variable that has no value yet", "function main() { if 0 { x = 1 }\n print(x) }",
      " line 2: 'x' has no value", ""},
+    {"part refuses a start that is not a number", "function main() { print(part(\"abc\", 0 / 0)) }",
+     " line 1: argument 2 must be a whole number within 32 bits", ""},
+    {"part refuses an infinite count", "function main() { print(part(\"abc\", 0, 1 / 0)) }",
+     " line 1: argument 3 must be a whole number within 32 bits", ""},
+    {"random refuses a bound beyond 32 bits", "function main() { print(random(1e10)) }",
+     " line 1: argument 1 must be a whole number within 32 bits", ""},
+    {"part within range still clamps", "function main() { print(part(\"abc\", -5, 2), part(\"abc\", 2, 1e9)) }",
+     "", "abc"},
+    {"onerror calling itself goes on after the inner call",
+     "k = 0\nfunction onerror() { global k\n k++\n if k < 3 { onerror() }\n print(\"handled \", k) }\n"
+     "function main() {\n fail(\"stop\") }",
+     " line 7: stop", "handled 3|handled 3|handled 3"},
+    {"main calling itself then failing", "n = 0\nfunction main() { global n\n n++\n if n < 2 { main() }\n "
+     "fail(\"at \", n) }",
+     " line 5: at 2", ""},
 };
 
 class Run : public ::testing::TestWithParam<RunCase> {};
@@ -118,6 +133,32 @@ std::string runName(const ::testing::TestParamInfo<RunCase> &info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Errors, Run, ::testing::ValuesIn(kRunCases), runName);
+
+// print, warn, fail and run errors carry texts up to the message limit of
+// 511 characters, in one piece.
+TEST(Messages, LongTextsAreShownWhole) {
+    std::string digits;
+    for (int i = 0; i < 40; i++)
+        digits += "0123456789";
+    const std::string at = scratchPath("test.qvs") + " line 4: ";
+    const struct {
+        const char *call;
+        std::string shown;
+        int runResult;
+    } forms[] = {{"print(s)", "I:" + digits, 0},
+                 {"warn(s)", "W:" + digits, 0},
+                 {"fail(s)", "E:" + at + digits, 1},
+                 {"fail(s, \"\", s)", "E:" + (at + digits + digits).substr(0, 511), 1},
+                 {"print(s + s)", "I:" + (digits + digits).substr(0, 511), 0}};
+    for (const auto &f : forms) {
+        ScriptOutcome out = runScriptText(
+            "function main() {\n s = \"\"\n for i = 0; i < 40; i++ { s += \"0123456789\" }\n " +
+            std::string(f.call) + " }");
+        ASSERT_EQ(out.shown.size(), 1u) << f.call;
+        EXPECT_EQ(out.shown[0], f.shown) << f.call;
+        EXPECT_EQ(out.runResult, f.runResult) << f.call;
+    }
+}
 
 TEST(TopLevel, ACallThatFailedIsClosedWithItsRange) {
     // Were f's call left open, the later top-level return would be taken as
