@@ -128,9 +128,7 @@ inline int32_t truncate32(double d) {
 // An integer result brought into 32 bits where it is made, so that its
 // text, comparisons, truth and host commands all see the same value; the
 // integer 0 is never -0.
-inline double wrapInteger(double d) {
-    return (double)truncate32(d);
-}
+inline double wrapInteger(double d) { return (double)truncate32(d); }
 // Equality as == and case labels compare.
 bool valuesEqual(const Value &a, const Value &b);
 
