@@ -48,7 +48,7 @@ struct Controls : ::testing::Test {
     void openModeless() {
         qvSetPanelInt(f, p, PT_MODE, 2);
         ASSERT_EQ(1, f->openPanel(p, PM_CANCEL));
-        pump(p, 150);
+        pump(p);
     }
     int32_t fieldX(Control *c, int i) {
         int32_t x;
@@ -198,12 +198,12 @@ TEST_F(Controls, TabAndShiftTabFollowTheFocusOrder) {
     HWND panel = handleOf(p);
     auto focusAfter = [&](WmGadget *start, bool back) {
         wm_edit_focus(start);
-        pump(p, 40);
+        pump(p);
         if (back)
             keyCombo(VK_SHIFT, VK_TAB);
         else
             keyTap(VK_TAB);
-        pump(p, 120);
+        pump(p);
         return GetFocus();
     };
     EXPECT_EQ(field(vec, 0)->hwnd, focusAfter(field(num, 0), false));
@@ -239,11 +239,11 @@ TEST_F(Controls, TypedNumbersAreReadAndShownInTheStoredKind) {
     changes = 0;
     auto typeInto = [&](Control *c, const char *text) {
         wm_edit_focus(field(c, 0));
-        pump(p, 40);
+        pump(p);
         if (!*text) keyTap(VK_DELETE);
         typeText(text);
         keyTap(VK_RETURN);
-        pump(p, 150);
+        pump(p);
     };
     typeInto(length, "3");
     EXPECT_EQ("3.0000", fieldText(length, 0)) << "no unit: the stored kind is real";
@@ -283,9 +283,9 @@ TEST_F(Controls, TextControlsHoldAtMost261Characters) {
     std::string longText(300, 'q');
     wm_edit_focus(field(edit, 0));
     wm_edit_set_text(field(edit, 0), longText.c_str());
-    pump(p, 40);
+    pump(p);
     keyTap(VK_RETURN);
-    pump(p, 150);
+    pump(p);
     EXPECT_EQ(std::string(261, 'q'), std::string(storedValue(edit).a.text));
     EXPECT_EQ(std::string(261, 'q'), fieldText(edit, 0)) << "the field shows the stored text";
     // Storing and fetching text through the client's own buffer.

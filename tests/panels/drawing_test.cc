@@ -62,7 +62,7 @@ TEST(ClientDrawing, OperationsDrawWhatTheySay) {
     f->setPanelAttr(p, PT_ON_BUTTON, (intptr_t)pointerOps);
     qvSetPanelInt(f, p, PT_MODE, 2);
     ASSERT_EQ(1, f->openPanel(p, PM_CANCEL));
-    pump(p, 300);
+    pump(p);
     HWND h = handleOf(p);
     EXPECT_EQ(kRed, pixel(h, 20, 50));
     EXPECT_EQ(kRed, pixel(h, 35, 55));
@@ -87,7 +87,7 @@ TEST(ClientDrawing, OperationsDrawWhatTheySay) {
     EXPECT_EQ(ds_info()->fontHeight, info->fontHeight);
     // Drawing from onButton, outside any paint, lands in the window.
     click(h, 120, 150);
-    pump(p, 200);
+    pump(p);
     EXPECT_EQ(1, s.presses);
     EXPECT_EQ(1, s.releases);
     EXPECT_EQ(1, PC_BUTTON(s.pressCode));

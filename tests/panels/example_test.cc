@@ -65,16 +65,16 @@ TEST(PanelDemo, BuildsRunsAndReportsItsValues) {
             POINT c = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
             ScreenToClient(h, &c);
             click(h, c.x, c.y);
-            settle();
+            settle(h);
             keyTap(VK_END);
             keyTap(VK_BACK);
             typeText("7");
             keyTap(VK_TAB);
             typeText("Quill");
             keyTap(VK_RETURN);
-            settle();
+            settle(h);
             keyTap(VK_RETURN);
-            settle();
+            settle(h);
         });
         result = demo->serverTable[0].activationEntry(1, demoHostLookup, nullptr);
     }

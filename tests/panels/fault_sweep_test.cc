@@ -36,9 +36,9 @@ bool buildAndOpenPanel(int32_t n) {
     }
     qvSetPanelInt(f, p, PT_MODE, 2);
     bool opened = f->openPanel(p, PM_CANCEL) == 1;
-    pump(p, 20);
+    pump(p);
     f->redrawPanel(p);
-    pump(p, 20);
+    pump(p);
     f->closePanel(p);
     f->freePanel(p);
     return opened && (n != 0 || made == 6);

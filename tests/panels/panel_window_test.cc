@@ -73,10 +73,10 @@ TEST_F(PanelWindow, EnterAcceptsEscapeCancelsOtherKeysReachOnKey) {
         rec = Record();
         make(c.title);
         {
-            User user(c.title, [&](HWND) {
+            User user(c.title, [&](HWND h) {
                 for (WORD k : c.keys) {
                     keyTap(k);
-                    settle();
+                    settle(h);
                 }
             });
             EXPECT_EQ(c.result, f->openPanel(p, PM_MODAL | PM_CANCEL)) << c.title;
@@ -99,7 +99,7 @@ TEST_F(PanelWindow, ButtonsEndThePanelWithTheirResult) {
             User user(title, [&](HWND h) {
                 POINT c = centre(which ? p->okButton : p->cancelButton);
                 click(h, c.x, c.y);
-                settle();
+                settle(h);
             });
             EXPECT_EQ(which, f->openPanel(p, PM_MODAL | PM_CANCEL)) << title;
         }
@@ -114,7 +114,7 @@ TEST_F(PanelWindow, ActivationIsTakenBackAndThePanelKeepsRepainting) {
     make("Activation");
     qvSetPanelInt(f, p, PT_MODE, 2);
     ASSERT_EQ(1, f->openPanel(p, PM_CANCEL));
-    pump(p, 200);
+    pump(p);
     HWND panel = handleOf(p);
     ASSERT_EQ(panel, GetActiveWindow());
     WNDCLASSA wc = {};
@@ -125,13 +125,13 @@ TEST_F(PanelWindow, ActivationIsTakenBackAndThePanelKeepsRepainting) {
     HWND other = CreateWindowExA(0, "PanelTestOther", "other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 500, 500, 80,
                                  80, nullptr, nullptr, wc.hInstance, nullptr);
     ASSERT_NE(nullptr, other);
-    pump(p, 150);  // its creation took activation, and the panel took it back
+    pump(p);  // its creation took activation, and the panel took it back
     EXPECT_EQ(panel, GetActiveWindow());
     for (int round = 0; round < 3; ++round) {
         rec.activations = 0;
         SetForegroundWindow(other);
         SetActiveWindow(other);
-        pump(p, 150);
+        pump(p);
         EXPECT_EQ(panel, GetActiveWindow()) << "round " << round;
         EXPECT_GE(rec.activations, 2) << "deactivated and activated again, round " << round;
         EXPECT_EQ(0, p->window->paintHold) << "a release without a hold is ignored";
@@ -145,7 +145,7 @@ TEST_F(PanelWindow, ActivationIsTakenBackAndThePanelKeepsRepainting) {
     p->window->paintHold = 1;
     SetForegroundWindow(other);
     SetActiveWindow(other);
-    pump(p, 150);
+    pump(p);
     EXPECT_EQ(0, p->window->paintHold);
     DestroyWindow(other);
     rec.refreshes = 0;
@@ -170,7 +170,7 @@ TEST_F(PanelWindow, ScreenshotShowsFrameCaptionGroovesAndButtons) {
     ASSERT_NE(nullptr, f->makeControl(p, QV_INFO_CONTROL, &d, "Info"));
     qvSetPanelInt(f, p, PT_MODE, 2);
     ASSERT_EQ(1, f->openPanel(p, PM_CANCEL));
-    pump(p, 300);
+    pump(p);
     HWND h = handleOf(p);
     int32_t t = p->titleHeight, fh = ds_info()->fontHeight, w = p->width, ht = p->height;
     bool depth8 = eightBitScreen();

@@ -14,6 +14,31 @@
 
 namespace gadgettest {
 
+namespace {
+
+// A window of the thread that runs the windows: input that a script's
+// thread sends is waited for through it.
+HWND g_ui_window = nullptr;
+HWND g_shared_window = nullptr;
+
+HWND visible_menu() {
+    HWND menu = FindWindowA(PM_CLASS, nullptr);
+    return menu && IsWindowVisible(menu) ? menu : nullptr;
+}
+
+// On a script's thread, waits until the windows' thread has handled the
+// input: through the open menu's window while a menu runs (its loop takes
+// only that window's messages), else through the window the gadgets are in,
+// unless the input opened a menu.  On the windows' thread itself the input
+// waits in its queue for the next pump or modal loop, as it would in use.
+void input_handled() {
+    if (!g_ui_window || GetWindowThreadProcessId(g_ui_window, nullptr) == GetCurrentThreadId()) return;
+    HWND menu = visible_menu();
+    qvtest::wait_handled(menu ? menu : g_ui_window, [menu] { return !menu && visible_menu(); });
+}
+
+}  // namespace
+
 void QV_CALL record_event(void *log, void *, int32_t code, void *data) {
     std::string &t = ((EventLog *)log)->text;
     if (!t.empty()) t += " ";
@@ -30,6 +55,7 @@ void listen(WmGadget *g, EventLog *log) { wm_gadget_set_event_fn(g, record_event
 WmWindow *gadget_window(int x, int y, int w, int h) {
     wmtest::start_library();
     WmWindow *win = wmtest::open_window(nullptr, x, y, w, h, "gadgets");
+    g_ui_window = wm_window_handle(win);
     wmtest::focus(wm_window_handle(win));
     return win;
 }
@@ -40,11 +66,13 @@ WmWindow *shared_window() {
         wmtest::start_library();
         shared = wmtest::open_window(nullptr, 100, 100, 420, 300, "gadgets");
     }
+    g_ui_window = g_shared_window = wm_window_handle(shared);
     wmtest::focus(wm_window_handle(shared));
     return shared;
 }
 
 void close_window(WmWindow *w) {
+    if (g_ui_window == wm_window_handle(w)) g_ui_window = g_shared_window;
     wm_window_close(w);
     wm_window_free(w);
     wmtest::pump();
@@ -58,17 +86,17 @@ void place(WmGadget *g, WmWindow *w, int x, int y, int width, int height) {
 
 void move_to(int x, int y) {
     wmtest::mouse_move_screen(x, y);
-    Sleep(20);
+    input_handled();
 }
 
 void press(int button) {
     wmtest::mouse_button(button, true);
-    Sleep(20);
+    input_handled();
 }
 
 void release(int button) {
     wmtest::mouse_button(button, false);
-    Sleep(20);
+    input_handled();
 }
 
 void click_at(int x, int y, int button) {
@@ -81,22 +109,28 @@ POINT gadget_point(const WmGadget *g, int x, int y) {
     return wmtest::client_to_screen(wm_window_handle(g->parent), g->x + x, g->y + y);
 }
 
-void run_script_pumping(const std::function<void()> &script, WmWindow *modal) {
+void run_script_during(const std::function<void()> &script, const std::function<void()> &body) {
+    run_script_during(script, body, nullptr);
+}
+
+void run_script_during(const std::function<void()> &script, const std::function<void()> &body,
+                       WmWindow *modal) {
     bool done = false;
     std::thread runner([&] {
         script();
         __atomic_store_n(&done, true, __ATOMIC_RELEASE);
     });
+    body();
+    // The script may still wait for this thread to handle its input.
     while (!__atomic_load_n(&done, __ATOMIC_ACQUIRE))
-        wmtest::pump(modal, 10);
+        if (!wmtest::dispatch_one(modal)) MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
     runner.join();
-    wmtest::pump(modal);
 }
 
-void run_script_during(const std::function<void()> &script, const std::function<void()> &body) {
-    std::thread runner(script);
-    body();
-    runner.join();
+void run_script_pumping(const std::function<void()> &script, WmWindow *modal) {
+    run_script_during(
+        script, [] {}, modal);
+    wmtest::pump(modal);
 }
 
 HWND wait_menu(int ms) {
@@ -104,7 +138,7 @@ HWND wait_menu(int ms) {
     do {
         HWND h = FindWindowA(PM_CLASS, nullptr);
         if (h && IsWindowVisible(h)) {
-            Sleep(50);  // let the menu paint before it is looked at
+            qvtest::wait_handled(h);  // painted before it is looked at
             return h;
         }
         Sleep(5);

@@ -36,7 +36,8 @@ void close_window(WmWindow *w);
 // Opens a gadget at a rectangle of a window and lets it paint.
 void place(WmGadget *g, WmWindow *w, int x, int y, int width, int height);
 
-// Real input at screen positions.
+// Real input at screen positions.  Sent from a script's thread, each
+// returns once the windows' thread has handled it (and painted).
 void move_to(int x, int y);
 void press(int button = 1);
 void release(int button = 1);
@@ -47,10 +48,15 @@ POINT gadget_point(const WmGadget *g, int x, int y);
 // Runs `script` on a second thread while this thread dispatches messages
 // (with `modal` as the modal window) until the script has ended.
 void run_script_pumping(const std::function<void()> &script, WmWindow *modal = nullptr);
-// Runs `script` on a second thread while `body` runs here, then waits for it.
+// Runs `script` on a second thread while `body` runs here, then handles this
+// thread's messages (as the modal loop of `modal` would) until the script
+// has ended.
 void run_script_during(const std::function<void()> &script, const std::function<void()> &body);
+void run_script_during(const std::function<void()> &script, const std::function<void()> &body,
+                       WmWindow *modal);
 
-// The visible "PopupMenu" window, waited for up to `ms`; null when none.
+// The visible "PopupMenu" window, waited for up to `ms` and painted; null
+// when none.
 HWND wait_menu(int ms = 3000);
 // Waits (up to 5 s) until a screen rectangle stops changing: a menu that
 // scrolls while the pointer rests in a margin has reached the list's end.

@@ -7,6 +7,7 @@
 
 #include "panels/activation.h"
 #include "sdk/qv_host_services.h"
+#include "tests/support/wait_handled.h"
 #include "wmgr/display/display.h"
 #include "wmgr/windows/events.h"
 #include "wmgr/windows/winmgr.h"
@@ -72,15 +73,11 @@ const PanelFuncs *activate() {
 
 HWND handleOf(Panel *panel) { return wm_window_handle(panel->window); }
 
-void pump(Panel *panel, int ms) {
-    DWORD end = GetTickCount() + (DWORD)ms;
-    do {
-        while (wm_dispatch(panel->window, 0) == 1) {
-        }
-        Sleep(5);
-    } while ((int)(end - GetTickCount()) > 0);
-    while (wm_dispatch(panel->window, 0) == 1) {
-    }
+void pump(Panel *panel) {
+    qvtest::pump_until_handled([panel] {
+        int handled = wm_dispatch(panel->window, 0);
+        return handled == -1 ? qvtest::dispatch_plain() : handled == 1;
+    });
 }
 
 void keyTap(WORD vk) { qvtest::key_tap(vk); }
@@ -105,7 +102,7 @@ HWND waitForWindow(const char *title) {
     for (int i = 0; i < 250; ++i) {
         HWND h = FindWindowA(nullptr, title);
         if (h && IsWindowVisible(h) && GetForegroundWindow() == h) {
-            settle();
+            settle(h);
             return h;
         }
         Sleep(20);
@@ -113,7 +110,7 @@ HWND waitForWindow(const char *title) {
     return nullptr;
 }
 
-void settle(int ms) { Sleep(ms); }
+void settle(HWND hwnd) { qvtest::wait_handled(hwnd); }
 
 User::User(const char *title, std::function<void(HWND)> script)
     : thread_([title, script] {

@@ -41,8 +41,9 @@ void *QV_CALL hostLookup(const char *name, int32_t mode);
 // the activation did not return ACT_OK.
 const PanelFuncs *activate();
 
-// Dispatches the waiting messages of the panel's window for about ms.
-void pump(Panel *panel, int ms = 80);
+// Dispatches the waiting messages (as the panel's modal loop would) until
+// this thread has handled the input sent so far and painted.
+void pump(Panel *panel);
 HWND handleOf(Panel *panel);
 
 // Real input.  Client positions are in the given window.
@@ -65,9 +66,12 @@ class User {
     std::thread thread_;
 };
 // For the user thread: waits until a visible window with this title is the
-// foreground window (5 s at most), then a little longer; its handle or null.
+// foreground window (5 s at most) and its thread has handled what came
+// before; its handle or null.
 HWND waitForWindow(const char *title);
-void settle(int ms = 120);
+// For the user thread: waits until the thread of the window has handled the
+// input sent so far (or the input closed the window).
+void settle(HWND hwnd);
 
 // Pixels of a window's client area, read back through GDI as 0x00BBGGRR.
 COLORREF pixel(HWND hwnd, int x, int y);

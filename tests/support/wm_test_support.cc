@@ -12,15 +12,13 @@ void start_library() {
     started = true;
 }
 
-void pump(WmWindow *modal, int ms) {
-    DWORD end = GetTickCount() + (DWORD)ms;
-    do {
-        while (wm_dispatch(modal, 0) == 1) {
-        }
-        Sleep(5);
-    } while ((int)(end - GetTickCount()) > 0);
-    while (wm_dispatch(modal, 0) == 1) {
-    }
+bool dispatch_one(WmWindow *modal) {
+    int handled = wm_dispatch(modal, 0);
+    return handled == -1 ? qvtest::dispatch_plain() : handled == 1;
+}
+
+void pump(WmWindow *modal) {
+    qvtest::pump_until_handled([modal] { return dispatch_one(modal); });
 }
 
 void focus(HWND hwnd) {

@@ -1,5 +1,5 @@
 // Shared helpers of the window-manager tests: the started library, message
-// pumping, real keyboard and mouse input through SendInput, and a log that
+// pumping until the input is handled, real keyboard and mouse input through SendInput, and a log that
 // callbacks write to.
 #ifndef QV_TESTS_WM_TEST_SUPPORT_H
 #define QV_TESTS_WM_TEST_SUPPORT_H
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/support/real_input.h"
+#include "tests/support/wait_handled.h"
 #include "wmgr/display/display.h"
 #include "wmgr/windows/events.h"
 #include "wmgr/windows/window.h"
@@ -20,9 +21,12 @@ namespace wmtest {
 // Starts the library once for the process (instance, show command, no icon).
 void start_library();
 
-// Dispatches every waiting message (as the modal loop of `modal` would) for
-// about `ms` milliseconds, so that input sent meanwhile arrives.
-void pump(WmWindow *modal = nullptr, int ms = 60);
+// Dispatches the waiting messages (as the modal loop of `modal` would) until
+// this thread has handled the input sent so far and painted.
+void pump(WmWindow *modal = nullptr);
+// Handles one waiting message as the modal loop of `modal` would (plainly
+// when no window is open); false when none was waiting.
+bool dispatch_one(WmWindow *modal);
 
 // Real keyboard and mouse input.
 using qvtest::client_to_screen;

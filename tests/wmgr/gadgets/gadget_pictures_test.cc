@@ -130,7 +130,7 @@ TEST(GadgetPictures, EveryKindAndOpenMenus) {
     place(popup, win, 160, 84, 120, 22);
     place(gl, win, 20, 130, 120, 80);
     InvalidateRect(wm_window_handle(win), nullptr, TRUE);
-    wmtest::pump(nullptr, 200);
+    wmtest::pump();
 
     RECT client;
     GetClientRect(wm_window_handle(win), &client);
@@ -157,7 +157,6 @@ TEST(GadgetPictures, EveryKindAndOpenMenus) {
             RECT r = window_rect(h);
             POINT p = menu_row_point(r, 3, fh);
             move_to(p.x, p.y);
-            Sleep(100);
             save_screen_png(RECT{r.left - 4, r.top - 4, r.right + 4, r.bottom + 4}, "menu-open.png");
         }
         release();
@@ -178,7 +177,6 @@ TEST(GadgetPictures, EveryKindAndOpenMenus) {
             wait_still(r);
             POINT p = menu_row_point(r, 6, fh);
             move_to(p.x, p.y);
-            Sleep(100);
             save_screen_png(RECT{r.left - 4, r.top - 4, r.right + 4, r.bottom + 4}, "menu-scrolled.png");
         }
         release();

@@ -109,7 +109,6 @@ TEST_F(ScrollGadget, ThumbDragSends769ThenOne768) {
         press();
         for (int dy = 20; dy <= 60; dy += 20)
             move_to(start.x, start.y + dy);
-        Sleep(50);
         release();
     });
     // Every 769 comes before the 768 and leaves the stored position at 0.
@@ -141,7 +140,6 @@ TEST_F(ScrollGadget, ThumbDragSends769ThenOne768) {
         move_to(from.x, from.y);
         press();
         move_to(from.x, bar.bottom + 10);
-        Sleep(50);
         release();
     });
     EXPECT_EQ(wm_scroller_get_pos(g), 90) << drag.text;

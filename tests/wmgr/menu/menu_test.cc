@@ -97,7 +97,6 @@ TEST_F(Menu, ReleaseOnAnItemChoosesIt) {
     int32_t result = run_menu(menu, 400, 300, &seen, [&](const RECT &r) {
         POINT p = menu_row_point(r, 4, fh);
         move_to(p.x, p.y);
-        Sleep(100);
         highlight = screen_pixel(r.right - 12, p.y);
         plain = screen_pixel(r.right - 12, menu_row_point(r, 1, fh).y);
     });
@@ -145,7 +144,6 @@ TEST_F(Menu, LongListScrollsWhileThePointerRestsInAMargin) {
         wait_still(r);
         POINT p = menu_row_point(r, 3, fh);
         move_to(p.x, p.y);
-        Sleep(50);
     });
     ASSERT_TRUE(seen.shown);
     EXPECT_EQ(seen.rect.bottom - seen.rect.top, visible * fh + 22);
@@ -159,7 +157,6 @@ TEST_F(Menu, LongListScrollsWhileThePointerRestsInAMargin) {
         wait_still(r);
         POINT p = menu_row_point(r, 1, fh);
         move_to(p.x, p.y);
-        Sleep(50);
     });
     EXPECT_EQ(result, 1);
 }
