@@ -64,6 +64,12 @@ int wm_dispatch(WmWindow *window, int32_t wait) {
         if (!wait) return 0;
         if (GetMessageA(&msg, NULL, 0, 0) == -1) return 0;
     }
+    /* A quit belongs to the thread's outermost loop: it is posted again for
+     * that loop, and the modal loop running here ends. */
+    if (msg.message == WM_QUIT) {
+        PostQuitMessage((int)msg.wParam);
+        return -1;
+    }
     wm_current()->modalWindow = window;
     TranslateMessage(&msg);
     DispatchMessageA(&msg);

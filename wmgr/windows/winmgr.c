@@ -121,7 +121,9 @@ void wm_stop(void) {
     for (int i = 0; i < WM_CLASS_COUNT; i++)
         UnregisterClassA(wm_classes[i].name, wm_own.instance);
     ds_stop();
-    if (wm_cur == &wm_own) wm_cur = NULL;
+    /* Also a record attached in place of the own one: after a stop nothing
+     * is current, so a later attach is not refused as a second one. */
+    wm_cur = NULL;
 }
 
 static int wm_attach_checked(WinManager *record) {

@@ -250,6 +250,28 @@ TEST_F(Windows, DispatchWithNothingOpen) {
     EXPECT_EQ(wm_dispatch(w, 0), -1);
 }
 
+// A quit belongs to the thread's outermost loop: a modal loop built on
+// wm_dispatch ends on it and leaves it in the queue for that loop.
+TEST_F(Windows, AQuitEndsAModalLoopAndIsLeftForTheOuterOne) {
+    Probe p;
+    WmWindow *w = open_window(&p, 10, 10, 60, 40, "quit");
+    pump();
+    // A thread timer keeps a loop that missed the quit from waiting for ever.
+    UINT_PTR timer = SetTimer(nullptr, 0, 20, nullptr);
+    PostQuitMessage(7);
+    DWORD start = GetTickCount();
+    int r;
+    while ((r = wm_dispatch(w, 1)) == 1 && GetTickCount() - start < 2000) {
+    }
+    KillTimer(nullptr, timer);
+    EXPECT_EQ(r, -1);
+    EXPECT_EQ(wm_dispatch(w, 0), -1) << "still there for the next loop";
+    MSG msg;
+    ASSERT_TRUE(PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+    EXPECT_EQ(msg.wParam, 7u);
+    EXPECT_TRUE(wm_window_is_open(w));
+}
+
 TEST_F(Windows, CentredOverTheMainWindowAndClosedWithIt) {
     Probe pm, ps;
     WmWindow *mainw = wm_window_new(&pm);
@@ -440,6 +462,19 @@ TEST_F(Windows, StartFailsWhenAClassCannotBeRegistered) {
     EXPECT_EQ(probe.style, (UINT)0x23);
     EXPECT_TRUE(GetClassInfoA(inst, WM_CLASS_REQUEST, &probe));
     EXPECT_EQ(probe.style, (UINT)0x820);
+}
+
+TEST_F(Windows, StopLeavesNoRecordCurrent) {
+    WinManager *own = wm_current();
+    WinManager other = *own;
+    wm_attach(nullptr);
+    ASSERT_EQ(wm_attach(&other), 0);
+    wm_stop();
+    EXPECT_EQ(wm_current(), nullptr);
+    EXPECT_EQ(wm_attach(&other), 0) << "a stopped library can attach";
+    wm_attach(nullptr);
+    ASSERT_EQ(wm_start(), 0);
+    EXPECT_EQ(wm_current(), own);
 }
 
 TEST_F(Windows, AttachChecksTheRecord) {
