@@ -6,6 +6,7 @@
 #include "wmgr/core/checkpoint.h"
 #include "wmgr/core/memory.h"
 #include "wmgr/display/display.h"
+#include "wmgr/windows/events.h"
 
 /* Registered once per module, on the first run, and never unregistered. */
 static int pm_class_ready;
@@ -244,7 +245,7 @@ static LRESULT pm_on_paint(PmMenu *menu, HWND hwnd) {
     return 0;
 }
 
-LRESULT CALLBACK pm_window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+static LRESULT pm_message(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     PmMenu *menu = (PmMenu *)GetWindowLongPtrA(hwnd, GWLP_USERDATA);
     if (!menu) return DefWindowProcA(hwnd, msg, wp, lp);
     switch (msg) {
@@ -268,4 +269,11 @@ LRESULT CALLBACK pm_window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     default:
         return DefWindowProcA(hwnd, msg, wp, lp);
     }
+}
+
+/* The system calls this: no failure unwinds through its frames. */
+LRESULT CALLBACK pm_window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    CK_CATCH(wm_message_failed(hwnd, msg));
+    LRESULT result = pm_message(hwnd, msg, wp, lp);
+    CK_RETURN(result);
 }

@@ -8,6 +8,12 @@
 #include "wmgr/windows/window.h"
 #include "wmgr/windows/winmgr.h"
 
+LRESULT wm_message_failed(HWND hwnd, UINT msg) {
+    ck_error();
+    if (msg == WM_PAINT) ValidateRect(hwnd, NULL);
+    return 0;
+}
+
 int wm_takes_input(const WmWindow *window) {
     WmWindow *modal = wm_current() ? wm_current()->modalWindow : NULL;
     return modal == NULL || modal == window;
