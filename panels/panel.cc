@@ -200,7 +200,8 @@ int32_t QV_CALL openPanel(Panel *p, int32_t mode) {
     wm_window_set_pos(p->window, p->left, p->top);
     wm_window_set_size(p->window, p->width, p->height);
     setAreaSize(p);
-    if (wm_window_open(p->window) == 0) return p->result;
+    // A window that did not open leaves the panel closed and says so.
+    if (wm_window_open(p->window) == 0) return p->result = 0;
     panelWindowOpened(p);
     panelOpenGadgets(p);
     for (Control *c = p->firstControl; c; c = controlBody(c)->next)

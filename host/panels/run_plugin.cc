@@ -1,15 +1,22 @@
-// qvhost run-plugin FILE.p --server CLASS NAME [--input SCRIPT]: runs a
+// qvhost run-plugin FILE.p --server CLASS NAME [--input SCRIPT]
+// [--linger SECONDS]: runs a
 // client plug-in as a user would.  The session loads ctrlpad.p from the
 // host's directory and the plug-in, the named server is activated with
 // (version 1, the host's lookup, a null local record), and an input script
 // may drive the user interface meanwhile from a thread of its own.  Only
 // servers of class "Generic" take a null local record; the others need a
-// record that only the host's own commands fill, so they are refused.
+// record that only the host's own commands fill, so they are refused.  When
+// the script has ended, the activation has `--linger` seconds to return;
+// then the plug-in's windows are asked to close and the run fails.
 #include <windows.h>
 
-#include <atomic>
+#include <charconv>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <thread>
 
@@ -24,6 +31,45 @@ namespace {
 
 const char kCommand[] = "run-plugin";
 const char kRunnableClass[] = "Generic";
+
+const int kDefaultLingerSeconds = 10;
+
+// Windows can be made only where there is a display (under Wine, an X
+// server); a hidden probe window tells at once.
+bool displayAvailable() {
+    HWND probe = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
+                                 GetModuleHandleA(nullptr), nullptr);
+    if (!probe) return false;
+    DestroyWindow(probe);
+    return true;
+}
+
+bool parseSeconds(const char *text, int &seconds) {
+    const char *end = text + strlen(text);
+    auto r = std::from_chars(text, end, seconds);
+    return r.ec == std::errc() && r.ptr == end && r.ptr != text && seconds >= 0;
+}
+
+// The activation's end, as the input thread waits for it.
+struct ActivationEnd {
+    std::mutex lock;
+    std::condition_variable changed;
+    bool done = false;
+
+    void signal() {
+        std::lock_guard<std::mutex> hold(lock);
+        done = true;
+        changed.notify_all();
+    }
+    bool waitFor(int seconds) {
+        std::unique_lock<std::mutex> hold(lock);
+        return changed.wait_for(hold, std::chrono::seconds(seconds), [this] { return done; });
+    }
+    bool isDone() {
+        std::lock_guard<std::mutex> hold(lock);
+        return done;
+    }
+};
 
 BOOL CALLBACK closeVisible(HWND h, LPARAM) {
     if (IsWindowVisible(h)) PostMessageA(h, WM_CLOSE, 0, 0);
@@ -47,6 +93,7 @@ bool readScript(const std::string &path, std::vector<InputCommand> &commands, st
 
 int run_plugin(const CliContext &cli, int argc, char **argv) {
     std::string file, serverClass, serverName, script;
+    int lingerSeconds = kDefaultLingerSeconds;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--server") {
@@ -57,6 +104,12 @@ int run_plugin(const CliContext &cli, int argc, char **argv) {
             const char *v = cli_option_value(kCommand, argc, argv, i);
             if (!v) return CLI_USAGE;
             script = v;
+        } else if (a == "--linger") {
+            const char *v = cli_option_value(kCommand, argc, argv, i);
+            if (!v) return CLI_USAGE;
+            if (!parseSeconds(v, lingerSeconds))
+                return cli_usage_error(kCommand,
+                                       std::string("--linger takes whole seconds, not \"") + v + "\"");
         } else if (file.empty() && a.compare(0, 2, "--") != 0) {
             file = a;
         } else {
@@ -76,6 +129,13 @@ int run_plugin(const CliContext &cli, int argc, char **argv) {
         fprintf(stderr, "qvhost %s: %s\n", kCommand, error.c_str());
         return CLI_FAILED;
     }
+    if (!displayAvailable()) {
+        fprintf(stderr,
+                "qvhost %s: no display is available, so the plug-in's windows cannot open; run it on an X "
+                "display (for instance start \"Xvfb :1 &\" and set DISPLAY=:1), or let ./qv demo start one\n",
+                kCommand);
+        return CLI_FAILED;
+    }
     CliContext session = cli;
     session.modules = {session_program_dir() + "\\ctrlpad.p", file};
     if (session_begin(session) != 0) {
@@ -89,23 +149,25 @@ int run_plugin(const CliContext &cli, int argc, char **argv) {
         session_end();
         return CLI_FAILED;
     }
-    bool scriptOk = true;
+    bool scriptOk = true, lingered = false;
     std::string scriptError;
-    std::atomic<bool> activationDone(false);
+    ActivationEnd activation;
     DWORD hostThread = GetCurrentThreadId();
     std::thread user;
     if (!commands.empty())
         user = std::thread([&] {
             scriptOk = runInputScript(commands, scriptError);
-            // A failed script stops the run: close the plug-in's windows
-            // until its activation returns.
-            while (!scriptOk && !activationDone) {
+            // A script that ended leaves the activation a while to return.
+            if (scriptOk) lingered = !activation.waitFor(lingerSeconds);
+            // A failed or outlived script stops the run: close the plug-in's
+            // windows until its activation returns.
+            while ((!scriptOk || lingered) && !activation.isDone()) {
                 EnumThreadWindows(hostThread, closeVisible, 0);
                 Sleep(200);
             }
         });
     int32_t result = offer->activationEntry(1, service_registry_lookup, nullptr);
-    activationDone = true;
+    activation.signal();
     if (user.joinable()) user.join();
     printf("activation result: %d\n", (int)result);
     fflush(stdout);
@@ -114,11 +176,18 @@ int run_plugin(const CliContext &cli, int argc, char **argv) {
         fprintf(stderr, "qvhost %s: %s, %s\n", kCommand, script.c_str(), scriptError.c_str());
         return CLI_FAILED;
     }
+    if (lingered) {
+        fprintf(stderr,
+                "qvhost %s: %s ended while the plug-in was still running; its windows were asked to close "
+                "after %d s (--linger)\n",
+                kCommand, script.c_str(), lingerSeconds);
+        return CLI_FAILED;
+    }
     return CLI_OK;
 }
 
 }  // namespace
 
-QV_HOST_SUBCOMMAND(run_plugin, "run-plugin", "FILE.p --server CLASS NAME [--input SCRIPT]",
+QV_HOST_SUBCOMMAND(run_plugin, "run-plugin", "FILE.p --server CLASS NAME [--input SCRIPT] [--linger SECONDS]",
                    "activate a plug-in's server as a user would, optionally driven by an input script",
                    run_plugin);

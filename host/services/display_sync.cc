@@ -1,21 +1,10 @@
-// The host's own display system: started with qvhost and stopped when it
-// ends, and published as "SIG: Display Sys Sync", so that plug-ins attach to
-// the host's record and share its palette, font, colour map and selection
-// cache instead of starting their own.
+// The host's own display system, published as "SIG: Display Sys Sync", so
+// that plug-ins attach to the host's record and share its palette, font,
+// colour map and selection cache instead of starting their own.  The host's
+// window manager starts and stops it (winmgr_sync.cc).
 #include "host/services/service_registry.h"
 #include "sdk/qv_host_services.h"
 #include "wmgr/display/display.h"
-
-namespace {
-
-struct HostDisplay {
-    HostDisplay() { ds_start(); }
-    ~HostDisplay() { ds_stop(); }
-};
-
-const HostDisplay hostDisplay;
-
-}  // namespace
 
 // A record that failed to start carries no magic, so attaching to it is
 // refused.

@@ -1,7 +1,7 @@
 // The host's own window manager: configured with the program's instance and
 // show command (no icon resource: framed windows show the system's
-// application icon), started with qvhost (its start finds the display system
-// started already) and stopped when it ends, and published as
+// application icon), started with qvhost (its start starts the display
+// system too) and stopped when it ends, and published as
 // "SIG: WinManager Sync", with the gadget layer connected, so that plug-ins create their windows with the
 // host's classes and instance and the host's window procedure serves them.
 #include <windows.h>

@@ -1,6 +1,7 @@
 // Building and opening a whole panel with every allocation point failing in
-// turn: newPanel and makeControl report failure with null, openPanel still
-// opens what there is, nothing crashes and nothing leaks.
+// turn: newPanel and makeControl report failure with null, openPanel opens
+// what there is or returns 0 with the panel closed, nothing crashes and
+// nothing leaks.
 #include <gtest/gtest.h>
 
 #include "tests/support/fault_sweep.h"
@@ -35,7 +36,10 @@ bool buildAndOpenPanel(int32_t n) {
         made += f->makeControl(p, s.cls, &d, "field") != nullptr;
     }
     qvSetPanelInt(f, p, PT_MODE, 2);
-    bool opened = f->openPanel(p, PM_CANCEL) == 1;
+    int32_t result = f->openPanel(p, PM_CANCEL);
+    bool open = wm_window_is_open(p->window) != 0;
+    // Opened when it says so; the clean run opens.
+    bool opened = result == 1 ? open : result == 0 && !open && n != 0;
     pump(p);
     f->redrawPanel(p);
     pump(p);

@@ -46,12 +46,9 @@ void readScreen(DisplayRecord *d) {
 }  // namespace
 
 int ds_start(void) {
-    /* Started already (the host's start and the window manager's both ask):
-     * building the record again would lose its map, glyphs and palette. */
-    if (own.magic == DS_MAGIC) {
-        current = &own;
-        return 1;
-    }
+    /* A second start builds the record afresh; what the first one built is
+     * released first instead of being lost. */
+    if (own.magic == DS_MAGIC) ds_stop();
     CK_OPERATION(0);
     memset(&own, 0, sizeof own);
     own.magic = DS_MAGIC;

@@ -121,7 +121,9 @@ void ds_text_n(DrawCtx *ctx, const char *text, int count, int32_t colour, int32_
         ds_select(ctx->dc, NULL, NULL, DS_MIX_COPY);
     }
     if (background == DS_NO_COLOUR) {
-        /* Contexts are transparent between the library's operations. */
+        /* Set, not assumed: a client may have changed the mode of the
+         * context it was handed. */
+        SetBkMode(ctx->dc, TRANSPARENT);
         TextOutA(ctx->dc, x, y, text, count);
         return;
     }

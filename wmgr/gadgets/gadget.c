@@ -184,14 +184,17 @@ void wm_gadget_close(WmGadget *g) {
     g->parent = NULL;
 }
 
+/* Move and redraw touch the native window only while it lives: after the
+ * parent's window was destroyed, the old handle may name another window. */
 void wm_gadget_move(WmGadget *g, int32_t x, int32_t y, int32_t width, int32_t height) {
-    if (g->parent) MoveWindow(g->hwnd, x, y, width, height, FALSE);
+    int alive = wm_gadget_native_alive(g);
+    if (alive) MoveWindow(g->hwnd, x, y, width, height, FALSE);
     wm_gadget_set_rect(g, x, y, width, height);
-    if (g->parent) InvalidateRect(g->hwnd, NULL, TRUE);
+    if (alive) InvalidateRect(g->hwnd, NULL, TRUE);
 }
 
 void wm_gadget_redraw(WmGadget *g) {
-    if (g->parent) InvalidateRect(g->hwnd, NULL, FALSE);
+    if (wm_gadget_native_alive(g)) InvalidateRect(g->hwnd, NULL, FALSE);
 }
 
 WmGadget *wm_gadget_from_handle(HWND hwnd) {

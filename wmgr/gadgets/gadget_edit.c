@@ -10,6 +10,7 @@
 #include "wmgr/display/display.h"
 #include "wmgr/display/palette.h"
 #include "wmgr/gadgets/gadget_kinds.h"
+#include "wmgr/windows/events.h"
 #include "wmgr/windows/window.h"
 
 /* Makes the buffer at least `size` bytes; the text in it is kept. */
@@ -108,7 +109,7 @@ static int edit_key_event(WPARAM ch) {
     return 0;
 }
 
-LRESULT CALLBACK wm_gadget_edit_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+static LRESULT edit_message(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     WmGadget *g = (WmGadget *)GetWindowLongPtrA(hwnd, GWLP_USERDATA);
     WNDPROC previous = ((WmEditData *)g->data)->previousProc;
     switch (msg) {
@@ -144,4 +145,12 @@ LRESULT CALLBACK wm_gadget_edit_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) 
         break;
     }
     return CallWindowProcA(previous, hwnd, msg, wp, lp);
+}
+
+/* The system calls this subclass procedure: no failure unwinds through its
+ * frames. */
+LRESULT CALLBACK wm_gadget_edit_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    CK_CATCH(wm_message_failed(hwnd, msg));
+    LRESULT result = edit_message(hwnd, msg, wp, lp);
+    CK_RETURN(result);
 }

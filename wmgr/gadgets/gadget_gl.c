@@ -22,6 +22,9 @@ static void gl_realize(HDC dc) {
     CK_RETURN();
 }
 
+/* A bit count as the pixel format descriptor holds it. */
+static BYTE gl_bits(int32_t bits) { return (BYTE)(bits < 0 ? 0 : bits > 255 ? 255 : bits); }
+
 /* A window whose pixel format cannot be had keeps no rendering context: it
  * paints nothing and cannot be made current. */
 static void gl_create(WmGlData *d, HWND hwnd) {
@@ -32,6 +35,10 @@ static void gl_create(WmGlData *d, HWND hwnd) {
     pfd.nVersion = 1;
     pfd.dwFlags = GL_GADGET_PIXEL_FLAGS;
     pfd.iPixelType = d->rgba ? PFD_TYPE_RGBA : PFD_TYPE_COLORINDEX;
+    /* The buffers the client asked for: without a depth request the chosen
+     * format may have none, and depth-tested drawing comes out wrong. */
+    pfd.cColorBits = gl_bits(d->colourBits);
+    pfd.cDepthBits = gl_bits(d->depthBits);
     int format = ChoosePixelFormat(d->dc, &pfd);
     if (format) SetPixelFormat(d->dc, format, &pfd);
     gl_realize(d->dc);
@@ -58,7 +65,12 @@ static LRESULT gl_size(WmGadget *g, WmGlData *d, LPARAM lp) {
 static LRESULT gl_paint(WmGadget *g, WmGlData *d, HWND hwnd) {
     PAINTSTRUCT ps;
     BeginPaint(hwnd, &ps);
-    if (d->paint && gl_current(d)) d->paint(g, d->user);
+    /* Called also when the context cannot be made current: the client
+     * learns of the paint either way. */
+    if (d->paint) {
+        gl_current(d);
+        d->paint(g, d->user);
+    }
     EndPaint(hwnd, &ps);
     return 0;
 }

@@ -6,6 +6,7 @@
 #include "wmgr/core/checkpoint.h"
 #include "wmgr/core/memory.h"
 #include "wmgr/display/display.h"
+#include "wmgr/windows/events.h"
 
 /* Registered once per module, on the first run, and never unregistered. */
 static int pm_class_ready;
@@ -108,30 +109,73 @@ static void pm_release_capture(void *unused1, void *unused2) {
     ReleaseCapture();
 }
 
-/* Takes the menu window's messages until a button is released.  While the
- * pointer rests in a scroll margin the loop does not wait, so the list
- * scrolls one item per pass. */
+/* While the pointer rests in a scroll margin the list moves one item per
+ * interval; between items, and while nothing happens, the loop waits. */
+#define PM_SCROLL_INTERVAL_MS 40
+
+/* A press that did not land on a window of this program sends its release
+ * elsewhere: the loop also ends when no button has been held for this long.
+ * The wait covers the system's short caching of the buttons' state, which
+ * may still show "up" just after the press. */
+#define PM_RELEASED_FOR_MS 120
+
+static int pm_button_held(void) {
+    return GetAsyncKeyState(VK_LBUTTON) < 0 || GetAsyncKeyState(VK_RBUTTON) < 0 ||
+           GetAsyncKeyState(VK_MBUTTON) < 0;
+}
+
+/* The next message for the menu window, or a quit for the thread; 0 when
+ * neither is there. */
+static int pm_take_message(PmMenu *menu, MSG *msg) {
+    return PeekMessageA(msg, menu->hwnd, 0, 0, PM_REMOVE) ||
+           PeekMessageA(msg, NULL, WM_QUIT, WM_QUIT, PM_REMOVE);
+}
+
+/* Takes the menu window's messages until a button is released. */
 static void pm_loop(PmMenu *menu) {
     int scrolling = 0;
+    int released = 0; /* no button held since releasedAt */
+    DWORD lastScroll = GetTickCount(), releasedAt = 0;
     for (;;) {
         MSG msg;
         menu->lastEvent = PM_EVENT_NONE;
-        if (scrolling) {
-            if (PeekMessageA(&msg, menu->hwnd, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
-        } else {
-            BOOL got = GetMessageA(&msg, menu->hwnd, 0, 0);
-            if (got == 0 || got == -1) {
-                /* A quit request or a dead window ends the menu without a
-                 * choice; the quit is left for the caller's loop. */
-                if (got == 0) PostQuitMessage((int)msg.wParam);
+        if (pm_take_message(menu, &msg)) {
+            if (msg.message == WM_QUIT) {
+                /* A quit ends the menu without a choice and is left for the
+                 * caller's loop. */
+                PostQuitMessage((int)msg.wParam);
                 menu->highlighted = -1;
                 return;
             }
             DispatchMessageA(&msg);
+        } else if (!IsWindow(menu->hwnd)) {
+            menu->highlighted = -1;
+            return;
+        } else {
+            DWORD now = GetTickCount();
+            if (pm_button_held()) {
+                released = 0;
+            } else if (!released) {
+                released = 1;
+                releasedAt = now;
+            } else if (now - releasedAt >= PM_RELEASED_FOR_MS) {
+                return;
+            }
+            DWORD wait = PM_SCROLL_INTERVAL_MS;
+            if (scrolling) {
+                DWORD since = now - lastScroll;
+                wait = since < PM_SCROLL_INTERVAL_MS ? PM_SCROLL_INTERVAL_MS - since : 0;
+            }
+            if (wait) MsgWaitForMultipleObjects(0, NULL, FALSE, wait, QS_ALLINPUT);
         }
         if (menu->lastEvent == PM_EVENT_RELEASED) return;
-        if (menu->lastEvent == PM_EVENT_MOVED || scrolling)
-            scrolling = pm_track(menu, menu->pointerX, menu->pointerY);
+        if (menu->lastEvent == PM_EVENT_MOVED || scrolling) {
+            DWORD now = GetTickCount();
+            int due = !scrolling || now - lastScroll >= PM_SCROLL_INTERVAL_MS;
+            int32_t first = menu->first;
+            scrolling = pm_track(menu, menu->pointerX, menu->pointerY, due);
+            if (menu->first != first) lastScroll = now;
+        }
     }
 }
 
@@ -201,7 +245,7 @@ static LRESULT pm_on_paint(PmMenu *menu, HWND hwnd) {
     return 0;
 }
 
-LRESULT CALLBACK pm_window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+static LRESULT pm_message(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     PmMenu *menu = (PmMenu *)GetWindowLongPtrA(hwnd, GWLP_USERDATA);
     if (!menu) return DefWindowProcA(hwnd, msg, wp, lp);
     switch (msg) {
@@ -225,4 +269,11 @@ LRESULT CALLBACK pm_window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     default:
         return DefWindowProcA(hwnd, msg, wp, lp);
     }
+}
+
+/* The system calls this: no failure unwinds through its frames. */
+LRESULT CALLBACK pm_window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    CK_CATCH(wm_message_failed(hwnd, msg));
+    LRESULT result = pm_message(hwnd, msg, wp, lp);
+    CK_RETURN(result);
 }

@@ -96,9 +96,10 @@ void pm_draw_item(PmMenu *menu, DrawCtx *ctx, int32_t index, int32_t state);
 void QV_CALL pm_standard_draw(void *menu, int32_t index, DrawCtx *ctx, int32_t x, int32_t y, int32_t width,
                               int32_t height, int32_t state);
 void QV_CALL pm_standard_measure(void *menu, int32_t *itemWidth, int32_t *itemHeight);
-/* Follows the pointer at client (x, y): highlights the item under it and
- * scrolls one item when it lies in a margin; 1 when the list scrolled. */
-int pm_track(PmMenu *menu, int32_t x, int32_t y);
+/* Follows the pointer at client (x, y): highlights the item under it and,
+ * when it lies in a margin and `scroll` is set, scrolls one item.  1 while
+ * the pointer rests in a margin the list can still scroll towards. */
+int pm_track(PmMenu *menu, int32_t x, int32_t y, int scroll);
 
 /* The procedure of the "PopupMenu" class. */
 LRESULT CALLBACK pm_window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);

@@ -76,7 +76,7 @@ void QV_CALL pm_standard_draw(void *value, int32_t index, DrawCtx *ctx, int32_t 
     ds_text(ctx, label, text, background, x + offset, y);
 }
 
-int pm_track(PmMenu *menu, int32_t x, int32_t y) {
+int pm_track(PmMenu *menu, int32_t x, int32_t y, int scroll) {
     int32_t direction;
     int32_t hit =
         pm_hit_item(x, y, menu->width, menu->height, menu->itemHeight, menu->first, menu->count, &direction);
@@ -88,6 +88,7 @@ int pm_track(PmMenu *menu, int32_t x, int32_t y) {
     if (direction == 0) return 0;
     int32_t first = pm_scroll_first(menu->first, direction, menu->count, menu->visible);
     if (first == menu->first) return 0;
+    if (!scroll) return 1;
     menu->first = first;
     pm_draw_menu(menu, &menu->offscreen->ctx);
     ds_blit(menu->offscreen, 0, 0, &menu->ctx, 0, 0, menu->width, menu->height);

@@ -8,6 +8,12 @@
 #include "wmgr/windows/window.h"
 #include "wmgr/windows/winmgr.h"
 
+LRESULT wm_message_failed(HWND hwnd, UINT msg) {
+    ck_error();
+    if (msg == WM_PAINT) ValidateRect(hwnd, NULL);
+    return 0;
+}
+
 int wm_takes_input(const WmWindow *window) {
     WmWindow *modal = wm_current() ? wm_current()->modalWindow : NULL;
     return modal == NULL || modal == window;
@@ -63,6 +69,12 @@ int wm_dispatch(WmWindow *window, int32_t wait) {
         wm_idle_refresh();
         if (!wait) return 0;
         if (GetMessageA(&msg, NULL, 0, 0) == -1) return 0;
+    }
+    /* A quit belongs to the thread's outermost loop: it is posted again for
+     * that loop, and the modal loop running here ends. */
+    if (msg.message == WM_QUIT) {
+        PostQuitMessage((int)msg.wParam);
+        return -1;
     }
     wm_current()->modalWindow = window;
     TranslateMessage(&msg);

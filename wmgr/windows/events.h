@@ -30,6 +30,17 @@ typedef struct WmMsgHook {
  * every window) is not open. */
 int wm_dispatch(struct WmWindow *window, int32_t wait);
 
+/* What an entry the system calls (a window or subclass procedure) answers
+ * for a message whose handling failed: the failure stops at that entry, its
+ * error code is taken, and a paint is validated so that it is not asked
+ * for again at once.  Each such entry reads
+ *
+ *     CK_CATCH(wm_message_failed(hwnd, msg));
+ *     LRESULT result = handle(hwnd, msg, wp, lp);
+ *     CK_RETURN(result);
+ */
+LRESULT wm_message_failed(HWND hwnd, UINT msg);
+
 /* 1 when the window takes input: no modal window, or it is that one. */
 int wm_takes_input(const struct WmWindow *window);
 

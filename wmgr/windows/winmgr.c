@@ -26,15 +26,19 @@ void wm_set_gadget_hooks(const WmGadgetHooks *hooks) {
 const WmGadgetHooks *wm_gadget_hooks(void) { return &wm_hooks; }
 
 /* The "Immediate" and "OpenGL" classes are handled by the gadget layer, also
- * for the gadgets of a module attached to this copy of the library. */
+ * for the gadgets of a module attached to this copy of the library.  The
+ * system calls these: no failure unwinds through its frames. */
 static LRESULT CALLBACK wm_immediate_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-    if (wm_hooks.areaProc) return wm_hooks.areaProc(hwnd, msg, wp, lp);
-    return DefWindowProcA(hwnd, msg, wp, lp);
+    CK_CATCH(wm_message_failed(hwnd, msg));
+    LRESULT result =
+        wm_hooks.areaProc ? wm_hooks.areaProc(hwnd, msg, wp, lp) : DefWindowProcA(hwnd, msg, wp, lp);
+    CK_RETURN(result);
 }
 
 static LRESULT CALLBACK wm_opengl_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-    if (wm_hooks.glProc) return wm_hooks.glProc(hwnd, msg, wp, lp);
-    return DefWindowProcA(hwnd, msg, wp, lp);
+    CK_CATCH(wm_message_failed(hwnd, msg));
+    LRESULT result = wm_hooks.glProc ? wm_hooks.glProc(hwnd, msg, wp, lp) : DefWindowProcA(hwnd, msg, wp, lp);
+    CK_RETURN(result);
 }
 
 typedef struct WmClassRow {
@@ -121,7 +125,9 @@ void wm_stop(void) {
     for (int i = 0; i < WM_CLASS_COUNT; i++)
         UnregisterClassA(wm_classes[i].name, wm_own.instance);
     ds_stop();
-    if (wm_cur == &wm_own) wm_cur = NULL;
+    /* Also a record attached in place of the own one: after a stop nothing
+     * is current, so a later attach is not refused as a second one. */
+    wm_cur = NULL;
 }
 
 static int wm_attach_checked(WinManager *record) {

@@ -1,5 +1,6 @@
 /* The window procedure of the library's framed and frameless windows: a
  * short dispatch over one handler per message. */
+#include "wmgr/core/checkpoint.h"
 #include "wmgr/display/drawctx.h"
 #include "wmgr/windows/commands.h"
 #include "wmgr/windows/events.h"
@@ -37,15 +38,24 @@ static void on_activate(WmWindow *w, WPARAM wp) {
         w->activation = active;
 }
 
+/* A failure while painting stops here (its code taken), so that the paint
+ * still ends. */
+static void paint_on(WmWindow *w, HDC dc) {
+    DrawCtx ctx;
+    if (ck_enter()) {
+        ck_error();
+        return;
+    }
+    ds_drawctx_init(&ctx, dc, NULL, 0);
+    wm_window_paint(w, &ctx, 1);
+    ds_drawctx_done(&ctx);
+    CK_RETURN();
+}
+
 static LRESULT on_paint(WmWindow *w, HWND hwnd) {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(hwnd, &ps);
-    if (w->paintHold == 0 && dc) {
-        DrawCtx ctx;
-        ds_drawctx_init(&ctx, dc, NULL, 0);
-        wm_window_paint(w, &ctx, 1);
-        ds_drawctx_done(&ctx);
-    }
+    if (w->paintHold == 0 && dc) paint_on(w, dc);
     EndPaint(hwnd, &ps);
     return 0;
 }
@@ -100,7 +110,7 @@ static void run_msg_hook(WmWindow *w, UINT msg, WPARAM wp, LPARAM lp) {
     }
 }
 
-LRESULT CALLBACK wm_window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+static LRESULT window_message(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     WmWindow *w = wm_window_from_handle(hwnd);
     if (!w) return DefWindowProcA(hwnd, msg, wp, lp);
     run_msg_hook(w, msg, wp, lp);
@@ -145,4 +155,11 @@ LRESULT CALLBACK wm_window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     }
     }
     return DefWindowProcA(hwnd, msg, wp, lp);
+}
+
+/* The system calls this: no failure unwinds through its frames. */
+LRESULT CALLBACK wm_window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    CK_CATCH(wm_message_failed(hwnd, msg));
+    LRESULT result = window_message(hwnd, msg, wp, lp);
+    CK_RETURN(result);
 }

@@ -82,15 +82,19 @@ TEST_F(DisplayStart, OwnedFontIsMeasuredAndDeletedAtStop) {
     ASSERT_EQ(1, ds_start());
 }
 
-TEST_F(DisplayStart, SecondStartKeepsTheRecordAndLosesNothing) {
-    int64_t before = ck_live_bytes();
-    int32_t *map = record()->colourMap;
+TEST_F(DisplayStart, SecondStartBuildsTheRecordAfreshAndReleasesTheFirst) {
+    int64_t started = ck_live_bytes();
+    HFONT font = CreateFontA(20, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Arial");
+    ASSERT_NE(nullptr, font);
+    ds_set_font(font);
     ds_attach(nullptr);
     EXPECT_EQ(1, ds_start());
     EXPECT_EQ(ds_record(), ds_current());
-    EXPECT_EQ(1, ds_start());
-    EXPECT_EQ(map, record()->colourMap);
-    EXPECT_EQ(before, ck_live_bytes());
+    EXPECT_EQ(GetStockObject(SYSTEM_FONT), ds_font()) << "the record is built afresh";
+    EXPECT_EQ(0, record()->fontOwned);
+    EXPECT_EQ(0u, GetObjectType(font)) << "the first start's owned font was released";
+    EXPECT_NE(nullptr, record()->glyphs);
+    EXPECT_EQ(started, ck_live_bytes());
 }
 
 TEST(DisplayAttach, RefusesSecondAttachmentAndForeignRecords) {

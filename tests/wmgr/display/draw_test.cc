@@ -313,22 +313,28 @@ using Text = DisplayTest;
 // Text is drawn with the system's smoothing, so strokes may hold shades
 // between ink and background; what the tests hold to is where the text
 // cell is and whether its background was painted.
+// Also on a context left in opaque mode, as a client may leave the one it
+// was handed.
 TEST_F(Text, TransparentTextLeavesTheBackgroundAroundTheStrokes) {
-    Canvas canvas(40, 24);
-    ds_fill(canvas.ctx(), 7, 0, 0, 40, 24);
-    int w = ds_text_width("Hg"), h = ds_line_height();
-    ds_text(canvas.ctx(), "Hg", 0, 4096, 3, 2);
-    std::set<Point> cell = rect(3, 2, 3 + w - 1, 2 + h - 1);
-    std::set<Point> ground = pixelsOf(canvas, kLightGrey), ink = pixelsOf(canvas, kBlack);
-    EXPECT_GT(ink.size(), 10u);
-    for (const Point &p : ink)
-        EXPECT_EQ(1u, cell.count(p)) << p.first << "," << p.second;
-    size_t groundInCell = 0;
-    for (const Point &p : cell)
-        groundInCell += ground.count(p);
-    EXPECT_GT(groundInCell, cell.size() / 2) << "the cell kept its background";
-    EXPECT_EQ(40u * 24 - cell.size(), ground.size() - groundInCell) << "outside the cell untouched";
-    EXPECT_EQ(TRANSPARENT, GetBkMode(canvas.dc()));
+    for (int mode : {TRANSPARENT, OPAQUE}) {
+        Canvas canvas(40, 24);
+        ds_fill(canvas.ctx(), 7, 0, 0, 40, 24);
+        SetBkMode(canvas.dc(), mode);
+        SetBkColor(canvas.dc(), RGB(255, 255, 255));
+        int w = ds_text_width("Hg"), h = ds_line_height();
+        ds_text(canvas.ctx(), "Hg", 0, 4096, 3, 2);
+        std::set<Point> cell = rect(3, 2, 3 + w - 1, 2 + h - 1);
+        std::set<Point> ground = pixelsOf(canvas, kLightGrey), ink = pixelsOf(canvas, kBlack);
+        EXPECT_GT(ink.size(), 10u) << "mode " << mode;
+        for (const Point &p : ink)
+            EXPECT_EQ(1u, cell.count(p)) << p.first << "," << p.second;
+        size_t groundInCell = 0;
+        for (const Point &p : cell)
+            groundInCell += ground.count(p);
+        EXPECT_GT(groundInCell, cell.size() / 2) << "the cell kept its background; mode " << mode;
+        EXPECT_EQ(40u * 24 - cell.size(), ground.size() - groundInCell) << "outside the cell untouched";
+        EXPECT_EQ(TRANSPARENT, GetBkMode(canvas.dc()));
+    }
 }
 
 TEST_F(Text, OpaqueTextPaintsExactlyItsCellFromItsTopLeft) {

@@ -1,7 +1,8 @@
 // Area gadgets under Wine with real clicks: presses of each button arrive
 // in the parent's client coordinates, an inactive gadget reports 134 only,
-// a window that does not take input reports nothing, and opening and
-// closing keep the parent's update region as it was.
+// a window that does not take input reports nothing, opening and closing
+// keep the parent's update region as it was, and move and redraw leave a
+// handle alone once the parent's window is gone.
 #include <gtest/gtest.h>
 
 #include "tests/support/gadget_test_support.h"
@@ -103,6 +104,35 @@ TEST_F(AreaGadget, MoveAndRedrawTouchOnlyAnOpenWindow) {
     wmtest::pump();
     click_gadget(5, 6);
     EXPECT_EQ(log.text, "256:35,46");
+}
+
+// Once the parent's native window is destroyed, the gadget's old handle may
+// name another window (handles are reused): here it names the fixture's
+// gadget, and move and redraw must not touch it.
+TEST_F(AreaGadget, MoveAndRedrawLeaveTheHandleOfADeadParentAlone) {
+    WmWindow *own = wmtest::open_window(nullptr, 100, 450, 300, 100, "dies first");
+    WmGadget *orphan = wm_gadget_new_area();
+    ASSERT_NE(orphan, nullptr);
+    place(orphan, own, 10, 10, 50, 40);
+    wm_window_close(own);
+    wmtest::pump();
+    ASSERT_TRUE(wm_gadget_is_open(orphan));
+    orphan->hwnd = g->hwnd;
+    RECT before, after;
+    GetWindowRect(g->hwnd, &before);
+    ValidateRect(g->hwnd, nullptr);
+    wm_gadget_move(orphan, 0, 0, 10, 10);
+    wm_gadget_redraw(orphan);
+    GetWindowRect(g->hwnd, &after);
+    EXPECT_TRUE(EqualRect(&before, &after)) << "the other window was moved";
+    EXPECT_FALSE(GetUpdateRect(g->hwnd, nullptr, FALSE)) << "the other window was invalidated";
+    int32_t x, y, w, h;
+    wm_gadget_get_rect(orphan, &x, &y, &w, &h);
+    EXPECT_EQ(w * 1000 + h, 10010) << "the rectangle is still stored";
+    wm_gadget_close(orphan);
+    EXPECT_TRUE(IsWindow(g->hwnd)) << "closing the orphan destroyed the other window";
+    wm_gadget_free(orphan);
+    wm_window_free(own);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // OpenGL gadgets under Wine: the paint callback renders a known colour that
 // is read back from the gadget's buffer, the viewport and the resize callback follow
-// the gadget's size, the context is current only while open, and mouse
-// input reaches the parent window's pointer-input manager.
+// the gadget's size, the buffers asked for exist, the context is current only
+// while open, the paint callback runs also without a current context, and
+// mouse input reaches the parent window's pointer-input manager.
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
@@ -16,6 +17,7 @@ namespace {
 struct GlSeen {
     int paints = 0;
     GLint viewport[4] = {};
+    GLint depthBits = 0;
     int resizedWidth = 0, resizedHeight = 0;
     COLORREF centre = 0, corner = 0;
 };
@@ -30,6 +32,7 @@ void QV_CALL gl_paint(WmGadget *g, void *user) {
     GlSeen *seen = (GlSeen *)user;
     seen->paints++;
     glGetIntegerv(GL_VIEWPORT, seen->viewport);
+    glGetIntegerv(GL_DEPTH_BITS, &seen->depthBits);
     glClearColor(0.2f, 0.6f, 1.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
     seen->centre = read_pixel(seen->viewport[2] / 2, seen->viewport[3] / 2);
@@ -72,12 +75,13 @@ TEST(GlGadget, PaintsAKnownColourAndFollowsItsSize) {
     ASSERT_NE(g, nullptr);
     place(g, win, 20, 30, 120, 80);
     WmGlData *d = (WmGlData *)g->data;
-    if (!d->context) {
+    if (!d->context && palette_screen()) {
         wm_gadget_free(g);
         close_window(win);
         wm_input_free(input);
-        GTEST_SKIP() << "no OpenGL pixel format on this screen";
+        GTEST_SKIP() << "no OpenGL pixel format on the palette screen";
     }
+    ASSERT_NE(d->context, nullptr) << "no rendering context on the true-colour screen";
     EXPECT_EQ(d->colourBits, 24);
     EXPECT_EQ(d->depthBits, 16);
     EXPECT_EQ(seen.resizedWidth, 120);
@@ -85,6 +89,7 @@ TEST(GlGadget, PaintsAKnownColourAndFollowsItsSize) {
     ASSERT_GT(seen.paints, 0);
     EXPECT_EQ(seen.viewport[2], 120);
     EXPECT_EQ(seen.viewport[3], 80);
+    EXPECT_GE(seen.depthBits, 16) << "the depth buffer asked for";
     // The colour the callback rendered, read back from the gadget's
     // drawing buffer: Wine on this machine shows neither GDI nor the front
     // buffer what OpenGL put on screen, so the read-back happens inside the
@@ -104,6 +109,16 @@ TEST(GlGadget, PaintsAKnownColourAndFollowsItsSize) {
     click_at(inside.x, inside.y);
     wmtest::pump();
     EXPECT_EQ(g_presses, 1);
+
+    // A paint that cannot make the context current still reaches the
+    // callback.
+    HGLRC context = d->context;
+    d->context = nullptr;
+    int paints = seen.paints;
+    wm_gadget_redraw(g);
+    wmtest::pump();
+    d->context = context;
+    EXPECT_GT(seen.paints, paints);
 
     EXPECT_EQ(wm_gl_make_current(g), 1);
     wm_gadget_close(g);

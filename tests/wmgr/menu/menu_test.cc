@@ -42,6 +42,14 @@ int widest(const std::vector<const char *> &texts) {
 int screen_width() { return GetSystemMetrics(SM_CXSCREEN); }
 int screen_height() { return GetSystemMetrics(SM_CYSCREEN); }
 
+// CPU time a thread has used, in milliseconds.
+double thread_cpu_ms(HANDLE thread) {
+    FILETIME created, exited, kernel, user;
+    if (!GetThreadTimes(thread, &created, &exited, &kernel, &user)) return 0;
+    auto ms = [](const FILETIME &t) { return (((uint64_t)t.dwHighDateTime << 32) | t.dwLowDateTime) / 1e4; };
+    return ms(kernel) + ms(user);
+}
+
 struct Seen {
     RECT rect = {};
     bool shown = false;
@@ -159,6 +167,69 @@ TEST_F(Menu, LongListScrollsWhileThePointerRestsInAMargin) {
         move_to(p.x, p.y);
     });
     EXPECT_EQ(result, 1);
+}
+
+// Resting in a margin scrolls one item per 40 ms interval, not one per
+// pass of the loop; and the menu's thread waits meanwhile.
+TEST_F(Menu, ScrollingMovesOneItemPerIntervalAndWaits) {
+    pm_set_naming(menu, long_name, PM_ALIGN_LEFT);
+    pm_set_count(menu, 100);
+    pm_set_current(menu, 0);
+    HANDLE menuThread = OpenThread(THREAD_QUERY_INFORMATION, FALSE, GetCurrentThreadId());
+    ASSERT_NE(menuThread, nullptr);
+    DWORD rested = 0;
+    double busy = 0;
+    Seen seen;
+    int32_t result = run_menu(menu, 500, 300, &seen, [&](const RECT &r) {
+        double cpuBefore = thread_cpu_ms(menuThread);
+        DWORD start = GetTickCount();
+        move_to(r.left + 20, r.bottom - 4);
+        Sleep(400);
+        POINT p = menu_row_point(r, 3, fh);
+        move_to(p.x, p.y);
+        rested = GetTickCount() - start;
+        busy = thread_cpu_ms(menuThread) - cpuBefore;
+        Sleep(50);
+    });
+    CloseHandle(menuThread);
+    ASSERT_TRUE(seen.shown);
+    int scrolled = result - 3;
+    EXPECT_GE(scrolled, 2) << "rested " << rested << " ms";
+    EXPECT_LE(scrolled, (int)(rested / 40) + 2) << "rested " << rested << " ms";
+    EXPECT_LT(busy, rested / 2.0) << "CPU time of the menu's thread while resting in the margin";
+}
+
+// A press that lands on no window of this program sends its release
+// elsewhere, and a release can come before the menu runs: either way the
+// menu ends once no button is held, instead of waiting for a release that
+// it never sees.
+TEST_F(Menu, EndsOnceNoButtonIsHeld) {
+    const int x = screen_width() - 20, y = screen_height() - 20;
+    DWORD owner = 0;
+    GetWindowThreadProcessId(WindowFromPoint(POINT{x, y}), &owner);
+    ASSERT_NE(owner, GetCurrentProcessId()) << "the corner shows a window of this program";
+    for (bool releasedFirst : {false, true}) {
+        move_to(x, y);
+        press();
+        if (releasedFirst) release();
+        int32_t result = 0;
+        bool shown = false, ended = false;
+        run_script_during(
+            [&] {
+                shown = wait_menu() != nullptr;
+                if (!releasedFirst) release();
+                for (int i = 0; i < 60 && !ended; i++, Sleep(50))
+                    ended = !menu_window_exists();
+                // Unblocks a menu that missed the release, so that the test
+                // fails instead of hanging.
+                if (!ended) PostMessageA(FindWindowA(PM_CLASS, nullptr), WM_LBUTTONUP, 0, 0);
+            },
+            [&] { result = pm_run_with_instance(menu, GetModuleHandleA(nullptr), x, y); });
+        EXPECT_TRUE(shown || releasedFirst) << "the menu did not show while the button was held";
+        EXPECT_TRUE(ended) << "the menu went on after the button came up; released first: " << releasedFirst;
+        EXPECT_GE(result, -1);
+        EXPECT_LT(result, 5);
+    }
 }
 
 // Placement at the screen's edges, from the real screen size and font.

@@ -1,6 +1,7 @@
 // Window records under Wine: lifecycle and notices, close requests, the
 // modal rule, the paint hold count and the idle refresh, centring over the
-// main window, the sizing styles and tracking limits, and the failure paths.
+// main window, the sizing styles and tracking limits, and the failure paths,
+// also those inside the paint that opening a window makes.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,7 +10,10 @@
 #include "tests/support/wm_test_support.h"
 #include "wmgr/core/checkpoint.h"
 #include "wmgr/core/memory.h"
+#include "wmgr/display/bitmap.h"
 #include "wmgr/display/display.h"
+#include "wmgr/display/draw.h"
+#include "wmgr/display/palette.h"
 
 using namespace wmtest;
 
@@ -251,6 +255,28 @@ TEST_F(Windows, DispatchWithNothingOpen) {
     EXPECT_EQ(wm_dispatch(w, 0), -1);
 }
 
+// A quit belongs to the thread's outermost loop: a modal loop built on
+// wm_dispatch ends on it and leaves it in the queue for that loop.
+TEST_F(Windows, AQuitEndsAModalLoopAndIsLeftForTheOuterOne) {
+    Probe p;
+    WmWindow *w = open_window(&p, 10, 10, 60, 40, "quit");
+    pump();
+    // A thread timer keeps a loop that missed the quit from waiting for ever.
+    UINT_PTR timer = SetTimer(nullptr, 0, 20, nullptr);
+    PostQuitMessage(7);
+    DWORD start = GetTickCount();
+    int r;
+    while ((r = wm_dispatch(w, 1)) == 1 && GetTickCount() - start < 2000) {
+    }
+    KillTimer(nullptr, timer);
+    EXPECT_EQ(r, -1);
+    EXPECT_EQ(wm_dispatch(w, 0), -1) << "still there for the next loop";
+    MSG msg;
+    ASSERT_TRUE(PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+    EXPECT_EQ(msg.wParam, 7u);
+    EXPECT_TRUE(wm_window_is_open(w));
+}
+
 TEST_F(Windows, CentredOverTheMainWindowAndClosedWithIt) {
     Probe pm, ps;
     WmWindow *mainw = wm_window_new(&pm);
@@ -405,6 +431,66 @@ TEST_F(Windows, OpenFailuresUnwindWithTheirCodes) {
     EXPECT_EQ(wm_window_open(w), 1);
 }
 
+// A paint that draws through an off-screen bitmap, which realises the
+// defined palette: checkpointed work inside the paint that the open's
+// UpdateWindow makes.
+struct SweepPaint {
+    int32_t pointsBeforePaint = -1;
+    int painted = 0;
+};
+
+void QV_CALL paint_through_bitmap(WmWindow *, void *owner, DrawCtx *ctx, int32_t) {
+    SweepPaint *p = (SweepPaint *)owner;
+    if (p->pointsBeforePaint < 0) p->pointsBeforePaint = ck_fault_count();
+    BitmapCtx *off = ds_bitmap_new(40, 30, 0);
+    if (!off) return;
+    ds_fill(&off->ctx, 4, 0, 0, 40, 30);
+    ds_blit(off, 0, 0, ctx, 0, 0, 40, 30);
+    ds_bitmap_free(off);
+    p->painted++;
+}
+
+// One open of a window with a defined palette; true when run n behaved as
+// documented: a failure of the open itself leaves the window closed with
+// result 0, one inside its paint stops at the window procedure and the
+// window opens.
+bool openWithPaletteAndPaint(int32_t n) {
+    static const uint32_t colours[] = {0x00FF0000, 0x0000FF00, 0x000000FF};
+    ds_palette_define(colours, 3);
+    ck_error();
+    SweepPaint paint;
+    WmWindow *w = wm_window_new(&paint);
+    if (!w) {
+        ds_palette_free();
+        return n != 0;
+    }
+    wm_window_set_paint_fn(w, paint_through_bitmap);
+    wm_window_set_size(w, 120, 80);
+    wm_window_set_title(w, "sweep");
+    int result = wm_window_open(w);
+    bool open = wm_window_is_open(w) != 0;
+    bool inPaint = paint.pointsBeforePaint >= 0 && n > paint.pointsBeforePaint;
+    bool held = n == 0    ? result == 1 && open && paint.painted > 0
+                : inPaint ? result == 1 && open
+                          : (result == 1) == open;
+    pump();
+    wm_window_free(w);
+    ds_palette_free();
+    ck_error();
+    return held;
+}
+
+TEST_F(Windows, FaultSweepOverAnOpenWhosePaintFails) {
+    // The pen and brush caches and the bitmaps' first-use state are made
+    // once and kept: made here, they are not counted as a run's bytes.
+    ASSERT_TRUE(openWithPaletteAndPaint(0));
+    FaultSweepResult r = faultSweep("window open with a failing paint", openWithPaletteAndPaint);
+    EXPECT_TRUE(r.cleanRunHeld);
+    EXPECT_GT(r.points, 5);
+    EXPECT_EQ(r.points, r.survived);
+    EXPECT_EQ(0, r.leaked);
+}
+
 TEST_F(Windows, NewWindowFailsCleanly) {
     int64_t before = ck_live_bytes();
     for (int n = 1; n <= 2; n++) {
@@ -437,6 +523,19 @@ TEST_F(Windows, StartFailsWhenAClassCannotBeRegistered) {
     EXPECT_EQ(probe.style, (UINT)0x23);
     EXPECT_TRUE(GetClassInfoA(inst, WM_CLASS_REQUEST, &probe));
     EXPECT_EQ(probe.style, (UINT)0x820);
+}
+
+TEST_F(Windows, StopLeavesNoRecordCurrent) {
+    WinManager *own = wm_current();
+    WinManager other = *own;
+    wm_attach(nullptr);
+    ASSERT_EQ(wm_attach(&other), 0);
+    wm_stop();
+    EXPECT_EQ(wm_current(), nullptr);
+    EXPECT_EQ(wm_attach(&other), 0) << "a stopped library can attach";
+    wm_attach(nullptr);
+    ASSERT_EQ(wm_start(), 0);
+    EXPECT_EQ(wm_current(), own);
 }
 
 TEST_F(Windows, AttachChecksTheRecord) {
