@@ -21,7 +21,8 @@ set(QVHOST_PORTABLE_SOURCES
   ${QVHOST_DIR}/services/service_registry.cc
   ${QVHOST_DIR}/services/servers.cc
   ${QVHOST_DIR}/services/stb_units.c
-  ${QVHOST_DIR}/panels/input_script.cc)
+  ${QVHOST_DIR}/panels/input_script.cc
+  ${QVHOST_DIR}/panels/file_answers.cc)
 set(QVHOST_WIN32_SOURCES
   ${QVHOST_DIR}/app/cmd_demo.cc
   ${QVHOST_DIR}/app/cmd_modules.cc
@@ -29,6 +30,7 @@ set(QVHOST_WIN32_SOURCES
   ${QVHOST_DIR}/app/module_loader.cc
   ${QVHOST_DIR}/app/session.cc
   ${QVHOST_DIR}/services/display_sync.cc
+  ${QVHOST_DIR}/services/file_request.cc
   ${QVHOST_DIR}/services/winmgr_sync.cc
   ${QVHOST_DIR}/panels/input_runner.cc
   ${QVHOST_DIR}/panels/run_plugin.cc)

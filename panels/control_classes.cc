@@ -5,6 +5,7 @@
 #include "panels/button_controls.h"
 #include "panels/choice_controls.h"
 #include "panels/control.h"
+#include "panels/file_controls.h"
 #include "panels/numeric_controls.h"
 
 namespace {
@@ -55,5 +56,8 @@ const ControlClass controlClasses[] = {
     {QV_FVEC_INFO_CONTROL, &real3Value, INFO_FAMILY},
     {QV_BOOL_BUTTON_CONTROL, &intValue, boolButtonCreate, buttonFamilyDestroy, boolButtonPaint,
      buttonFamilyFetch, buttonFamilyStore},
+    {QV_FILE_CONTROL, &textValue, fileCreate, fileDestroy, filePaint, fileTextFetch, fileTextStore},
+    {QV_FILE_BUTTON_CONTROL, &textValue, fileButtonCreate, fileDestroy, fileButtonPaint, fileBufferFetch,
+     fileBufferStore},
     {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
 };

@@ -34,6 +34,13 @@ typedef struct InfoMessages {
     InfoMessageFn showWarning;
 } InfoMessages;
 
+/* "File Request": runs the host's file requester.  The result buffer (of
+ * resultSize bytes) receives the chosen full name; greater than 0 when the
+ * user chose a file.  How the requester uses the file-name and directory
+ * buffers is the host's affair. */
+typedef int32_t(QV_CALL *FileRequestFn)(const char *title, char *fileName, char *directory, char *result,
+                                        int32_t resultSize);
+
 /* Saver object made by "ImageSaver": the first word is the saver's own; the
  * rest write one 8-bit grey image row by row through `context`. */
 typedef struct ImageSaverObject {

@@ -40,7 +40,7 @@ int32_t QV_CALL activateOptions(int32_t /*version*/, GlobalLookup lookup, void *
     if (!local) return ACT_WRONG_REQUEST;
     const auto *messages = static_cast<const InfoMessages *>(lookup(QV_SERVICE_INFO_MESSAGES, 0));
     if (!messages) return ACT_UNAVAILABLE;
-    const void *panels = lookup(QV_SERVICE_PANELS, 0);
+    const auto *panels = static_cast<const PanelFuncs *>(lookup(QV_SERVICE_PANELS, 0));
     if (!panels) {
         messages->showError("Duoooh!:", "Unable to activate global 'QVPanelServices'!");
         return ACT_UNAVAILABLE;

@@ -1,6 +1,8 @@
 // Carrying out input scripts with real input.
 #include "host/panels/input_runner.h"
 
+#include "host/panels/file_answers.h"
+
 #include <windows.h>
 
 #include <cstdint>
@@ -96,6 +98,11 @@ HWND activeWindow() {
 }
 
 bool runOne(const InputCommand &c, std::string &error) {
+    if (c.kind == InputCommand::AnswerFile || c.kind == InputCommand::CancelFile) {
+        file_answers_queue(c.kind == InputCommand::AnswerFile ? FILE_ANSWER_CHOSEN : FILE_ANSWER_CANCELLED,
+                           c.text);
+        return true;
+    }
     if (c.kind == InputCommand::Sleep) {
         Sleep((DWORD)c.ms);
         return true;
@@ -204,7 +211,11 @@ bool saveWindowPng(void *window, const std::string &path) {
 }
 
 bool runInputScript(const std::vector<InputCommand> &commands, std::string &error) {
-    for (const InputCommand &c : commands)
+    for (const InputCommand &c : commands) {
+        file_answers_at_line(c.line);
         if (!runOne(c, error)) return false;
+        error = file_answers_failure();  // a requester that found no answer
+        if (!error.empty()) return false;
+    }
     return true;
 }

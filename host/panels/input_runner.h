@@ -12,7 +12,10 @@
 // Runs the commands in order, on a thread other than the one whose windows
 // they drive.  On the first failure returns false with `error` =
 // "line N: what went wrong" (a window that did not come within 10 s, no
-// active window, a picture that could not be written).
+// active window, a picture that could not be written, a file requester
+// that opened with no answer queued).  answer-file and cancel-file queue
+// the file requester's answers (file_answers.h); the caller brackets the
+// run with file_answers_begin and file_answers_end.
 bool runInputScript(const std::vector<InputCommand> &commands, std::string &error);
 
 // The client area of a window as a PNG file.

@@ -100,6 +100,17 @@ bool parseLine(const std::string &raw, int lineNo, InputCommand &c, std::string 
             return fail(error, lineNo, "shot needs a file name ending in .png");
         return true;
     }
+    if (word == "answer-file") {
+        c.kind = InputCommand::AnswerFile;
+        c.text = trim(restOf(line, wordEnd));
+        if (c.text.empty()) return fail(error, lineNo, "answer-file needs a path");
+        return true;
+    }
+    if (word == "cancel-file") {
+        c.kind = InputCommand::CancelFile;
+        if (!args.empty()) return fail(error, lineNo, "cancel-file takes no arguments");
+        return true;
+    }
     if (word == "sleep") {
         c.kind = InputCommand::Sleep;
         if (args.size() != 1 || !parseInt(args[0], c.ms) || c.ms < 0)

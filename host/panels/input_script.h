@@ -20,13 +20,25 @@ struct InputKey {
 };
 
 struct InputCommand {
-    enum Kind { WaitWindow, Click, Press, Move, Release, Key, Type, Shot, Sleep } kind = Sleep;
+    enum Kind {
+        WaitWindow,
+        Click,
+        Press,
+        Move,
+        Release,
+        Key,
+        Type,
+        Shot,
+        Sleep,
+        AnswerFile,  // the next file requester returns `text`
+        CancelFile   // the next file requester returns no choice
+    } kind = Sleep;
     int line = 0;
     int x = 0, y = 0;   // client position in the active window
     int button = 1;     // 1 left, 2 middle, 3 right
     int modifiers = 0;  // of a click
     std::vector<InputKey> keys;
-    std::string text;  // title, typed text or file
+    std::string text;  // title, typed text, picture file or answered path
     int ms = 0;
 };
 

@@ -22,6 +22,7 @@
 
 #include "host/app/cli.h"
 #include "host/app/session.h"
+#include "host/panels/file_answers.h"
 #include "host/panels/input_runner.h"
 #include "host/panels/input_script.h"
 #include "host/services/servers.h"
@@ -154,6 +155,7 @@ int run_plugin(const CliContext &cli, int argc, char **argv) {
     ActivationEnd activation;
     DWORD hostThread = GetCurrentThreadId();
     std::thread user;
+    if (!commands.empty()) file_answers_begin();
     if (!commands.empty())
         user = std::thread([&] {
             scriptOk = runInputScript(commands, scriptError);
@@ -169,6 +171,11 @@ int run_plugin(const CliContext &cli, int argc, char **argv) {
     int32_t result = offer->activationEntry(1, service_registry_lookup, nullptr);
     activation.signal();
     if (user.joinable()) user.join();
+    std::string requesterFailure = commands.empty() ? "" : file_answers_end();
+    if (scriptOk && !requesterFailure.empty()) {
+        scriptOk = false;
+        scriptError = requesterFailure;
+    }
     printf("activation result: %d\n", (int)result);
     fflush(stdout);
     session_end();

@@ -9,6 +9,7 @@
 #include "specbuf/filter.h"
 #include "specbuf/instance.h"
 #include "tests/specbuf/fake_host.h"
+#include "tests/specbuf/fake_panels.h"
 
 namespace {
 
@@ -63,10 +64,13 @@ TEST(SpecbufActivation, OptionsStopsAtTheFirstMissingServiceAndLeavesTheInstance
          false,
          {"Info Messages", "QVPanelServices"},
          {"Duoooh!: / Unable to activate global 'QVPanelServices'!"}},
-        // The panel cannot be made yet: its creation's failure exit.
+        // The panel services make no panel: the creation's failure exit.
         {true, true, {"Info Messages", "QVPanelServices"}, {"Duoooh!: / Unable to create panel"}},
     };
     for (const auto &c : cases) {
+        fake::Panels panels;
+        panels.newPanelFails = true;
+        panels.install();
         fake::Host host;
         host.offerSaver = false;
         host.offerInfo = c.info;

@@ -1,6 +1,8 @@
 // The fake host of the special-buffer tests.
 #include "tests/specbuf/fake_host.h"
 
+#include "tests/specbuf/fake_panels.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -106,9 +108,6 @@ void QV_CALL showError(const char *line1, const char *line2) {
 void QV_CALL showOther(const char *, const char *) { currentHost->errors.push_back("not an error"); }
 const InfoMessages messages = {showOther, showError, showOther};
 
-// Any non-null record stands for the panel services here.
-const int panelServices = 0;
-
 int32_t QV_CALL readLine(void *context, char *buffer, int32_t capacity) {
     auto *r = static_cast<Reader *>(context);
     ++r->calls;
@@ -183,7 +182,7 @@ void *serve(const char *name, int32_t mode) {
     std::string n = name;
     if (n == QV_SERVICE_IMAGE_SAVER && h.offerSaver) return const_cast<ImageSaverFuncs *>(&saverFuncs);
     if (n == QV_SERVICE_INFO_MESSAGES && h.offerInfo) return const_cast<InfoMessages *>(&messages);
-    if (n == QV_SERVICE_PANELS && h.offerPanels) return const_cast<int *>(&panelServices);
+    if (n == QV_SERVICE_PANELS && h.offerPanels) return const_cast<PanelFuncs *>(panelFuncs());
     return nullptr;
 }
 }  // namespace

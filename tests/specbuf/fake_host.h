@@ -47,7 +47,8 @@ struct Frame {
 
 // The service lookup and what it hands out.
 struct Host {
-    bool offerSaver = true, offerInfo = true, offerPanels = false;
+    bool offerSaver = true, offerInfo = true;
+    bool offerPanels = false;  // hands out the fake panel services of fake_panels.h
     bool createSaverFails = false;
     int stopAtRow = -1;  // writeRow returns nonzero on this row
 

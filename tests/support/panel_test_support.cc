@@ -61,6 +61,7 @@ void *QV_CALL hostLookup(const char *name, int32_t) {
         ++a.displayLookups;
         return a.display ? ds_record() : nullptr;
     }
+    if (std::strcmp(name, QV_SERVICE_FILE_REQUEST) == 0) return a.fileRequest;
     return nullptr;
 }
 

@@ -33,6 +33,7 @@ struct HostAnswers {
     bool display = true;
     int winManagerLookups = 0;
     int displayLookups = 0;
+    void *fileRequest = nullptr;  // the "File Request" service, null: none
 };
 HostAnswers &hostAnswers();
 void *QV_CALL hostLookup(const char *name, int32_t mode);

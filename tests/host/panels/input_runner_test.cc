@@ -3,7 +3,11 @@
 
 #include <thread>
 
+#include "host/panels/file_answers.h"
 #include "host/panels/input_runner.h"
+#include "host/services/service_registry.h"
+#include "panels/file_controls.h"
+#include "sdk/qv_host_services.h"
 #include "tests/support/panel_test_support.h"
 
 using namespace ptest;
@@ -42,6 +46,87 @@ TEST(InputRunner, DrivesAModalPanelAndTakesItsPicture) {
     EXPECT_EQ(42, storedValue(c).a.integer);
     EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesA("runner-shot.png"));
     f->freePanel(p);
+}
+
+// A panel with a file field and a file button, driven by `script` (with
+// X1 Y1 the file field's arrow and X2 Y2 the file button) while the
+// host's "File Request" takes the script's answers.
+struct FilePanel {
+    const PanelFuncs *f = nullptr;
+    Panel *p = nullptr;
+    Control *file = nullptr, *button = nullptr;
+    bool ok = false;
+    std::string error, failure;
+    int32_t result = -1;
+
+    explicit FilePanel(const std::string &script) {
+        f = activate();
+        if (!f) return;
+        hostAnswers().fileRequest = service_registry_find(QV_SERVICE_FILE_REQUEST);
+        p = f->newPanel("Runner Files", nullptr);
+        ControlDesc d = desc(VAL_TEXT, 20);
+        file = f->makeControl(p, QV_FILE_CONTROL, &d, "Save File");
+        button = f->makeControl(p, QV_FILE_BUTTON_CONTROL, &d, "Choose");
+        if (!file || !button) return;
+        std::string text = script;
+        replace(text, "X1 Y1", centre(field(file, 1)));
+        replace(text, "X2 Y2", centre(field(button, 0)));
+        std::vector<InputCommand> commands;
+        if (!parseInputScript(text, commands, error)) return;
+        file_answers_begin();
+        std::thread user([&] {
+            ok = runInputScript(commands, error);
+            if (!ok) PostMessageA(FindWindowA(nullptr, "Runner Files"), WM_CLOSE, 0, 0);
+        });
+        result = f->openPanel(p, PM_MODAL | PM_CANCEL);
+        user.join();
+        failure = file_answers_end();
+    }
+    ~FilePanel() {
+        if (f) f->freePanel(p);
+        hostAnswers().fileRequest = nullptr;
+    }
+    static std::string centre(WmGadget *g) {
+        int32_t x, y, w, h;
+        wm_gadget_get_rect(g, &x, &y, &w, &h);
+        return std::to_string(x + w / 2) + " " + std::to_string(y + h / 2);
+    }
+    static void replace(std::string &text, const std::string &from, const std::string &to) {
+        size_t at = text.find(from);
+        if (at != std::string::npos) text.replace(at, from.size(), to);
+    }
+};
+
+TEST(InputRunner, FileRequestersTakeTheAnswersQueuedBeforeThem) {
+    FilePanel run(
+        "wait-window Runner Files\n"
+        "answer-file C:\\renders\\chosen depth.tga\n"
+        "click X1 Y1\n"
+        "cancel-file\n"
+        "answer-file C:\\unused.tga\n"
+        "click X2 Y2\n"
+        "key Enter\n");
+    ASSERT_TRUE(run.file && run.button);
+    EXPECT_TRUE(run.ok) << run.error;
+    EXPECT_EQ("", run.failure);
+    EXPECT_EQ(1, run.result);
+    EXPECT_EQ("C:\\renders\\chosen depth.tga", fieldText(run.file, 0));
+    EXPECT_STREQ("C:\\renders\\chosen depth.tga", fileControlName(run.file));
+    EXPECT_STREQ("", fileControlName(run.button)) << "cancelled";
+}
+
+TEST(InputRunner, ARequesterWithNoAnswerQueuedEndsTheRunNamingTheLine) {
+    FilePanel run(
+        "wait-window Runner Files\n"
+        "cancel-file\n"
+        "click X1 Y1\n"
+        "click X2 Y2\n"
+        "key Enter\n");
+    ASSERT_TRUE(run.file && run.button);
+    EXPECT_FALSE(run.ok);
+    EXPECT_EQ("line 4: a file requester opened with no answer-file or cancel-file queued for it", run.error);
+    EXPECT_EQ(run.error, run.failure);
+    EXPECT_STREQ("", fileControlName(run.button)) << "the requester answered no choice";
 }
 
 TEST(InputRunner, AWindowThatNeverComesIsAClearError) {

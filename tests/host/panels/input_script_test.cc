@@ -59,6 +59,17 @@ TEST(InputScript, CommandsAndTheirArguments) {
     EXPECT_EQ(12, c[9].line);
 }
 
+TEST(InputScript, FileAnswersKeepTheWholePath) {
+    auto c = parse(
+        "answer-file C:\\My Renders\\depth pass.tga  \n"
+        "cancel-file\n");
+    ASSERT_EQ(2u, c.size());
+    EXPECT_EQ(InputCommand::AnswerFile, c[0].kind);
+    EXPECT_EQ("C:\\My Renders\\depth pass.tga", c[0].text) << "inner blanks kept, the ends trimmed";
+    EXPECT_EQ(InputCommand::CancelFile, c[1].kind);
+    EXPECT_EQ(2, c[1].line);
+}
+
 TEST(InputScript, BadLinesStopWithTheirLineNumber) {
     struct Case {
         const char *script;
@@ -77,6 +88,8 @@ TEST(InputScript, BadLinesStopWithTheirLineNumber) {
         {"sleep -5\n", "line 1: sleep needs a number of milliseconds"},
         {"shot picture.bmp\n", "line 1: shot needs a file name ending in .png"},
         {"\n\nwait-window   \n", "line 3: wait-window needs a window title"},
+        {"answer-file   \n", "line 1: answer-file needs a path"},
+        {"cancel-file now\n", "line 1: cancel-file takes no arguments"},
     };
     for (const Case &c : cases) {
         std::vector<InputCommand> commands;

@@ -1,0 +1,62 @@
+// The "File Request" service.  Under an input script the script's queued
+// answers decide (host/panels/file_answers.h); otherwise the system's own
+// dialog opens: the save dialog when the title begins with "Save", else
+// the open dialog, starting in the directory buffer with the file name.
+#include <windows.h>
+// commdlg.h needs windows.h first.
+#include <commdlg.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "host/panels/file_answers.h"
+#include "host/services/service_registry.h"
+#include "sdk/qv_host_services.h"
+
+namespace {
+
+// Writes `name` into the result buffer when it fits whole with its zero.
+bool answerWith(const std::string &name, char *result, int32_t size) {
+    if (!result || size < 1 || name.size() + 1 > (size_t)size) return false;
+    std::memcpy(result, name.c_str(), name.size() + 1);
+    return true;
+}
+
+int32_t systemDialog(const char *title, const char *fileName, const char *directory, char *result,
+                     int32_t size) {
+    if (!result || size < 2) return 0;
+    std::snprintf(result, (size_t)size, "%s", fileName ? fileName : "");
+    OPENFILENAMEA dialog = {};
+    dialog.lStructSize = sizeof dialog;
+    dialog.hwndOwner = GetActiveWindow();
+    dialog.lpstrFilter = "All files\0*.*\0";
+    dialog.lpstrFile = result;
+    dialog.nMaxFile = (DWORD)size;
+    dialog.lpstrInitialDir = directory && directory[0] ? directory : nullptr;
+    dialog.lpstrTitle = title;
+    dialog.Flags = OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
+    bool save = title && std::strncmp(title, "Save", 4) == 0;
+    if (save) dialog.Flags |= OFN_OVERWRITEPROMPT;
+    BOOL chosen = save ? GetSaveFileNameA(&dialog) : GetOpenFileNameA(&dialog);
+    return chosen ? 1 : 0;
+}
+
+int32_t QV_CALL requestFile(const char *title, char *fileName, char *directory, char *result, int32_t size) {
+    if (!file_answers_scripted()) return systemDialog(title, fileName, directory, result, size);
+    std::string path;
+    FileAnswer answer = file_answers_take(path);
+    bool chosen = answer == FILE_ANSWER_CHOSEN && answerWith(path, result, size);
+    std::string shown = chosen ? path
+                        : answer == FILE_ANSWER_CHOSEN
+                            ? "(cancelled: the path does not fit the result buffer)"
+                        : answer == FILE_ANSWER_CANCELLED ? "(cancelled)"
+                                                          : "(no answer queued)";
+    std::printf("file request \"%s\": %s\n", title ? title : "", shown.c_str());
+    std::fflush(stdout);
+    return chosen ? 1 : 0;
+}
+
+QV_HOST_SERVICE(QV_SERVICE_FILE_REQUEST, (void *)requestFile);
+
+}  // namespace
