@@ -80,7 +80,12 @@ const char *kindWord(int kind) {
     }
 }
 
-bool fusable(int kind) { return (kind >= K_ADD && kind <= K_GE) || kind == K_EQUAL; }
+bool fusable(int kind) { return (kind >= K_ADD && kind <= K_GE) || kind == K_EQUAL || kind == K_REMAINDER; }
+
+// An integer remainder by zero is an error that only the long way reports.
+inline bool combinable(int kind, int aTag, int bTag, double y) {
+    return kind != K_REMAINDER || aTag != T_INTEGER || bTag != T_INTEGER || y != 0;
+}
 
 // A op B for two numbers, written into `out`: arithmetic, comparisons and
 // equality with the rules of the general paths below.
@@ -104,17 +109,28 @@ inline void numericOp(int kind, int aTag, double x, int bTag, double y, Value *o
         out->number = x * y;
         out->tag = T_NUMBER;
         return;
+    case K_REMAINDER:
+        // Only reached with a nonzero integer divisor, or with numbers.
+        if (ints) {
+            int32_t j = integerBits(y);
+            out->number = j == -1 ? 0 : integerBits(x) % j;
+            out->tag = T_INTEGER;
+        } else {
+            out->number = fmod(x, y);
+            out->tag = T_NUMBER;
+        }
+        return;
     default:
         break;
     }
     bool yes;
     if (ints) {
-        int32_t i = truncate32(x), j = truncate32(y);
-        yes = kind == K_LT   ? i < j
-              : kind == K_GT ? i > j
-              : kind == K_LE ? i <= j
-              : kind == K_GE ? i >= j
-                             : i == j;
+        // Integers are whole numbers within 32 bits: compared as they are.
+        yes = kind == K_LT   ? x < y
+              : kind == K_GT ? x > y
+              : kind == K_LE ? x <= y
+              : kind == K_GE ? x >= y
+                             : x == y;
     } else {
         yes = kind == K_LT   ? x < y
               : kind == K_GT ? !(x <= y)
@@ -161,7 +177,7 @@ bool arithmetic(int kind, const Value &a, const Value &b, Value &out) {
             return true;
         case K_REMAINDER:
             if (ints) {
-                int32_t x = truncate32(a.number), y = truncate32(b.number);
+                int32_t x = integerBits(a.number), y = integerBits(b.number);
                 if (y == 0) {
                     runError("remainder of a division by zero");
                     return false;
@@ -216,7 +232,7 @@ bool arithmetic(int kind, const Value &a, const Value &b, Value &out) {
 bool compare(int kind, const Value &a, const Value &b, Value &out) {
     bool r;
     if (a.tag == T_INTEGER && b.tag == T_INTEGER) {
-        int32_t x = truncate32(a.number), y = truncate32(b.number);
+        double x = a.number, y = b.number;  // whole numbers within 32 bits
         r = kind == K_LT ? x < y : kind == K_GT ? x > y : kind == K_LE ? x <= y : x >= y;
     } else if (isNumeric(a) && isNumeric(b)) {
         // The comparison constant is zero; > and >= are the negations of
@@ -532,7 +548,8 @@ inline bool fusedOperation(Token *tok, Token *end, FusedOperation &f) {
         return false;
     }
     f.op = next->next;
-    if (!f.op || f.op == end || !fusable(f.op->kind)) return false;
+    if (!f.op || f.op == end || !fusable(f.op->kind) || !combinable(f.op->kind, s->type, f.yTag, f.y))
+        return false;
     f.xTag = s->type;
     f.x = s->number;
     return true;
@@ -574,6 +591,22 @@ bool fusedAssignment(Token *tok, Token *end, Token *&next) {
     s->number = result.number;
     g.line = assign->line;
     next = statementEndAt(assign->next, end);
+    return true;
+}
+
+// "x++" (or --, ++x, --x) as a statement of its own, x a number: the
+// variable changes in place and nothing is pushed.  False for other forms,
+// and when the stack has no room for the reference the long way pushes.
+bool fusedStep(Token *tok, Token *end, Token *&next) {
+    Symbol *s = tok->symbol;
+    Token *statement = next->next;
+    if (tok->count || (s->type != T_INTEGER && s->type != T_NUMBER) || !statement || statement == end ||
+        statement->kind != K_STATEMENT || g.valueTop >= SCRIPT_VALUE_STACK)
+        return false;
+    double d = s->number + (next->kind == K_POST_INC || next->kind == K_PRE_INC ? 1 : -1);
+    s->number = s->type == T_INTEGER ? wrapInteger(d) : d;
+    g.line = next->line;
+    next = statementEndAt(statement, end);
     return true;
 }
 
@@ -629,6 +662,7 @@ int32_t loop(Token *tok, Token *end) {
             // Step mode shows every token, so only a plain run fuses.
             if (!g.stepMode && next && next != end) {
                 if (next->kind == K_TARGET && fusedAssignment(tok, end, next)) break;
+                if (next->kind >= K_POST_INC && next->kind <= K_PRE_DEC && fusedStep(tok, end, next)) break;
                 FusedOperation f;
                 if (fusedOperation(tok, end, f)) {
                     if (fusedTest(f, end, next)) break;
@@ -648,7 +682,7 @@ int32_t loop(Token *tok, Token *end) {
             // Two numbers are combined in place; everything else the long way.
             Value *pb = g.valueTop >= 2 ? &g.values[g.valueTop - 1] : nullptr;
             Value *pa = pb ? pb - 1 : nullptr;
-            if (pa && isNumeric(*pa) && isNumeric(*pb) && tok->kind != K_REMAINDER) {
+            if (pa && isNumeric(*pa) && isNumeric(*pb) && combinable(tok->kind, pa->tag, pb->tag, pb->number)) {
                 g.valueTop--;
                 numericOp(tok->kind, pa->tag, pa->number, pb->tag, pb->number, pa);
                 break;
@@ -670,9 +704,17 @@ int32_t loop(Token *tok, Token *end) {
             if (popValue(b) && popValue(a) && compare(tok->kind, a, b, r)) pushValue(r);
             break;
         }
-        case K_EQUAL:
+        case K_EQUAL: {
+            Value *pb = g.valueTop >= 2 ? &g.values[g.valueTop - 1] : nullptr;
+            Value *pa = pb ? pb - 1 : nullptr;
+            if (pa && isNumeric(*pa) && isNumeric(*pb) && !pa->token && !pb->token) {
+                g.valueTop--;
+                numericOp(K_EQUAL, pa->tag, pa->number, pb->tag, pb->number, pa);
+                break;
+            }
             if (popValue(b) && popValue(a)) pushValue(integerValue(valuesEqual(a, b)));
             break;
+        }
         case K_AND:
         case K_OR:
             if (popValue(b) && popValue(a)) {

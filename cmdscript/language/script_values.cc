@@ -327,8 +327,7 @@ int32_t truncate32Slow(double d) {
 
 bool valuesEqual(const Value &a, const Value &b) {
     if (isNumeric(a) && isNumeric(b)) {
-        if (a.tag == T_INTEGER && b.tag == T_INTEGER) return truncate32(a.number) == truncate32(b.number);
-        return a.number == b.number;
+        return a.number == b.number;  // integers are whole numbers within 32 bits
     }
     if (isText(a) && isText(b)) return strcmp(a.text, b.text) == 0;
     if (a.tag == T_VECTOR && b.tag == T_VECTOR)
