@@ -555,19 +555,59 @@ inline bool fusedOperation(Token *tok, Token *end, FusedOperation &f) {
     return true;
 }
 
-// A fused operation that an if or a loop test takes at once, setting the
-// token to continue with.  False when no test is next, or when the stack
-// has no room for the condition (which the long way reports).
-bool fusedTest(const FusedOperation &f, Token *end, Token *&next) {
-    Token *test = f.op->next;
-    if (!test || test == end || (test->kind != K_IF && test->kind != K_WHILE) ||
-        g.valueTop >= SCRIPT_VALUE_STACK)
-        return false;
-    Value condition;
-    numericOp(f.op->kind, f.xTag, f.x, f.yTag, f.y, &condition);
-    g.line = test->line;
-    next = test->kind == K_IF ? ifTest(test, isTrue(condition)) : whileTest(test, isTrue(condition));
-    next = statementEndAt(next, end);
+// The token after a for test whose condition is known: the body (the loop
+// entered, its step run after it) or the token after the loop.
+Token *forTest(Token *tok, bool yes) {
+    if (!yes) return after(tok->target);
+    if (!pushControl(tok, K_FOR)) return nullptr;
+    return after(tok->stepEnd ? tok->stepEnd : searchForward(tok, K_STEP_END));
+}
+
+// Folds further "value op" pairs into a fused result: in postfix order a
+// number literal or number variable and an operator after it combine with
+// the result before them.  Returns the first token not folded.
+Token *foldMore(Value &r, Token *t, Token *end) {
+    while (t && t != end) {
+        int yTag;
+        double y;
+        if (t->kind == K_INTEGER || t->kind == K_NUMBER) {
+            yTag = t->kind;
+            y = t->number;
+        } else if (t->kind == K_NAME && !t->count &&
+                   (t->symbol->type == T_INTEGER || t->symbol->type == T_NUMBER)) {
+            yTag = t->symbol->type;
+            y = t->symbol->number;
+        } else {
+            break;
+        }
+        Token *op = t->next;
+        if (!op || op == end || !fusable(op->kind) || !combinable(op->kind, r.tag, yTag, y)) break;
+        numericOp(op->kind, r.tag, r.number, yTag, y, &r);
+        t = op->next;
+    }
+    return t;
+}
+
+// A fused operation, with what follows it folded in, as one step: an if,
+// while or for test right after it takes the result at once; otherwise it
+// is pushed.  False when the stack has no room for what the long way
+// would push there (which the long way then reports).
+bool fusedExpression(const FusedOperation &f, Token *end, Token *&next) {
+    if (g.valueTop + 2 > SCRIPT_VALUE_STACK) return false;
+    Value r;
+    numericOp(f.op->kind, f.xTag, f.x, f.yTag, f.y, &r);
+    Token *t = foldMore(r, f.op->next, end);
+    if (t && t != end && (t->kind == K_IF || t->kind == K_WHILE || t->kind == K_FOR)) {
+        g.line = t->line;
+        bool yes = isTrue(r);
+        next = t->kind == K_IF ? ifTest(t, yes) : t->kind == K_WHILE ? whileTest(t, yes) : forTest(t, yes);
+        next = statementEndAt(next, end);
+        return true;
+    }
+    Value *slot = pushSlot();
+    slot->tag = r.tag;
+    slot->number = r.number;
+    next = t;
     return true;
 }
 
@@ -664,12 +704,7 @@ int32_t loop(Token *tok, Token *end) {
                 if (next->kind == K_TARGET && fusedAssignment(tok, end, next)) break;
                 if (next->kind >= K_POST_INC && next->kind <= K_PRE_DEC && fusedStep(tok, end, next)) break;
                 FusedOperation f;
-                if (fusedOperation(tok, end, f)) {
-                    if (fusedTest(f, end, next)) break;
-                    if (Value *slot = pushSlot()) numericOp(f.op->kind, f.xTag, f.x, f.yTag, f.y, slot);
-                    next = f.op->next;
-                    break;
-                }
+                if (fusedOperation(tok, end, f) && fusedExpression(f, end, next)) break;
             }
             pushName(tok, next);
             break;
@@ -890,12 +925,7 @@ int32_t loop(Token *tok, Token *end) {
             next = after(g.control[g.controlTop--].token->target);
             break;
         case K_FOR:
-            if (!popValue(a)) break;
-            if (!isTrue(a)) {
-                next = after(tok->target);
-            } else if (pushControl(tok, K_FOR)) {
-                next = after(tok->stepEnd ? tok->stepEnd : searchForward(tok, K_STEP_END));
-            }
+            if (Value *pa = popSlot()) next = forTest(tok, isTrue(*pa));
             break;
         case K_STEP_END: {
             if (!controlPresent()) break;
