@@ -8,10 +8,12 @@
 #include <string.h>
 #include <time.h>
 
+#include <new>
 #include <string>
 #include <vector>
 
 #include "cmdscript/language/script_builtins.h"
+#include "cmdscript/language/script_memory.h"
 #include "cmdscript/language/script_message.h"
 #include "cmdscript/language/script_values.h"
 
@@ -335,6 +337,13 @@ std::vector<Symbol> g_saved;
 int32_t saveVariables(Function *f) {
     int32_t from = (int32_t)g_saved.size();
     Symbol *lists[2] = {f->params, f->locals};
+    // Room first, so that running out of memory leaves every variable
+    // where it was.
+    size_t count = 0;
+    for (Symbol *head : lists)
+        for (Symbol *s = head; s; s = s->next)
+            count++;
+    g_saved.reserve(g_saved.size() + count);
     for (Symbol *head : lists) {
         for (Symbol *s = head; s; s = s->next) {
             g_saved.push_back(*s);
@@ -690,7 +699,7 @@ inline bool rangeGoesOn(const Token *tok, const Token *end, int32_t depth) {
     return tok && (tok != end || g.frameCount > depth) && !g.error;
 }
 
-int32_t loop(Token *tok, Token *end) {
+int32_t runLoop(Token *tok, Token *end) {
     g.error = 0;
     const int32_t depth = g.frameCount;
     while (rangeGoesOn(tok, end, depth)) {
@@ -976,6 +985,17 @@ int32_t loop(Token *tok, Token *end) {
         tok = next;
     }
     return g.error;
+}
+
+// The loop with running out of memory in the library containers it uses
+// turned into a run error, like every other allocation of the run.
+int32_t loop(Token *tok, Token *end) {
+    try {
+        return runLoop(tok, end);
+    } catch (const std::bad_alloc &) {
+        runError(SCRIPT_NO_MEMORY);
+        return g.error;
+    }
 }
 
 void unwindFrames() {
