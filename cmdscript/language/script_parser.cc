@@ -776,10 +776,12 @@ class Parser {
             advance();
             return true;
         case L_TEXT:
-        case L_RAW_TEXT:
-            emit(x.kind == L_TEXT ? K_TEXT : K_RAW_TEXT, line)->text = tokenText(x.text);
+        case L_RAW_TEXT: {
+            Token *t = emit(x.kind == L_TEXT ? K_TEXT : K_RAW_TEXT, line);
+            t->text = tokenText(x.text);  // after the token, which may be the sink
             advance();
             return true;
+        }
         case L_NAME:
             if (x.text == "none") {
                 advance();
