@@ -43,7 +43,8 @@ void BM_Ours(benchmark::State &state) {
 void BM_Lua(benchmark::State &state) {
     lua_State *L = luaL_newstate();
     luaL_openlibs(L);
-    if (luaL_loadfile(L, programPath(state, "lua").c_str()) != LUA_OK) return failWith(state, lua_tostring(L, -1));
+    if (luaL_loadfile(L, programPath(state, "lua").c_str()) != LUA_OK)
+        return failWith(state, lua_tostring(L, -1));
     for (auto _ : state) {
         lua_pushvalue(L, -1);
         if (lua_pcall(L, 0, 0, 0) != LUA_OK) return failWith(state, lua_tostring(L, -1));

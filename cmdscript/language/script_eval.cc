@@ -726,7 +726,8 @@ int32_t runLoop(Token *tok, Token *end) {
             // Two numbers are combined in place; everything else the long way.
             Value *pb = g.valueTop >= 2 ? &g.values[g.valueTop - 1] : nullptr;
             Value *pa = pb ? pb - 1 : nullptr;
-            if (pa && isNumeric(*pa) && isNumeric(*pb) && combinable(tok->kind, pa->tag, pb->tag, pb->number)) {
+            if (pa && isNumeric(*pa) && isNumeric(*pb) &&
+                combinable(tok->kind, pa->tag, pb->tag, pb->number)) {
                 g.valueTop--;
                 numericOp(tok->kind, pa->tag, pa->number, pb->tag, pb->number, pa);
                 break;

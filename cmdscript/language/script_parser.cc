@@ -8,8 +8,8 @@
 #include <string.h>
 
 #include <map>
-#include <string>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "cmdscript/language/script_builtins.h"

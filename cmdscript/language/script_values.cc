@@ -161,7 +161,8 @@ void releaseOwnedText(char *text) {
                 // Nowhere to keep it: the entries that show it lose it
                 // rather than point at freed memory, and the run stops.
                 for (int32_t k = 0; k < g_script.valueTop; k++)
-                    if (isText(g_script.values[k]) && g_script.values[k].text == text) g_script.values[k].text = "";
+                    if (isText(g_script.values[k]) && g_script.values[k].text == text)
+                        g_script.values[k].text = "";
                 runError(SCRIPT_NO_MEMORY);
                 break;
             }

@@ -35,8 +35,8 @@ int run_script(const CliContext &cli, int argc, char **argv) {
                 char *end;
                 st.maxSeconds = strtod(value, &end);
                 if (end == value || *end || !(st.maxSeconds > 0) || st.maxSeconds > 1e9)
-                    return cli_usage_error("script", std::string("--max-seconds takes seconds above 0, not ") +
-                                                         value);
+                    return cli_usage_error("script",
+                                           std::string("--max-seconds takes seconds above 0, not ") + value);
             } else if (!strcmp(option, "--answer"))
                 st.requesterAnswer = value;
             else if (!strcmp(option, "--input"))
@@ -87,7 +87,8 @@ int run_script(const CliContext &cli, int argc, char **argv) {
 
 }  // namespace
 
-QV_HOST_SUBCOMMAND(script, "script", "[FILE] [--scene S] [--answer FILE] [--input TEXT] [--out DIR] "
+QV_HOST_SUBCOMMAND(script, "script",
+                   "[FILE] [--scene S] [--answer FILE] [--input TEXT] [--out DIR] "
                    "[--max-seconds N]",
                    "runs a script (without FILE: the file requester, answered by --answer; --max-seconds N "
                    "stops it after N seconds)",

@@ -115,11 +115,12 @@ TEST_F(HostScript, IntegerArgumentsOfCommandsAreChecked) {
     const struct {
         const char *call;
         const char *error;
-    } cases[] = {{"GoToFrame(0 / 0)", "GoToFrame failed: expected a whole number within 32 bits as argument 1"},
-                 {"SetResolution(320, 1e10)",
-                  "SetResolution failed: expected a whole number within 32 bits as argument 2"},
-                 {"RenderFrame(-1 / 0)", "RenderFrame failed: expected a whole number within 32 bits as argument 1"},
-                 {"CopyKey(1, 3e9)", "CopyKey failed: expected a whole number within 32 bits as argument 2"}};
+    } cases[] = {
+        {"GoToFrame(0 / 0)", "GoToFrame failed: expected a whole number within 32 bits as argument 1"},
+        {"SetResolution(320, 1e10)",
+         "SetResolution failed: expected a whole number within 32 bits as argument 2"},
+        {"RenderFrame(-1 / 0)", "RenderFrame failed: expected a whole number within 32 bits as argument 1"},
+        {"CopyKey(1, 3e9)", "CopyKey failed: expected a whole number within 32 bits as argument 2"}};
     for (const auto &c : cases) {
         FILE *f = fopen("commands.qvs", "wb");
         fprintf(f, "function main() {\n AddNull(\"n\")\n %s }", c.call);
@@ -137,7 +138,8 @@ TEST_F(HostScript, MaxSecondsStopsAnEndlessScriptThroughTheStopPath) {
     fclose(f);
     CliRun r = run_cli({"script", "endless.qvs", "--max-seconds", "0.5"});
     EXPECT_EQ(r.status, CLI_FAILED);
-    EXPECT_NE(r.out.find("error: endless.qvs line 3: the script was stopped by the user\n"), std::string::npos)
+    EXPECT_NE(r.out.find("error: endless.qvs line 3: the script was stopped by the user\n"),
+              std::string::npos)
         << r.out;
     EXPECT_NE(r.out.find("info: stopped: the script was stopped by the user\n"), std::string::npos) << r.out;
     r = run_cli({"script", "endless.qvs", "--max-seconds", "soon"});

@@ -181,20 +181,22 @@ const Case kCases[] = {
      "0 - 2147483647 - 1\n d -= 1\n e = 0 - 2147483647 - 1\n print(a, \" \", b, \" \", c, \" \", d, \" \", "
      "-e) }",
      "-2147483648 2147483647 -2147483648 2147483647 -2147483648"},
-    {"negated integer zero shows 0", "function main() { z = 0\n print(-z, \" \", -0, \" \", -(z - 0))\n -z\n print(z) }",
-     "0 0 0|0"},
+    {"negated integer zero shows 0",
+     "function main() { z = 0\n print(-z, \" \", -0, \" \", -(z - 0))\n -z\n print(z) }", "0 0 0|0"},
     {"a wrapped integer picks its case",
      "function main() { x = 2147483647\n x++\n switch x { case 0 - 2147483647 - 1: print(\"wrapped\")\n "
      "break\n default: print(\"not\") } }",
      "wrapped"},
     // all keeps its kind
     {"all stored and passed stays all",
-     "function kind(v) { return type(v) }\nfunction main() { a = all\n b = a\n print(type(a), \" \", b, \" \", "
+     "function kind(v) { return type(v) }\nfunction main() { a = all\n b = a\n print(type(a), \" \", b, \" "
+     "\", "
      "kind(all), \" \", a == all) }",
      "all all all 1"},
     // declarations over lines
     {"a line end after a comma in global",
-     "a = 0\nb = 0\nfunction set() { global a,\n b\n a = 1\n b = 2 }\nfunction main() { set()\n print(a, b) }",
+     "a = 0\nb = 0\nfunction set() { global a,\n b\n a = 1\n b = 2 }\nfunction main() { set()\n print(a, b) "
+     "}",
      "12"},
     // calls that pass through the end of their range
     {"main calling itself goes on after the inner call",

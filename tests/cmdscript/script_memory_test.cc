@@ -64,8 +64,8 @@ TEST(OutOfMemory, EveryAllocationOfLoadingAndRunningMayFail) {
         if ((asClean || reported) && leak == 0)
             sweep.survived++;
         else
-            ADD_FAILURE() << "allocation " << n << ": " << out.errors() << " / " << out.infos() << ", " << leak
-                          << " bytes leaked";
+            ADD_FAILURE() << "allocation " << n << ": " << out.errors() << " / " << out.infos() << ", "
+                          << leak << " bytes leaked";
     }
     printf("fault sweep cmdscript load and run: %d allocation points, %d survived, %lld bytes leaked\n",
            (int)sweep.points, (int)sweep.survived, (long long)sweep.leaked);

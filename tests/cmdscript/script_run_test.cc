@@ -94,13 +94,14 @@ const RunCase kRunCases[] = {
      " line 1: argument 3 must be a whole number within 32 bits", ""},
     {"random refuses a bound beyond 32 bits", "function main() { print(random(1e10)) }",
      " line 1: argument 1 must be a whole number within 32 bits", ""},
-    {"part within range still clamps", "function main() { print(part(\"abc\", -5, 2), part(\"abc\", 2, 1e9)) }",
-     "", "abc"},
+    {"part within range still clamps",
+     "function main() { print(part(\"abc\", -5, 2), part(\"abc\", 2, 1e9)) }", "", "abc"},
     {"onerror calling itself goes on after the inner call",
      "k = 0\nfunction onerror() { global k\n k++\n if k < 3 { onerror() }\n print(\"handled \", k) }\n"
      "function main() {\n fail(\"stop\") }",
      " line 7: stop", "handled 3|handled 3|handled 3"},
-    {"main calling itself then failing", "n = 0\nfunction main() { global n\n n++\n if n < 2 { main() }\n "
+    {"main calling itself then failing",
+     "n = 0\nfunction main() { global n\n n++\n if n < 2 { main() }\n "
      "fail(\"at \", n) }",
      " line 5: at 2", ""},
 };
@@ -151,9 +152,9 @@ TEST(Messages, LongTextsAreShownWhole) {
                  {"fail(s, \"\", s)", "E:" + (at + digits + digits).substr(0, 511), 1},
                  {"print(s + s)", "I:" + (digits + digits).substr(0, 511), 0}};
     for (const auto &f : forms) {
-        ScriptOutcome out = runScriptText(
-            "function main() {\n s = \"\"\n for i = 0; i < 40; i++ { s += \"0123456789\" }\n " +
-            std::string(f.call) + " }");
+        ScriptOutcome out =
+            runScriptText("function main() {\n s = \"\"\n for i = 0; i < 40; i++ { s += \"0123456789\" }\n " +
+                          std::string(f.call) + " }");
         ASSERT_EQ(out.shown.size(), 1u) << f.call;
         EXPECT_EQ(out.shown[0], f.shown) << f.call;
         EXPECT_EQ(out.runResult, f.runResult) << f.call;
