@@ -144,6 +144,41 @@ inline void numericOp(int kind, int aTag, double x, int bTag, double y, Value *o
     out->number = yes;
 }
 
+// A op B written into A's stack entry when one of them is a vector and
+// the other a vector or a number, with the rules of arithmetic() below;
+// false for every other pair.
+inline bool vectorOp(int kind, Value *a, const Value *b) {
+    if (a->tag == T_VECTOR && b->tag == T_VECTOR) {
+        if (kind == K_ADD) {
+            for (int i = 0; i < 3; i++)
+                a->vector[i] += b->vector[i];
+        } else if (kind == K_SUB) {
+            for (int i = 0; i < 3; i++)
+                a->vector[i] -= b->vector[i];
+        } else if (kind == K_MUL) {
+            for (int i = 0; i < 3; i++)
+                a->vector[i] *= b->vector[i];
+        } else {
+            return false;
+        }
+        return true;
+    }
+    if (a->tag == T_VECTOR && isNumeric(*b) && (kind == K_MUL || kind == K_DIV)) {
+        double y = b->number;
+        for (int i = 0; i < 3; i++)
+            a->vector[i] = kind == K_MUL ? a->vector[i] * y : a->vector[i] / y;
+        return true;
+    }
+    if (isNumeric(*a) && b->tag == T_VECTOR && kind == K_MUL) {
+        double x = a->number;
+        a->tag = T_VECTOR;
+        for (int i = 0; i < 3; i++)
+            a->vector[i] = x * b->vector[i];
+        return true;
+    }
+    return false;
+}
+
 // A op B for the arithmetic kinds (and compound assignment).
 bool arithmetic(int kind, const Value &a, const Value &b, Value &out) {
     switch (kind) {
@@ -304,6 +339,16 @@ bool assignment(int kind) {
                 g.valueTop -= 2;
                 return true;
             }
+        }
+        // A vector into a variable that owns no text, in place.
+        if (pb->tag == T_VECTOR && !pb->token && pr->token && !pr->token->count &&
+            pr->token->symbol->type != T_OWNED_TEXT) {
+            Symbol *s = pr->token->symbol;
+            s->type = T_VECTOR;
+            s->pointer = nullptr;
+            memcpy(s->vector, pb->vector, sizeof s->vector);
+            g.valueTop -= 2;
+            return true;
         }
     }
     Value b, ref;
@@ -662,12 +707,15 @@ bool fusedStep(Token *tok, Token *end, Token *&next) {
 bool pushName(Token *t, Token *&next) {
     Symbol *s = t->symbol;
     int nk = next ? next->kind : 0;
-    if ((s->type == T_INTEGER || s->type == T_NUMBER) && !t->count && nk != K_TARGET && nk != K_OUT &&
-        (nk < K_POST_INC || nk > K_PRE_DEC)) {
+    if ((s->type == T_INTEGER || s->type == T_NUMBER || s->type == T_VECTOR) && !t->count && nk != K_TARGET &&
+        nk != K_OUT && (nk < K_POST_INC || nk > K_PRE_DEC)) {
         Value *slot = pushSlot();
         if (!slot) return false;
         slot->tag = s->type;
-        slot->number = s->number;
+        if (s->type == T_VECTOR)
+            memcpy(slot->vector, s->vector, sizeof s->vector);
+        else
+            slot->number = s->number;
         return true;
     }
     Value v;
@@ -730,6 +778,10 @@ int32_t runLoop(Token *tok, Token *end) {
                 combinable(tok->kind, pa->tag, pb->tag, pb->number)) {
                 g.valueTop--;
                 numericOp(tok->kind, pa->tag, pa->number, pb->tag, pb->number, pa);
+                break;
+            }
+            if (pa && !pa->token && !pb->token && vectorOp(tok->kind, pa, pb)) {
+                g.valueTop--;
                 break;
             }
             if (popValue(b) && popValue(a) && arithmetic(tok->kind, a, b, r)) pushValue(r);
