@@ -4,6 +4,8 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
+
+#include <exception>
 #ifdef _WIN32
 #include <direct.h>
 #define getcwd _getcwd
@@ -15,6 +17,7 @@
 #include "cmdscript/binding/script_profile.h"
 #include "cmdscript/language/script_eval.h"
 #include "cmdscript/language/script_loader.h"
+#include "cmdscript/language/script_memory.h"
 #include "cmdscript/language/script_program.h"
 
 namespace {
@@ -174,7 +177,16 @@ int32_t activate(int32_t version, GlobalLookup lookup, void *local) {
 // What one activation bound is let go when it returns, so that nothing
 // points at the host's services between activations.
 int32_t QV_CALL scriptActivate(int32_t version, GlobalLookup lookup, void *local) {
-    int32_t result = activate(version, lookup, local);
+    int32_t result;
+    try {
+        result = activate(version, lookup, local);
+    } catch (const std::exception &) {
+        // Loading and running catch their own failures; this keeps anything
+        // else from unwinding into the host.
+        freeScript();
+        if (g_host.messages) g_host.messages->showError(SCRIPT_NO_MEMORY, 0);
+        result = ACT_OK;
+    }
     g_host = ScriptHostBinding();
     g_script.hooks = ScriptHooks();
     return result;

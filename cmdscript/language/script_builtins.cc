@@ -10,6 +10,7 @@
 #include <string>
 
 #include "cmdscript/binding/script_host.h"
+#include "cmdscript/language/script_memory.h"
 #include "cmdscript/language/script_message.h"
 #include "cmdscript/language/script_values.h"
 
@@ -452,7 +453,12 @@ bool biProgress(Value *args, int count, Value &result) {
         return false;
     }
     if (total > 0) p->setTotal(p->context, total);
-    ScriptHandle *h = (ScriptHandle *)calloc(1, sizeof(ScriptHandle));
+    ScriptHandle *h = (ScriptHandle *)scriptAlloc(sizeof(ScriptHandle));
+    if (!h) {
+        if (p->close) p->close(p->context);
+        runError(SCRIPT_NO_MEMORY);
+        return false;
+    }
     h->object = p;
     h->open = 1;
     h->next = g.handles;

@@ -8,10 +8,12 @@
 #include <string.h>
 #include <time.h>
 
+#include <new>
 #include <string>
 #include <vector>
 
 #include "cmdscript/language/script_builtins.h"
+#include "cmdscript/language/script_memory.h"
 #include "cmdscript/language/script_message.h"
 #include "cmdscript/language/script_values.h"
 
@@ -80,7 +82,12 @@ const char *kindWord(int kind) {
     }
 }
 
-bool fusable(int kind) { return (kind >= K_ADD && kind <= K_GE) || kind == K_EQUAL; }
+bool fusable(int kind) { return (kind >= K_ADD && kind <= K_GE) || kind == K_EQUAL || kind == K_REMAINDER; }
+
+// An integer remainder by zero is an error that only the long way reports.
+inline bool combinable(int kind, int aTag, int bTag, double y) {
+    return kind != K_REMAINDER || aTag != T_INTEGER || bTag != T_INTEGER || y != 0;
+}
 
 // A op B for two numbers, written into `out`: arithmetic, comparisons and
 // equality with the rules of the general paths below.
@@ -104,17 +111,28 @@ inline void numericOp(int kind, int aTag, double x, int bTag, double y, Value *o
         out->number = x * y;
         out->tag = T_NUMBER;
         return;
+    case K_REMAINDER:
+        // Only reached with a nonzero integer divisor, or with numbers.
+        if (ints) {
+            int32_t j = integerBits(y);
+            out->number = j == -1 ? 0 : integerBits(x) % j;
+            out->tag = T_INTEGER;
+        } else {
+            out->number = fmod(x, y);
+            out->tag = T_NUMBER;
+        }
+        return;
     default:
         break;
     }
     bool yes;
     if (ints) {
-        int32_t i = truncate32(x), j = truncate32(y);
-        yes = kind == K_LT   ? i < j
-              : kind == K_GT ? i > j
-              : kind == K_LE ? i <= j
-              : kind == K_GE ? i >= j
-                             : i == j;
+        // Integers are whole numbers within 32 bits: compared as they are.
+        yes = kind == K_LT   ? x < y
+              : kind == K_GT ? x > y
+              : kind == K_LE ? x <= y
+              : kind == K_GE ? x >= y
+                             : x == y;
     } else {
         yes = kind == K_LT   ? x < y
               : kind == K_GT ? !(x <= y)
@@ -124,6 +142,41 @@ inline void numericOp(int kind, int aTag, double x, int bTag, double y, Value *o
     }
     out->tag = T_INTEGER;
     out->number = yes;
+}
+
+// A op B written into A's stack entry when one of them is a vector and
+// the other a vector or a number, with the rules of arithmetic() below;
+// false for every other pair.
+inline bool vectorOp(int kind, Value *a, const Value *b) {
+    if (a->tag == T_VECTOR && b->tag == T_VECTOR) {
+        if (kind == K_ADD) {
+            for (int i = 0; i < 3; i++)
+                a->vector[i] += b->vector[i];
+        } else if (kind == K_SUB) {
+            for (int i = 0; i < 3; i++)
+                a->vector[i] -= b->vector[i];
+        } else if (kind == K_MUL) {
+            for (int i = 0; i < 3; i++)
+                a->vector[i] *= b->vector[i];
+        } else {
+            return false;
+        }
+        return true;
+    }
+    if (a->tag == T_VECTOR && isNumeric(*b) && (kind == K_MUL || kind == K_DIV)) {
+        double y = b->number;
+        for (int i = 0; i < 3; i++)
+            a->vector[i] = kind == K_MUL ? a->vector[i] * y : a->vector[i] / y;
+        return true;
+    }
+    if (isNumeric(*a) && b->tag == T_VECTOR && kind == K_MUL) {
+        double x = a->number;
+        a->tag = T_VECTOR;
+        for (int i = 0; i < 3; i++)
+            a->vector[i] = x * b->vector[i];
+        return true;
+    }
+    return false;
 }
 
 // A op B for the arithmetic kinds (and compound assignment).
@@ -161,7 +214,7 @@ bool arithmetic(int kind, const Value &a, const Value &b, Value &out) {
             return true;
         case K_REMAINDER:
             if (ints) {
-                int32_t x = truncate32(a.number), y = truncate32(b.number);
+                int32_t x = integerBits(a.number), y = integerBits(b.number);
                 if (y == 0) {
                     runError("remainder of a division by zero");
                     return false;
@@ -216,7 +269,7 @@ bool arithmetic(int kind, const Value &a, const Value &b, Value &out) {
 bool compare(int kind, const Value &a, const Value &b, Value &out) {
     bool r;
     if (a.tag == T_INTEGER && b.tag == T_INTEGER) {
-        int32_t x = truncate32(a.number), y = truncate32(b.number);
+        double x = a.number, y = b.number;  // whole numbers within 32 bits
         r = kind == K_LT ? x < y : kind == K_GT ? x > y : kind == K_LE ? x <= y : x >= y;
     } else if (isNumeric(a) && isNumeric(b)) {
         // The comparison constant is zero; > and >= are the negations of
@@ -287,6 +340,16 @@ bool assignment(int kind) {
                 return true;
             }
         }
+        // A vector into a variable that owns no text, in place.
+        if (pb->tag == T_VECTOR && !pb->token && pr->token && !pr->token->count &&
+            pr->token->symbol->type != T_OWNED_TEXT) {
+            Symbol *s = pr->token->symbol;
+            s->type = T_VECTOR;
+            s->pointer = nullptr;
+            memcpy(s->vector, pb->vector, sizeof s->vector);
+            g.valueTop -= 2;
+            return true;
+        }
     }
     Value b, ref;
     if (!popValue(b) || !popValue(ref)) return false;
@@ -319,6 +382,13 @@ std::vector<Symbol> g_saved;
 int32_t saveVariables(Function *f) {
     int32_t from = (int32_t)g_saved.size();
     Symbol *lists[2] = {f->params, f->locals};
+    // Room first, so that running out of memory leaves every variable
+    // where it was.
+    size_t count = 0;
+    for (Symbol *head : lists)
+        for (Symbol *s = head; s; s = s->next)
+            count++;
+    g_saved.reserve(g_saved.size() + count);
     for (Symbol *head : lists) {
         for (Symbol *s = head; s; s = s->next) {
             g_saved.push_back(*s);
@@ -532,25 +602,66 @@ inline bool fusedOperation(Token *tok, Token *end, FusedOperation &f) {
         return false;
     }
     f.op = next->next;
-    if (!f.op || f.op == end || !fusable(f.op->kind)) return false;
+    if (!f.op || f.op == end || !fusable(f.op->kind) || !combinable(f.op->kind, s->type, f.yTag, f.y))
+        return false;
     f.xTag = s->type;
     f.x = s->number;
     return true;
 }
 
-// A fused operation that an if or a loop test takes at once, setting the
-// token to continue with.  False when no test is next, or when the stack
-// has no room for the condition (which the long way reports).
-bool fusedTest(const FusedOperation &f, Token *end, Token *&next) {
-    Token *test = f.op->next;
-    if (!test || test == end || (test->kind != K_IF && test->kind != K_WHILE) ||
-        g.valueTop >= SCRIPT_VALUE_STACK)
-        return false;
-    Value condition;
-    numericOp(f.op->kind, f.xTag, f.x, f.yTag, f.y, &condition);
-    g.line = test->line;
-    next = test->kind == K_IF ? ifTest(test, isTrue(condition)) : whileTest(test, isTrue(condition));
-    next = statementEndAt(next, end);
+// The token after a for test whose condition is known: the body (the loop
+// entered, its step run after it) or the token after the loop.
+Token *forTest(Token *tok, bool yes) {
+    if (!yes) return after(tok->target);
+    if (!pushControl(tok, K_FOR)) return nullptr;
+    return after(tok->stepEnd ? tok->stepEnd : searchForward(tok, K_STEP_END));
+}
+
+// Folds further "value op" pairs into a fused result: in postfix order a
+// number literal or number variable and an operator after it combine with
+// the result before them.  Returns the first token not folded.
+Token *foldMore(Value &r, Token *t, Token *end) {
+    while (t && t != end) {
+        int yTag;
+        double y;
+        if (t->kind == K_INTEGER || t->kind == K_NUMBER) {
+            yTag = t->kind;
+            y = t->number;
+        } else if (t->kind == K_NAME && !t->count &&
+                   (t->symbol->type == T_INTEGER || t->symbol->type == T_NUMBER)) {
+            yTag = t->symbol->type;
+            y = t->symbol->number;
+        } else {
+            break;
+        }
+        Token *op = t->next;
+        if (!op || op == end || !fusable(op->kind) || !combinable(op->kind, r.tag, yTag, y)) break;
+        numericOp(op->kind, r.tag, r.number, yTag, y, &r);
+        t = op->next;
+    }
+    return t;
+}
+
+// A fused operation, with what follows it folded in, as one step: an if,
+// while or for test right after it takes the result at once; otherwise it
+// is pushed.  False when the stack has no room for what the long way
+// would push there (which the long way then reports).
+bool fusedExpression(const FusedOperation &f, Token *end, Token *&next) {
+    if (g.valueTop + 2 > SCRIPT_VALUE_STACK) return false;
+    Value r;
+    numericOp(f.op->kind, f.xTag, f.x, f.yTag, f.y, &r);
+    Token *t = foldMore(r, f.op->next, end);
+    if (t && t != end && (t->kind == K_IF || t->kind == K_WHILE || t->kind == K_FOR)) {
+        g.line = t->line;
+        bool yes = isTrue(r);
+        next = t->kind == K_IF ? ifTest(t, yes) : t->kind == K_WHILE ? whileTest(t, yes) : forTest(t, yes);
+        next = statementEndAt(next, end);
+        return true;
+    }
+    Value *slot = pushSlot();
+    slot->tag = r.tag;
+    slot->number = r.number;
+    next = t;
     return true;
 }
 
@@ -577,15 +688,34 @@ bool fusedAssignment(Token *tok, Token *end, Token *&next) {
     return true;
 }
 
+// "x++" (or --, ++x, --x) as a statement of its own, x a number: the
+// variable changes in place and nothing is pushed.  False for other forms,
+// and when the stack has no room for the reference the long way pushes.
+bool fusedStep(Token *tok, Token *end, Token *&next) {
+    Symbol *s = tok->symbol;
+    Token *statement = next->next;
+    if (tok->count || (s->type != T_INTEGER && s->type != T_NUMBER) || !statement || statement == end ||
+        statement->kind != K_STATEMENT || g.valueTop >= SCRIPT_VALUE_STACK)
+        return false;
+    double d = s->number + (next->kind == K_POST_INC || next->kind == K_PRE_INC ? 1 : -1);
+    s->number = s->type == T_INTEGER ? wrapInteger(d) : d;
+    g.line = next->line;
+    next = statementEndAt(statement, end);
+    return true;
+}
+
 bool pushName(Token *t, Token *&next) {
     Symbol *s = t->symbol;
     int nk = next ? next->kind : 0;
-    if ((s->type == T_INTEGER || s->type == T_NUMBER) && !t->count && nk != K_TARGET && nk != K_OUT &&
-        (nk < K_POST_INC || nk > K_PRE_DEC)) {
+    if ((s->type == T_INTEGER || s->type == T_NUMBER || s->type == T_VECTOR) && !t->count && nk != K_TARGET &&
+        nk != K_OUT && (nk < K_POST_INC || nk > K_PRE_DEC)) {
         Value *slot = pushSlot();
         if (!slot) return false;
         slot->tag = s->type;
-        slot->number = s->number;
+        if (s->type == T_VECTOR)
+            memcpy(slot->vector, s->vector, sizeof s->vector);
+        else
+            slot->number = s->number;
         return true;
     }
     Value v;
@@ -617,7 +747,7 @@ inline bool rangeGoesOn(const Token *tok, const Token *end, int32_t depth) {
     return tok && (tok != end || g.frameCount > depth) && !g.error;
 }
 
-int32_t loop(Token *tok, Token *end) {
+int32_t runLoop(Token *tok, Token *end) {
     g.error = 0;
     const int32_t depth = g.frameCount;
     while (rangeGoesOn(tok, end, depth)) {
@@ -629,13 +759,9 @@ int32_t loop(Token *tok, Token *end) {
             // Step mode shows every token, so only a plain run fuses.
             if (!g.stepMode && next && next != end) {
                 if (next->kind == K_TARGET && fusedAssignment(tok, end, next)) break;
+                if (next->kind >= K_POST_INC && next->kind <= K_PRE_DEC && fusedStep(tok, end, next)) break;
                 FusedOperation f;
-                if (fusedOperation(tok, end, f)) {
-                    if (fusedTest(f, end, next)) break;
-                    if (Value *slot = pushSlot()) numericOp(f.op->kind, f.xTag, f.x, f.yTag, f.y, slot);
-                    next = f.op->next;
-                    break;
-                }
+                if (fusedOperation(tok, end, f) && fusedExpression(f, end, next)) break;
             }
             pushName(tok, next);
             break;
@@ -648,9 +774,14 @@ int32_t loop(Token *tok, Token *end) {
             // Two numbers are combined in place; everything else the long way.
             Value *pb = g.valueTop >= 2 ? &g.values[g.valueTop - 1] : nullptr;
             Value *pa = pb ? pb - 1 : nullptr;
-            if (pa && isNumeric(*pa) && isNumeric(*pb) && tok->kind != K_REMAINDER) {
+            if (pa && isNumeric(*pa) && isNumeric(*pb) &&
+                combinable(tok->kind, pa->tag, pb->tag, pb->number)) {
                 g.valueTop--;
                 numericOp(tok->kind, pa->tag, pa->number, pb->tag, pb->number, pa);
+                break;
+            }
+            if (pa && !pa->token && !pb->token && vectorOp(tok->kind, pa, pb)) {
+                g.valueTop--;
                 break;
             }
             if (popValue(b) && popValue(a) && arithmetic(tok->kind, a, b, r)) pushValue(r);
@@ -670,9 +801,17 @@ int32_t loop(Token *tok, Token *end) {
             if (popValue(b) && popValue(a) && compare(tok->kind, a, b, r)) pushValue(r);
             break;
         }
-        case K_EQUAL:
+        case K_EQUAL: {
+            Value *pb = g.valueTop >= 2 ? &g.values[g.valueTop - 1] : nullptr;
+            Value *pa = pb ? pb - 1 : nullptr;
+            if (pa && isNumeric(*pa) && isNumeric(*pb) && !pa->token && !pb->token) {
+                g.valueTop--;
+                numericOp(K_EQUAL, pa->tag, pa->number, pb->tag, pb->number, pa);
+                break;
+            }
             if (popValue(b) && popValue(a)) pushValue(integerValue(valuesEqual(a, b)));
             break;
+        }
         case K_AND:
         case K_OR:
             if (popValue(b) && popValue(a)) {
@@ -848,12 +987,7 @@ int32_t loop(Token *tok, Token *end) {
             next = after(g.control[g.controlTop--].token->target);
             break;
         case K_FOR:
-            if (!popValue(a)) break;
-            if (!isTrue(a)) {
-                next = after(tok->target);
-            } else if (pushControl(tok, K_FOR)) {
-                next = after(tok->stepEnd ? tok->stepEnd : searchForward(tok, K_STEP_END));
-            }
+            if (Value *pa = popSlot()) next = forTest(tok, isTrue(*pa));
             break;
         case K_STEP_END: {
             if (!controlPresent()) break;
@@ -904,6 +1038,17 @@ int32_t loop(Token *tok, Token *end) {
         tok = next;
     }
     return g.error;
+}
+
+// The loop with running out of memory in the library containers it uses
+// turned into a run error, like every other allocation of the run.
+int32_t loop(Token *tok, Token *end) {
+    try {
+        return runLoop(tok, end);
+    } catch (const std::bad_alloc &) {
+        runError(SCRIPT_NO_MEMORY);
+        return g.error;
+    }
 }
 
 void unwindFrames() {

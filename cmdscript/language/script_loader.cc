@@ -4,8 +4,11 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <new>
+
 #include "cmdscript/language/script_builtins.h"
 #include "cmdscript/language/script_eval.h"
+#include "cmdscript/language/script_memory.h"
 #include "cmdscript/language/script_message.h"
 #include "cmdscript/language/script_parser.h"
 #include "cmdscript/language/script_values.h"
@@ -17,17 +20,17 @@ namespace {
 void freeSymbols(Symbol *s) {
     while (s) {
         Symbol *next = s->next;
-        if (s->type == T_OWNED_TEXT) free(s->pointer);
+        if (s->type == T_OWNED_TEXT) scriptFree(s->pointer);
         // Handles are closed by releaseHandle below, once per handle.
-        free(s->name);
-        free(s);
+        scriptFree(s->name);
+        scriptFree(s);
         s = next;
     }
 }
 
 void freeTables() {
-    free(g_script.breakpoints);
-    free(g_script.replies);
+    scriptFree(g_script.breakpoints);
+    scriptFree(g_script.replies);
     g_script.breakpoints = nullptr;
     g_script.replies = nullptr;
     g_script.breakpointCapacity = g_script.replyCapacity = 0;
@@ -48,24 +51,36 @@ void resetScript(void) {
     g_script.lastCommand = -1;
     g_script.warnings = 1;
     g_script.reportStatus = 1;
-    g_script.breakpoints = (BreakpointRecord *)calloc(SCRIPT_BREAKPOINTS, sizeof(BreakpointRecord));
-    g_script.breakpointCapacity = SCRIPT_BREAKPOINTS;
-    g_script.replies = (int32_t *)calloc(SCRIPT_REPLIES, sizeof(int32_t));
-    g_script.replyCapacity = SCRIPT_REPLIES;
+    // Without memory for them the tables stay empty: breakpoint() then
+    // reports that it has no room, and replies are not kept.
+    g_script.breakpoints = (BreakpointRecord *)scriptAlloc(SCRIPT_BREAKPOINTS * sizeof(BreakpointRecord));
+    g_script.breakpointCapacity = g_script.breakpoints ? SCRIPT_BREAKPOINTS : 0;
+    g_script.replies = (int32_t *)scriptAlloc(SCRIPT_REPLIES * sizeof(int32_t));
+    g_script.replyCapacity = g_script.replies ? SCRIPT_REPLIES : 0;
 }
 
 int32_t loadScript(const char *path) {
     freeScript();
     g_script.controlCapacity = SCRIPT_CONTROL_STACK;
-    g_script.control = (ControlEntry *)calloc(SCRIPT_CONTROL_STACK, sizeof(ControlEntry));
+    g_script.control = (ControlEntry *)scriptAlloc(SCRIPT_CONTROL_STACK * sizeof(ControlEntry));
     g_script.controlTop = -1;
     // One frame more than calls can nest: the entry function sits in slot 0.
-    g_script.frames = (FrameEntry *)calloc(SCRIPT_CONTROL_STACK + 1, sizeof(FrameEntry));
-    g_script.values = (Value *)calloc(SCRIPT_VALUE_STACK, sizeof(Value));
+    g_script.frames = (FrameEntry *)scriptAlloc((SCRIPT_CONTROL_STACK + 1) * sizeof(FrameEntry));
+    g_script.values = (Value *)scriptAlloc(SCRIPT_VALUE_STACK * sizeof(Value));
     g_script.valueTop = 0;
     snprintf(g_script.fileName, sizeof g_script.fileName, "%s", path);
+    if (!g_script.control || !g_script.frames || !g_script.values) {
+        scriptMessage(nullptr, "#E%s: " SCRIPT_NO_MEMORY, path);
+        return SP_NO_MEMORY;
+    }
 
-    int32_t code = parseScriptFile(path);
+    int32_t code;
+    try {
+        code = parseScriptFile(path);
+    } catch (const std::bad_alloc &) {
+        scriptMessage(nullptr, "#E%s: " SCRIPT_NO_MEMORY, path);
+        code = SP_NO_MEMORY;
+    }
     if (code != 0) return code;
 
     if (!findFunction(SCRIPT_ENTRY_NAME)) {
@@ -116,29 +131,29 @@ void freeScript(void) {
         Function *next = f->next;
         freeSymbols(f->locals);
         freeSymbols(f->params);
-        free(f->name);
-        free(f);
+        scriptFree(f->name);
+        scriptFree(f);
         f = next;
     }
     freeSymbols(g_script.globals);
     for (ScriptHandle *h = g_script.handles; h;) {
         ScriptHandle *next = h->next;
         releaseHandle(h);
-        free(h);
+        scriptFree(h);
         h = next;
     }
     g_script.handles = nullptr;
     g_script.heldProgress = nullptr;
     for (Token *t = g_script.tokens; t;) {
         Token *next = t->next;
-        free(t->text);
-        free(t);
+        scriptFree(t->text);
+        scriptFree(t);
         t = next;
     }
     dropAllTemps();
-    free(g_script.values);
-    free(g_script.control);
-    free(g_script.frames);
+    scriptFree(g_script.values);
+    scriptFree(g_script.control);
+    scriptFree(g_script.frames);
     g_script.values = nullptr;
     g_script.control = nullptr;
     g_script.frames = nullptr;

@@ -14,6 +14,7 @@
 
 #include "cmdscript/language/script_builtins.h"
 #include "cmdscript/language/script_lexer.h"
+#include "cmdscript/language/script_memory.h"
 #include "cmdscript/language/script_message.h"
 #include "cmdscript/language/script_program.h"
 
@@ -29,17 +30,22 @@ bool isKeyword(const std::string &s) {
     return false;
 }
 
-char *copyText(const std::string &s) {
-    char *p = (char *)malloc(s.size() + 1);
-    memcpy(p, s.c_str(), s.size() + 1);
-    return p;
-}
+char *copyText(const std::string &s) { return scriptCopyText(s.data(), s.size()); }
 
 Symbol *newSymbol(const std::string &name) {
-    Symbol *s = (Symbol *)calloc(1, sizeof(Symbol));
-    s->name = copyText(name);
+    Symbol *s = (Symbol *)scriptAlloc(sizeof(Symbol));
+    if (s && !(s->name = copyText(name))) {
+        scriptFree(s);
+        s = nullptr;
+    }
     return s;
 }
+
+// What the parser works on once memory has run out: it is linked nowhere,
+// and the parse ends with the out-of-memory code at its next check.
+Token g_sinkToken;
+char g_sinkName[] = "";
+Symbol g_sinkSymbol;
 
 // A name inside a function whose scope is decided when the function ends.
 struct PendingName {
@@ -153,8 +159,28 @@ class Parser {
             advance();
     }
 
+    bool outOfMemory() { return fail(SP_NO_MEMORY, SCRIPT_NO_MEMORY); }
+    Symbol *sinkSymbol() {
+        outOfMemory();
+        g_sinkSymbol = Symbol();
+        g_sinkSymbol.name = g_sinkName;
+        return &g_sinkSymbol;
+    }
+    // A copy of a token's text; null (and the parse failing) without memory.
+    char *tokenText(const std::string &text) {
+        if (!ok()) return nullptr;  // the token may be the sink, which would lose it
+        char *copy = copyText(text);
+        if (!copy) outOfMemory();
+        return copy;
+    }
+
     Token *emit(int kind, int line) {
-        Token *t = (Token *)calloc(1, sizeof(Token));
+        Token *t = (Token *)scriptAlloc(sizeof(Token));
+        if (!t) {
+            outOfMemory();
+            g_sinkToken = Token();
+            return &g_sinkToken;
+        }
         t->kind = kind;
         t->line = line;
         t->builtin = -1;
@@ -171,6 +197,7 @@ class Parser {
         auto it = globals_.find(name);
         if (it != globals_.end()) return it->second;
         Symbol *s = newSymbol(name);
+        if (!s) return sinkSymbol();
         s->next = g_script.globals;
         g_script.globals = s;
         globals_[name] = s;
@@ -494,8 +521,12 @@ class Parser {
         std::string name = cur().text;
         if (functions_.count(name)) return fail(SP_DUPLICATE, "function '" + name + "' is defined twice");
         advance();
-        Function *f = (Function *)calloc(1, sizeof(Function));
-        f->name = copyText(name);
+        Function *f = (Function *)scriptAlloc(sizeof(Function));
+        if (f && !(f->name = copyText(name))) {
+            scriptFree(f);
+            f = nullptr;
+        }
+        if (!f) return outOfMemory();
         f->frameIndex = -1;
         Function **tail = &g_script.functions;
         while (*tail)
@@ -510,6 +541,7 @@ class Parser {
                 if (cur().text == p->name)
                     return fail(SP_DUPLICATE, "parameter '" + cur().text + "' is named twice");
             Symbol *p = newSymbol(cur().text);
+            if (!p) return outOfMemory();
             p->defined = 1;
             *paramTail = p;
             paramTail = &p->next;
@@ -546,12 +578,12 @@ class Parser {
             if (!s && !fnGlobals_.count(p.name) && fnAssigned_.count(p.name)) {
                 for (Symbol *q = f->locals; q && !s; q = q->next)
                     if (p.name == q->name) s = q;
-                if (!s) {
-                    s = newSymbol(p.name);
+                if (!s && (s = newSymbol(p.name)) != nullptr) {
                     s->defined = 1;
                     s->next = f->locals;
                     f->locals = s;
                 }
+                if (!s) s = sinkSymbol();
             }
             if (s) {
                 p.token->symbol = s;
@@ -576,6 +608,10 @@ class Parser {
             for (Token *t = p.token; t && !owner; t = t->prev)
                 if (t->kind == K_BODY) owner = t->function;
             Symbol *s = newSymbol(p.name);
+            if (!s) {
+                p.token->symbol = sinkSymbol();
+                return;
+            }
             s->defined = 1;  // reported once, as a missing global
             s->next = owner->locals;
             owner->locals = s;
@@ -740,10 +776,12 @@ class Parser {
             advance();
             return true;
         case L_TEXT:
-        case L_RAW_TEXT:
-            emit(x.kind == L_TEXT ? K_TEXT : K_RAW_TEXT, line)->text = copyText(x.text);
+        case L_RAW_TEXT: {
+            Token *t = emit(x.kind == L_TEXT ? K_TEXT : K_RAW_TEXT, line);
+            t->text = tokenText(x.text);  // after the token, which may be the sink
             advance();
             return true;
+        }
         case L_NAME:
             if (x.text == "none") {
                 advance();
@@ -830,7 +868,7 @@ class Parser {
         advance();
         Token *t = emit(K_CALL, line);
         t->count = count;
-        t->text = copyText(name);
+        t->text = tokenText(name);
         calls_.push_back(t);
         return true;
     }

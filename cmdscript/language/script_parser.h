@@ -18,7 +18,8 @@ enum ScriptParseCode {
     SP_UNKNOWN_COMMAND = 8,  // a call of a name that is no function or command
     SP_ARGUMENT_COUNT = 9,   // a call with the wrong number of arguments
     SP_TOO_LONG = 10,        // a name, number, text or file that is too long
-    SP_TOO_DEEP = 11         // blocks or parentheses nested too deep
+    SP_TOO_DEEP = 11,        // blocks or parentheses nested too deep
+    SP_NO_MEMORY = 12        // no memory for the program
 };
 
 // Parses the file at `path`; reports the first error (with the file name

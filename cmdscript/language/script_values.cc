@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "cmdscript/language/script_memory.h"
 #include "cmdscript/language/script_message.h"
 
 void runError(const char *text) {
@@ -75,18 +76,29 @@ bool dereference(Value &v) {
 
 namespace {
 
+// Room for one more temporary in the table.
+bool roomForTemp() {
+    if (g_script.tempCount < g_script.tempCapacity) return true;
+    int32_t cap = g_script.tempCapacity ? g_script.tempCapacity * 2 : 64;
+    TempText *grown = (TempText *)scriptResize(g_script.temps, cap * sizeof(TempText));
+    if (!grown) return false;
+    g_script.temps = grown;
+    g_script.tempCapacity = cap;
+    return true;
+}
+
 // A new temporary made of two pieces, copied once.
 const char *tempPair(const char *s, size_t length, const char *add, size_t addLength) {
     if (length + addLength > SCRIPT_TEXT_MAX) {
         runError("a text is longer than 1048576 characters");
         return nullptr;
     }
-    if (g_script.tempCount == g_script.tempCapacity) {
-        int32_t cap = g_script.tempCapacity ? g_script.tempCapacity * 2 : 64;
-        g_script.temps = (TempText *)realloc(g_script.temps, cap * sizeof(TempText));
-        g_script.tempCapacity = cap;
+    char *p = (char *)scriptAlloc(length + addLength + 1);
+    if (!p || !roomForTemp()) {
+        scriptFree(p);
+        runError(SCRIPT_NO_MEMORY);
+        return nullptr;
     }
-    char *p = (char *)malloc(length + addLength + 1);
     memcpy(p, s, length);
     memcpy(p + length, add, addLength);
     p[length + addLength] = 0;
@@ -109,7 +121,11 @@ const char *joinTexts(const char *left, const char *add, size_t addLength) {
         if (isText(g_script.values[i]) && g_script.values[i].text == left) newest = false;
     if (!newest || add == left) return tempPair(left, leftLength, add, addLength);
     // Texts built piece by piece grow in place, as a buffer would.
-    char *grown = (char *)realloc((void *)left, leftLength + addLength + 1);
+    char *grown = (char *)scriptResize((void *)left, leftLength + addLength + 1);
+    if (!grown) {
+        runError(SCRIPT_NO_MEMORY);
+        return nullptr;
+    }
     memcpy(grown + leftLength, add, addLength);
     grown[leftLength + addLength] = 0;
     g_script.temps[g_script.tempCount - 1].text = grown;
@@ -118,7 +134,7 @@ const char *joinTexts(const char *left, const char *add, size_t addLength) {
 
 void dropTemps(int32_t depth) {
     while (g_script.tempCount > 0 && g_script.temps[g_script.tempCount - 1].depth >= depth)
-        free(g_script.temps[--g_script.tempCount].text);
+        scriptFree(g_script.temps[--g_script.tempCount].text);
 }
 
 void adoptTemps(int32_t depth) {
@@ -128,7 +144,7 @@ void adoptTemps(int32_t depth) {
 
 void dropAllTemps(void) {
     dropTemps(-1);
-    free(g_script.temps);
+    scriptFree(g_script.temps);
     g_script.temps = nullptr;
     g_script.tempCount = g_script.tempCapacity = 0;
 }
@@ -141,10 +157,14 @@ void releaseOwnedText(char *text) {
     for (int32_t i = 0; i < g_script.valueTop; i++) {
         const Value &v = g_script.values[i];
         if (isText(v) && v.text == text) {
-            if (g_script.tempCount == g_script.tempCapacity) {
-                int32_t cap = g_script.tempCapacity ? g_script.tempCapacity * 2 : 64;
-                g_script.temps = (TempText *)realloc(g_script.temps, cap * sizeof(TempText));
-                g_script.tempCapacity = cap;
+            if (!roomForTemp()) {
+                // Nowhere to keep it: the entries that show it lose it
+                // rather than point at freed memory, and the run stops.
+                for (int32_t k = 0; k < g_script.valueTop; k++)
+                    if (isText(g_script.values[k]) && g_script.values[k].text == text)
+                        g_script.values[k].text = "";
+                runError(SCRIPT_NO_MEMORY);
+                break;
             }
             // Kept below every other temporary: freed with the run's own.
             memmove(g_script.temps + 1, g_script.temps, g_script.tempCount * sizeof(TempText));
@@ -153,7 +173,7 @@ void releaseOwnedText(char *text) {
             return;
         }
     }
-    free(text);
+    scriptFree(text);
 }
 
 bool appendInPlace(Symbol *s, const char *add, size_t addLength) {
@@ -168,7 +188,7 @@ bool appendInPlace(Symbol *s, const char *add, size_t addLength) {
     if (length + 1 > s->textCapacity) {
         // Doubling keeps a text built piece by piece linear in its length.
         size_t capacity = s->textCapacity * 2 > length + 1 ? s->textCapacity * 2 : length + 1;
-        char *grown = (char *)realloc(text, capacity);
+        char *grown = (char *)scriptResize(text, capacity);
         if (!grown) return false;  // the general path reports it
         s->pointer = text = grown;
         s->textCapacity = capacity;
@@ -221,12 +241,11 @@ bool assignValue(Symbol *s, int component, const Value &value) {
         if (g_script.tempCount > 0 && g_script.temps[g_script.tempCount - 1].text == v.text) {
             copy = g_script.temps[--g_script.tempCount].text;
         } else {
-            copy = (char *)malloc(n + 1);
+            copy = scriptCopyText(v.text, n);
             if (!copy) {
-                runError("out of memory for a text");
+                runError(SCRIPT_NO_MEMORY);
                 return false;
             }
-            memcpy(copy, v.text, n + 1);
         }
         clearVariable(s);
         s->type = T_OWNED_TEXT;
@@ -327,8 +346,7 @@ int32_t truncate32Slow(double d) {
 
 bool valuesEqual(const Value &a, const Value &b) {
     if (isNumeric(a) && isNumeric(b)) {
-        if (a.tag == T_INTEGER && b.tag == T_INTEGER) return truncate32(a.number) == truncate32(b.number);
-        return a.number == b.number;
+        return a.number == b.number;  // integers are whole numbers within 32 bits
     }
     if (isText(a) && isText(b)) return strcmp(a.text, b.text) == 0;
     if (a.tag == T_VECTOR && b.tag == T_VECTOR)

@@ -4,6 +4,9 @@
 #define QV_CMDSCRIPT_SCRIPT_VALUES_H
 
 #include <stddef.h>
+#include <stdint.h>
+#include <string.h>
+
 #include <string>
 
 #include "cmdscript/language/script_program.h"
@@ -127,8 +130,23 @@ inline int32_t truncate32(double d) {
 }
 // An integer result brought into 32 bits where it is made, so that its
 // text, comparisons, truth and host commands all see the same value; the
-// integer 0 is never -0.
-inline double wrapInteger(double d) { return (double)truncate32(d); }
+// integer 0 is never -0 (adding +0 turns -0 into 0).  Integer values are
+// thus always whole numbers within 32 bits, which lets comparisons and
+// equality of two integers compare them as they are.
+inline double wrapInteger(double d) {
+    return d >= -2147483648.0 && d < 2147483648.0 ? d + 0.0 : (double)truncate32Slow(d);
+}
+// The int32_t of an integer value (a whole number within 32 bits) without
+// a conversion instruction: on the 32-bit target, a truncating conversion
+// switches the floating-point unit's rounding mode twice, which costs more
+// than the arithmetic around it.  Adding 1.5 * 2^52 puts the number into
+// the low bits of the sum's mantissa.
+inline int32_t integerBits(double whole) {
+    double shifted = whole + 6755399441055744.0;  // exact: the sum is a whole number below 2^53
+    uint64_t bits;
+    memcpy(&bits, &shifted, sizeof bits);
+    return (int32_t)(uint32_t)bits;
+}
 // Equality as == and case labels compare.
 bool valuesEqual(const Value &a, const Value &b);
 

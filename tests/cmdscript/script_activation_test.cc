@@ -15,6 +15,7 @@
 
 #ifdef _WIN32
 #include <direct.h>
+#include <windows.h>
 #define getcwd _getcwd
 #else
 #include <unistd.h>
@@ -191,6 +192,19 @@ TEST_F(Activation, TheUserCanStopALongScript) {
     EXPECT_EQ(host.activate(1, script.c_str()), ACT_OK);
     EXPECT_EQ(host.messages('E'), script + " line 2: the script was stopped by the user");
 }
+
+#ifdef _WIN32
+// Only Windows lets a program hold a file so that nobody else can open it.
+TEST_F(Activation, AScriptHeldOpenByAnotherProgramIsStillTheScript) {
+    HANDLE held = CreateFileA(script.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(host.activate(1, script.c_str()), ACT_OK);
+    CloseHandle(held);
+    EXPECT_EQ(host.requesterCalls, 0);
+    EXPECT_EQ(host.messages('E'), "cannot open the script " + script);
+    EXPECT_TRUE(host.commands().empty());
+}
+#endif
 
 TEST_F(Activation, AnOverlongScriptPathIsRefusedNotCut) {
     std::string longName = scratchPath((std::string(100, 'x') + ".qvs").c_str());

@@ -167,6 +167,10 @@ const Case kCases[] = {
     {"appending to a text that a waiting argument shows",
      "t = \"a\"\nfunction g() { global t\n t += \"b\"\n return t }\nfunction main() { print(t, g(), t) }",
      "aabab"},
+    {"vectors replace texts and numbers in variables",
+     "function main() { t = \"text\"\n t = [1, 2, 3] * [2, 2, 2]\n n = 4\n n = [0, 1, 0] - t\n print(t, n, "
+     "type(t)) }",
+     "[2, 4, 6][-2, -3, -6]vector"},
     {"comments", "# a comment\nfunction main() { // another\n print(1) # after\n }", "1"},
     // integers are 32 bits wherever they are made
     {"sum past the largest integer wraps",

@@ -1,0 +1,1 @@
+-- Start-up only: what every run costs before its program.

@@ -1,0 +1,16 @@
+-- Recursive calls: fib(9), 58,320 times.
+local function fib(n)
+    if n < 2 then
+        return n
+    end
+    return fib(n - 1) + fib(n - 2)
+end
+
+local function run()
+    local s = 0
+    for k = 0, 58319 do
+        s = s + fib(9)
+    end
+    assert(s == 1982880, "fib gave " .. s)
+end
+run()

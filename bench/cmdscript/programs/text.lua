@@ -1,0 +1,10 @@
+-- Text building: 100,000 pieces appended one by one.
+local function run()
+    local parts = {}
+    for i = 1, 100000 do
+        parts[#parts + 1] = "piece "
+    end
+    local t = table.concat(parts)
+    assert(#t == 600000, "the text has " .. #t .. " characters")
+end
+run()

@@ -1,0 +1,108 @@
+// The four programs of programs/ as users run them: `qvhost script` with
+// the 32-bit cmdscript.p module against the 32-bit Lua 5.4 interpreter
+// built from its release source with the same cross compiler, each run as
+// a process of its own under Wine.  The run of an empty program is
+// subtracted from each, so that start-up (loading the host and its
+// modules, or the interpreter) is left out.  A program that computed a
+// wrong result fails its process, and the benchmark with it.
+#include <windows.h>
+
+#include <stdio.h>
+
+#include <string>
+
+namespace {
+
+std::string g_bin;  // folder of this executable, qvhost.exe and lua_peer.exe
+
+// Seconds one run of `commandLine` took, or -1 when it could not start or
+// exited with a status other than 0.
+double runOnce(const std::string &commandLine) {
+    STARTUPINFOA start;
+    PROCESS_INFORMATION process;
+    ZeroMemory(&start, sizeof start);
+    start.cb = sizeof start;
+    // Its output (the host's messages) is not ours to show.
+    start.dwFlags = STARTF_USESTDHANDLES;
+    HANDLE nul = CreateFileA("NUL", GENERIC_WRITE, FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    SetHandleInformation(nul, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
+    start.hStdOutput = start.hStdError = nul;
+    start.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    std::string line = commandLine;
+    LARGE_INTEGER frequency, begin, end;
+    QueryPerformanceFrequency(&frequency);
+    QueryPerformanceCounter(&begin);
+    if (!CreateProcessA(nullptr, &line[0], nullptr, nullptr, TRUE, 0, nullptr, g_bin.c_str(), &start,
+                        &process)) {
+        CloseHandle(nul);
+        return -1;
+    }
+    WaitForSingleObject(process.hProcess, INFINITE);
+    QueryPerformanceCounter(&end);
+    DWORD status = 1;
+    GetExitCodeProcess(process.hProcess, &status);
+    CloseHandle(process.hProcess);
+    CloseHandle(process.hThread);
+    CloseHandle(nul);
+    if (status != 0) return -1;
+    return (double)(end.QuadPart - begin.QuadPart) / (double)frequency.QuadPart;
+}
+
+// The fastest of `rounds` runs, or -1 when any failed.
+double bestOf(int rounds, const std::string &commandLine) {
+    double best = -1;
+    for (int i = 0; i < rounds; i++) {
+        double t = runOnce(commandLine);
+        if (t < 0) return -1;
+        if (best < 0 || t < best) best = t;
+    }
+    return best;
+}
+
+std::string ours(const char *program) {
+    return "\"" + g_bin + "qvhost.exe\" script \"" + g_bin + "..\\bench_programs\\" + program + ".qvs\"";
+}
+
+std::string lua(const char *program) {
+    return "\"" + g_bin + "lua_peer.exe\" \"" + g_bin + "..\\bench_programs\\" + program + ".lua\"";
+}
+
+}  // namespace
+
+int main() {
+    char self[MAX_PATH];
+    DWORD n = GetModuleFileNameA(nullptr, self, sizeof self);
+    std::string path(self, n);
+    g_bin = path.substr(0, path.find_last_of('\\') + 1);
+
+    const int rounds = 3;
+    double oursStart = bestOf(rounds, ours("empty")), luaStart = bestOf(rounds, lua("empty"));
+    if (oursStart < 0 || luaStart < 0) {
+        fprintf(stderr, "bench_cmdscript_shipped: the empty program did not run\n");
+        return 1;
+    }
+    const struct {
+        const char *program;
+        const char *name;
+    } programs[] = {{"count", "counting loop"},
+                    {"fib", "recursive calls"},
+                    {"text", "text building"},
+                    {"kernel", "floating-point kernel"}};
+    int failed = 0;
+    for (const auto &p : programs) {
+        double o = bestOf(rounds, ours(p.program)), l = bestOf(rounds, lua(p.program));
+        if (o < 0 || l < 0) {
+            fprintf(stderr, "bench_cmdscript_shipped: %s failed (%s)\n", p.program, o < 0 ? "ours" : "Lua");
+            failed = 1;
+            continue;
+        }
+        o -= oursStart;
+        l -= luaStart;
+        if (l <= 0) l = 1e-6;
+        printf("time %s as shipped: ours %.3f s, Lua %.3f s (start-up %.3f s and %.3f s subtracted)\n",
+               p.program, o, l, oursStart, luaStart);
+        printf("ratio script %s as shipped vs Lua: %.2f (ours / Lua 5.4)\n", p.name, o / l);
+        fflush(stdout);
+    }
+    return failed;
+}

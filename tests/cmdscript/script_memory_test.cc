@@ -1,0 +1,77 @@
+// Running out of memory: a script that uses every kind of storage the
+// interpreter allocates (tokens, symbols, functions, texts and their
+// temporaries, texts grown in place, variables saved for recursion) is
+// loaded and run with each of its allocations failing in turn.  Each run
+// must either give the clean run's output or stop with the out-of-memory
+// error, and give back every byte it took.
+#include <gtest/gtest.h>
+
+#include <stdio.h>
+
+#include <string>
+
+#include "cmdscript/language/script_loader.h"
+#include "cmdscript/language/script_memory.h"
+#include "tests/cmdscript/script_test_support.h"
+
+namespace {
+
+const char kScript[] =
+    "greeting = \"hello\"\n"
+    "function join(a, b) { return a + \" \" + b }\n"
+    "function depth(n, t) { if n == 0 { return t }\n return depth(n - 1, t + n) }\n"
+    "function main() {\n"
+    " s = \"\"\n"
+    " for i = 0; i < 40; i++ { s += \"piece\" + i }\n"
+    " u = join(greeting, part(s, 0, 6))\n"
+    " print(u, \" \", length(s), \" \", depth(5, \"d\"), \" \", [1, 2, 3] * 2)\n"
+    "}\n";
+
+struct SweepResult {
+    int32_t points = 0, survived = 0;
+    int64_t leaked = 0;
+};
+
+bool outOfMemoryReported(const ScriptOutcome &out) {
+    return out.errors().find(SCRIPT_NO_MEMORY) != std::string::npos;
+}
+
+TEST(OutOfMemory, EveryAllocationOfLoadingAndRunningMayFail) {
+    resetScript();  // the tables every run starts with, so that each run's held bytes compare
+    scriptFailAllocationAt(0);
+    int64_t before = scriptBytesHeld();
+    ScriptOutcome clean = runScriptText(kScript);
+    ASSERT_EQ(clean.runResult, 0) << clean.errors();
+    ASSERT_EQ(clean.infos(), "hello piece0 270 d54321 [2, 4, 6]");
+    resetScript();
+    ASSERT_EQ(scriptBytesHeld(), before);
+
+    SweepResult sweep;
+    scriptFailAllocationAt(0);
+    runScriptText(kScript);
+    resetScript();
+    sweep.points = scriptAllocationCount();
+    for (int32_t n = 1; n <= sweep.points; n++) {
+        before = scriptBytesHeld();
+        scriptFailAllocationAt(n);
+        ScriptOutcome out = runScriptText(kScript);
+        scriptFailAllocationAt(0);
+        resetScript();
+        int64_t leak = scriptBytesHeld() - before;
+        sweep.leaked += leak > 0 ? leak : -leak;
+        bool asClean = out.runResult == 0 && out.errors().empty() && out.infos() == clean.infos();
+        bool reported = out.runResult != 0 && outOfMemoryReported(out);
+        if ((asClean || reported) && leak == 0)
+            sweep.survived++;
+        else
+            ADD_FAILURE() << "allocation " << n << ": " << out.errors() << " / " << out.infos() << ", "
+                          << leak << " bytes leaked";
+    }
+    printf("fault sweep cmdscript load and run: %d allocation points, %d survived, %lld bytes leaked\n",
+           (int)sweep.points, (int)sweep.survived, (long long)sweep.leaked);
+    EXPECT_GT(sweep.points, 100);
+    EXPECT_EQ(sweep.survived, sweep.points);
+    EXPECT_EQ(sweep.leaked, 0);
+}
+
+}  // namespace
