@@ -35,7 +35,7 @@ struct Buttons : ::testing::Test {
     void openModeless() {
         qvSetPanelInt(f, p, PT_MODE, 2);
         ASSERT_EQ(1, f->openPanel(p, PM_CANCEL));
-        pump(p, 150);
+        pump(p);
     }
     static int32_t value(Control *c) {
         ControlValue v{};
@@ -60,7 +60,7 @@ struct Buttons : ::testing::Test {
         int32_t x, y, w, h;
         fieldRect(c, &x, &y, &w, &h);
         click(handleOf(p), x + w / 2, y + h / 2, button);
-        pump(p, 120);
+        pump(p);
     }
     // Every pixel of the control's field, to tell one look from another.
     std::vector<COLORREF> fieldPixels(Control *c) {
@@ -246,7 +246,7 @@ TEST_F(Buttons, PictureOfButtonsCheckBoxesAndToggles) {
     f->setPanelAttr(p, PT_WIDTH, (intptr_t)&width);
     openModeless();
     ghost->paint(ghost, DM_GHOST);
-    pump(p, 100);
+    pump(p);
     HWND h = handleOf(p);
     std::string name = std::string("controls-buttons-") + (eightBitScreen() ? "8bit" : "24bit") + ".png";
     EXPECT_TRUE(saveClientPng(h, qvtest::picturePath(name)));

@@ -52,7 +52,7 @@ struct Choices : ::testing::Test {
         f->setPanelAttr(p, PT_TOP, (intptr_t)&top);
         qvSetPanelInt(f, p, PT_MODE, 2);
         ASSERT_EQ(1, f->openPanel(p, PM_CANCEL));
-        pump(p, 150);
+        pump(p);
     }
     static int32_t value(Control *c) {
         ControlValue v{};
@@ -78,7 +78,7 @@ struct Choices : ::testing::Test {
     void press(Control *c, int i, int button = 1) {
         RECT r = rectOf(c, i);
         click(handleOf(p), (r.left + r.right) / 2, (r.top + r.bottom) / 2, button);
-        pump(p, 120);
+        pump(p);
     }
     std::vector<COLORREF> pixels(const RECT &r) {
         std::vector<COLORREF> px;
@@ -97,9 +97,9 @@ struct Choices : ::testing::Test {
             done = true;
         });
         while (!done)
-            pump(p, 10);
+            pump(p);
         user.join();
-        pump(p, 150);
+        pump(p);
     }
     // Presses on the pop-up field, then (menu open) moves to `row` of the
     // menu, or outside it with row -1, and releases there.  Returns the
@@ -316,7 +316,7 @@ TEST_F(Choices, PictureOfRowsColumnsAndPopups) {
     store(popup, 4);
     openModeless();
     ghost->paint(ghost, DM_GHOST);
-    pump(p, 100);
+    pump(p);
     std::string name = std::string("controls-choices-") + (eightBitScreen() ? "8bit" : "24bit") + ".png";
     EXPECT_TRUE(saveClientPng(handleOf(p), qvtest::picturePath(name)));
 }

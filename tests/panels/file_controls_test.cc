@@ -66,7 +66,7 @@ struct Files : ::testing::Test {
     void openModeless() {
         qvSetPanelInt(f, p, PT_MODE, 2);
         ASSERT_EQ(1, f->openPanel(p, PM_CANCEL));
-        pump(p, 150);
+        pump(p);
     }
     static RECT rectOf(Control *c, int i) {
         int32_t x, y, w, h;
@@ -76,7 +76,7 @@ struct Files : ::testing::Test {
     void press(Control *c, int i, int button = 1) {
         RECT r = rectOf(c, i);
         click(handleOf(p), (r.left + r.right) / 2, (r.top + r.bottom) / 2, button);
-        pump(p, 150);
+        pump(p);
     }
     static std::string fetched(Control *c, int32_t length = 301) {
         std::vector<char> buffer(302, 0);
@@ -231,13 +231,13 @@ TEST_F(Files, EnterInTheFieldCopiesTheTextAndMovesNoFocus) {
     openModeless();
     changes.clear();
     wm_edit_focus(field(file, 0));
-    pump(p, 40);
+    pump(p);
     typeText("typed.tga");
-    pump(p, 40);
+    pump(p);
     EXPECT_STREQ("", fileControlName(file)) << "typing alone leaves the buffer";
     EXPECT_EQ("typed.tga", fetched(file)) << "fetch reads the field";
     keyTap(VK_RETURN);
-    pump(p, 150);
+    pump(p);
     EXPECT_STREQ("typed.tga", fileControlName(file));
     EXPECT_EQ(std::vector<std::string>{"typed.tga"}, changes);
     EXPECT_EQ(handleOf(p), GetFocus()) << "no field takes the focus";
@@ -250,9 +250,9 @@ TEST_F(Files, EnterInTheFieldCopiesTheTextAndMovesNoFocus) {
     std::string longName(400, 'n');
     wm_edit_set_text(field(file, 0), longName.c_str());
     wm_edit_focus(field(file, 0));
-    pump(p, 40);
+    pump(p);
     keyTap(VK_TAB);
-    pump(p, 150);
+    pump(p);
     EXPECT_EQ(std::string(299, 'n'), fileControlName(file));
 }
 
@@ -324,7 +324,7 @@ TEST_F(Files, PictureOfFileFieldsAndFileButtons) {
     storeText(ghost, "not used");
     openModeless();
     ghost->paint(ghost, DM_GHOST);
-    pump(p, 100);
+    pump(p);
     std::string name = std::string("controls-files-") + (eightBitScreen() ? "8bit" : "24bit") + ".png";
     EXPECT_TRUE(saveClientPng(handleOf(p), qvtest::picturePath(name)));
 }
