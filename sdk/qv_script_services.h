@@ -1,6 +1,6 @@
 /* The records of the host services and of the command-host record that the
  * script module binds at activation.  Host and module share these layouts
- * byte for byte. */
+ * byte for byte.  Needs only the other headers of sdk/. */
 #ifndef QV_SDK_SCRIPT_SERVICES_H
 #define QV_SDK_SCRIPT_SERVICES_H
 
@@ -33,6 +33,7 @@ typedef struct CommandHostRecord {
     int32_t(QV_CALL *lookupCommand)(void *context, const char *name); /* 0: unknown */
 } CommandHostRecord;
 QV_SDK_SIZE(CommandHostRecord, 12);
+QV_SDK_OFFSET(CommandHostRecord, context, 0);
 QV_SDK_OFFSET(CommandHostRecord, argumentText, 4);
 QV_SDK_OFFSET(CommandHostRecord, lookupCommand, 8);
 
@@ -49,6 +50,7 @@ typedef struct ScriptCommandPort {
     int32_t(QV_CALL *issue)(int32_t code, const char *arguments, char *reply, int32_t capacity);
 } ScriptCommandPort;
 QV_SDK_SIZE(ScriptCommandPort, 4);
+QV_SDK_OFFSET(ScriptCommandPort, issue, 0);
 
 /* 4: the scene as scripts see it.  Items are counted from 0. */
 typedef struct ScriptScene {
@@ -61,6 +63,12 @@ typedef struct ScriptScene {
     void(QV_CALL *endEdit)(int32_t edit);           /* 7th: closes it; called when a run ends */
 } ScriptScene;
 QV_SDK_SIZE(ScriptScene, 28);
+QV_SDK_OFFSET(ScriptScene, itemCount, 0);
+QV_SDK_OFFSET(ScriptScene, itemName, 4);
+QV_SDK_OFFSET(ScriptScene, findItem, 8);
+QV_SDK_OFFSET(ScriptScene, currentFrame, 12);
+QV_SDK_OFFSET(ScriptScene, frameRange, 16);
+QV_SDK_OFFSET(ScriptScene, beginEdit, 20);
 QV_SDK_OFFSET(ScriptScene, endEdit, 24);
 
 /* A progress display; the first word is the host's, the operations take it. */
@@ -72,6 +80,10 @@ typedef struct ScriptProgress {
     void(QV_CALL *close)(void *context); /* 4th operation */
 } ScriptProgress;
 QV_SDK_SIZE(ScriptProgress, 20);
+QV_SDK_OFFSET(ScriptProgress, context, 0);
+QV_SDK_OFFSET(ScriptProgress, setTotal, 4);
+QV_SDK_OFFSET(ScriptProgress, advance, 8);
+QV_SDK_OFFSET(ScriptProgress, setText, 12);
 QV_SDK_OFFSET(ScriptProgress, close, 16);
 
 /* 5: progress displays and the user's request to stop a running script. */
@@ -80,6 +92,8 @@ typedef struct ScriptProgressService {
     int32_t(QV_CALL *stopRequested)(void);
 } ScriptProgressService;
 QV_SDK_SIZE(ScriptProgressService, 8);
+QV_SDK_OFFSET(ScriptProgressService, open, 0);
+QV_SDK_OFFSET(ScriptProgressService, stopRequested, 4);
 
 /* 6: the host's image list, counted from 0. */
 typedef struct ScriptImages {
@@ -87,18 +101,22 @@ typedef struct ScriptImages {
     int32_t(QV_CALL *imageName)(int32_t index, char *name, int32_t capacity);
 } ScriptImages;
 QV_SDK_SIZE(ScriptImages, 8);
+QV_SDK_OFFSET(ScriptImages, imageCount, 0);
+QV_SDK_OFFSET(ScriptImages, imageName, 4);
 
 /* 7: asks the user for a line of text; above 0 when answered. */
 typedef struct ScriptInput {
     int32_t(QV_CALL *ask)(const char *prompt, char *answer, int32_t capacity);
 } ScriptInput;
 QV_SDK_SIZE(ScriptInput, 4);
+QV_SDK_OFFSET(ScriptInput, ask, 0);
 
 /* 8: how the last run ended: 0 ran to its end, 4 stopped on an error. */
 typedef struct ScriptStatus {
     void(QV_CALL *report)(int32_t status);
 } ScriptStatus;
 QV_SDK_SIZE(ScriptStatus, 4);
+QV_SDK_OFFSET(ScriptStatus, report, 0);
 
 #ifdef __cplusplus
 }

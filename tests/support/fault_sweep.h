@@ -1,15 +1,16 @@
-// Fault sweep driver over the allocation fault seam of wmgr/memory.h.
+// Fault sweep driver over the allocation fault seam of wmgr/core/memory.h.
 //
 // run(n) performs one scenario with the nth allocation point failing (n = 0:
 // none fails) and returns true when the run behaved as documented for that
 // case (result, error code, undo actions).  The driver learns the number of
 // allocation points P from a clean run, then runs every n in 1..P, and counts
 // a run as survived when run(n) held, the live bytes came back to where they
-// were, and no checkpoint or undo action was left open.  It prints
+// were, the failure point was reached, and no checkpoint or undo action
+// was left open.  It prints
 //     fault sweep NAME: P allocation points, S survived, B bytes leaked
 // Usable for anything built on the library (pools, trees, whole panels).
-#ifndef QV_TESTS_WMGR_CORE_FAULT_SWEEP_H
-#define QV_TESTS_WMGR_CORE_FAULT_SWEEP_H
+#ifndef QV_TESTS_SUPPORT_FAULT_SWEEP_H
+#define QV_TESTS_SUPPORT_FAULT_SWEEP_H
 
 #include <cstdint>
 #include <cstdio>

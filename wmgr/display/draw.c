@@ -2,6 +2,7 @@
  * and the direct-colour fills and pixels. */
 #include "wmgr/display/draw.h"
 
+#include <stdbool.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -9,26 +10,22 @@
 #include "wmgr/display/display.h"
 #include "wmgr/display/glyph.h"
 
-namespace {
-
 /* The cached brush for a code, selected with the copy mix. */
-void selectFillBrush(DrawCtx *ctx, int32_t colour) {
+static void select_fill_brush(DrawCtx *ctx, int32_t colour) {
     ds_select(ctx->dc, NULL, ds_brush(ds_colour_ref(colour, ctx)), DS_MIX_NONE);
 }
 
-bool win32s() {
+static bool win32s() {
     DisplayRecord *d = ds_current();
     return d && d->systemLevel == DS_LEVEL_WIN32S;
 }
 
-void setPixel(HDC dc, int x, int y, COLORREF colour) {
+static void set_pixel(HDC dc, int x, int y, COLORREF colour) {
     if (win32s())
         SetPixel(dc, x, y, colour);
     else
         SetPixelV(dc, x, y, colour);
 }
-
-}  // namespace
 
 void ds_fill(DrawCtx *ctx, int32_t colour, int x, int y, int width, int height) {
     if (colour == DS_NO_COLOUR) return;
@@ -44,7 +41,7 @@ void ds_fill(DrawCtx *ctx, int32_t colour, int x, int y, int width, int height) 
         PatBlt(ctx->dc, x, y, width, height, DSTINVERT);
         return;
     }
-    selectFillBrush(ctx, colour);
+    select_fill_brush(ctx, colour);
     PatBlt(ctx->dc, x, y, width, height, PATCOPY);
 }
 
@@ -55,7 +52,7 @@ void ds_fill_corners(DrawCtx *ctx, int32_t colour, int x1, int y1, int x2, int y
 void ds_plot(DrawCtx *ctx, int32_t colour, int x, int y) {
     if (colour == DS_NO_COLOUR) return;
     ds_select(ctx->dc, NULL, NULL, DS_MIX_COPY);
-    setPixel(ctx->dc, x, y, ds_colour_ref(colour, ctx));
+    set_pixel(ctx->dc, x, y, ds_colour_ref(colour, ctx));
 }
 
 static COLORREF packedToRef(uint32_t packed) {
@@ -80,7 +77,7 @@ void ds_fill_rgb(DrawCtx *ctx, uint32_t packed, int x, int y, int width, int hei
 }
 
 void ds_plot_rgb(DrawCtx *ctx, uint32_t packed, int x, int y) {
-    setPixel(ctx->dc, x, y, packedToRef(packed));
+    set_pixel(ctx->dc, x, y, packedToRef(packed));
 }
 
 void ds_invert_pair(DrawCtx *ctx, int32_t a, int32_t b, int x, int y, int width, int height) {

@@ -15,33 +15,29 @@ const PALETTEENTRY ds_system_colours[DS_SYSTEM_COLOURS] = {
     {255, 251, 240, 0}, {160, 160, 164, 0}, {128, 128, 128, 0}, {255, 0, 0, 0},     {0, 255, 0, 0},
     {255, 255, 0, 0},   {0, 0, 255, 0},     {255, 0, 255, 0},   {0, 255, 255, 0},   {255, 255, 255, 0}};
 
-namespace {
-
-const BYTE kLevels[8] = {0, 36, 73, 109, 146, 182, 219, 255};
-const BYTE kBlueLevels[4] = {0, 85, 170, 255};
+static const BYTE levels[8] = {0, 36, 73, 109, 146, 182, 219, 255};
+static const BYTE blue_levels[4] = {0, 85, 170, 255};
 
 /* Entries still free while the system colours are placed. */
-const BYTE kEntryFree = 1;
+static const BYTE entry_free = 1;
 /* Entries flushed by a reset: taken over, never collapsed onto others. */
-const BYTE kResetFlags = PC_RESERVED | PC_NOCOLLAPSE;
-const int kResetEntries = 236;
+static const BYTE reset_flags = PC_RESERVED | PC_NOCOLLAPSE;
+static const int reset_entries = 236;
 
-int32_t logPaletteBytes(int32_t count) { return count * 4 + 8; }
+static int32_t log_palette_bytes(int32_t count) { return count * 4 + 8; }
 
-LOGPALETTE *newLogPalette(int32_t count) {
-    LOGPALETTE *block = (LOGPALETTE *)ck_alloc(logPaletteBytes(count));
-    ck_action(ck_free_action, block, CK_WORD(logPaletteBytes(count)));
+static LOGPALETTE *new_log_palette(int32_t count) {
+    LOGPALETTE *block = (LOGPALETTE *)ck_alloc(log_palette_bytes(count));
+    ck_action(ck_free_action, block, CK_WORD(log_palette_bytes(count)));
     block->palVersion = 0x300;
     block->palNumEntries = (WORD)count;
     return block;
 }
 
-int squaredDistance(const PALETTEENTRY &a, const PALETTEENTRY &b) {
-    int r = a.peRed - b.peRed, g = a.peGreen - b.peGreen, bl = a.peBlue - b.peBlue;
+static int squared_distance(const PALETTEENTRY *a, const PALETTEENTRY *b) {
+    int r = a->peRed - b->peRed, g = a->peGreen - b->peGreen, bl = a->peBlue - b->peBlue;
     return r * r + g * g + bl * bl;
 }
-
-}  // namespace
 
 void ds_palette_define(const uint32_t *colours, int32_t count) {
     CK_OPERATION();
@@ -49,7 +45,7 @@ void ds_palette_define(const uint32_t *colours, int32_t count) {
     if (!d || d->paletteSize != 0 || count > d->info.freePaletteEntries || count < 0 ||
         (count > 0 && !colours))
         ck_fail(CK_ERR_PALETTE_DEFINE);
-    LOGPALETTE *block = newLogPalette(count);
+    LOGPALETTE *block = new_log_palette(count);
     for (int32_t i = 0; i < count; ++i) {
         PALETTEENTRY *e = &block->palPalEntry[i];
         e->peRed = DS_PACKED_RED(colours[i]);
@@ -72,10 +68,10 @@ void ds_palette_set(HPALETTE palette, int32_t count) {
 
 void ds_palette_default_entries(PALETTEENTRY entries[DS_DEFAULT_PALETTE_SIZE]) {
     for (int i = 0; i < DS_DEFAULT_PALETTE_SIZE; ++i) {
-        entries[i].peRed = kLevels[i % 8];
-        entries[i].peGreen = kLevels[(i / 8) % 8];
-        entries[i].peBlue = kBlueLevels[i / 64];
-        entries[i].peFlags = kEntryFree;
+        entries[i].peRed = levels[i % 8];
+        entries[i].peGreen = levels[(i / 8) % 8];
+        entries[i].peBlue = blue_levels[i / 64];
+        entries[i].peFlags = entry_free;
     }
     /* Slot of each system colour: -p - 10 when it matched entry p exactly,
      * else the free entry nearest to it (the first of equals). */
@@ -83,8 +79,8 @@ void ds_palette_default_entries(PALETTEENTRY entries[DS_DEFAULT_PALETTE_SIZE]) {
     for (int s = 0; s < DS_SYSTEM_COLOURS; ++s) {
         slot[s] = 0;
         for (int i = 0; i < DS_DEFAULT_PALETTE_SIZE; ++i) {
-            const PALETTEENTRY &e = entries[i], &c = ds_system_colours[s];
-            if (e.peRed == c.peRed && e.peGreen == c.peGreen && e.peBlue == c.peBlue) {
+            const PALETTEENTRY *e = &entries[i], *c = &ds_system_colours[s];
+            if (e->peRed == c->peRed && e->peGreen == c->peGreen && e->peBlue == c->peBlue) {
                 slot[s] = -i - 10;
                 entries[i].peFlags = 0;
                 break;
@@ -95,8 +91,8 @@ void ds_palette_default_entries(PALETTEENTRY entries[DS_DEFAULT_PALETTE_SIZE]) {
         if (slot[s] != 0) continue;
         int best = 16581375;
         for (int i = 0; i < DS_DEFAULT_PALETTE_SIZE; ++i) {
-            if (entries[i].peFlags != kEntryFree) continue;
-            int distance = squaredDistance(entries[i], ds_system_colours[s]);
+            if (entries[i].peFlags != entry_free) continue;
+            int distance = squared_distance(&entries[i], &ds_system_colours[s]);
             if (distance < best) {
                 best = distance;
                 slot[s] = i;
@@ -114,11 +110,11 @@ void ds_palette_make_default(void) {
     DisplayRecord *d = ds_current();
     if (!d) return;
     CK_OPERATION();
-    LOGPALETTE *block = newLogPalette(DS_DEFAULT_PALETTE_SIZE);
+    LOGPALETTE *block = new_log_palette(DS_DEFAULT_PALETTE_SIZE);
     ds_palette_default_entries(block->palPalEntry);
     HPALETTE palette = ck_fault_point() ? NULL : CreatePalette(block);
     if (!palette) ck_fail(CK_ERR_RESOURCE);
-    ck_free(block, logPaletteBytes(DS_DEFAULT_PALETTE_SIZE));
+    ck_free(block, log_palette_bytes(DS_DEFAULT_PALETTE_SIZE));
     d->palette = palette;
     d->paletteSize = DS_DEFAULT_PALETTE_SIZE;
     ck_leave();
@@ -153,9 +149,9 @@ void ds_set_palette_rgb(uint32_t packed, int32_t index) {
 
 void ds_palette_reset(HDC dc) {
     CK_OPERATION();
-    LOGPALETTE *block = newLogPalette(kResetEntries);
-    for (int i = 0; i < kResetEntries; ++i) {
-        PALETTEENTRY e = {255, 10, 140, kResetFlags};
+    LOGPALETTE *block = new_log_palette(reset_entries);
+    for (int i = 0; i < reset_entries; ++i) {
+        PALETTEENTRY e = {255, 10, 140, reset_flags};
         block->palPalEntry[i] = e;
     }
     HPALETTE flush = ck_fault_point() ? NULL : CreatePalette(block);
@@ -166,7 +162,7 @@ void ds_palette_reset(HDC dc) {
     SelectPalette(dc, previous, FALSE);
     RealizePalette(dc);
     DeleteObject(flush);
-    ck_free(block, logPaletteBytes(kResetEntries));
+    ck_free(block, log_palette_bytes(reset_entries));
     ck_leave();
 }
 
@@ -175,7 +171,7 @@ void ds_palette_free(void) {
     if (!d) return;
     if (d->palette) DeleteObject(d->palette);
     d->palette = NULL;
-    if (d->logPalette) ck_free(d->logPalette, logPaletteBytes(d->logPalette->palNumEntries));
+    if (d->logPalette) ck_free(d->logPalette, log_palette_bytes(d->logPalette->palNumEntries));
     d->logPalette = NULL;
     d->paletteSize = 0;
 }

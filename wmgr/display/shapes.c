@@ -1,13 +1,13 @@
 /* The library's framed shapes: bevels, grooves, rounded and square buttons,
  * built from fills, pixels and lines in named interface colours. */
 #include "wmgr/display/colour.h"
-#include "wmgr/display/draw.h"
 
-namespace {
+#include <stdbool.h>
+#include "wmgr/display/draw.h"
 
 /* Two-pixel frame: top-left edges in tl, bottom-right edges in br, and the
  * two pixels where they meet in k. */
-void frame2(DrawCtx *c, int x, int y, int w, int h, int32_t tl, int32_t br, int32_t k) {
+static void frame2(DrawCtx *c, int x, int y, int w, int h, int32_t tl, int32_t br, int32_t k) {
     ds_fill(c, tl, x + 2, y + 1, w - 4, 2);
     ds_fill(c, tl, x + 1, y + 2, 2, h - 4);
     ds_fill(c, br, x + 2, y + h - 3, w - 4, 2);
@@ -17,7 +17,7 @@ void frame2(DrawCtx *c, int x, int y, int w, int h, int32_t tl, int32_t br, int3
 }
 
 /* One-pixel frame in e around an interior in i. */
-void frame1(DrawCtx *c, int x, int y, int w, int h, int32_t e, int32_t i) {
+static void frame1(DrawCtx *c, int x, int y, int w, int h, int32_t e, int32_t i) {
     ds_fill(c, e, x + 2, y + 1, w - 4, 1);
     ds_fill(c, e, x + 2, y + h - 2, w - 4, 1);
     ds_fill(c, e, x + 1, y + 2, 1, h - 4);
@@ -26,7 +26,7 @@ void frame1(DrawCtx *c, int x, int y, int w, int h, int32_t e, int32_t i) {
 }
 
 /* Outline with cut corners; flagged corners are filled in. */
-void outline(DrawCtx *c, int x, int y, int w, int h, int32_t col, int corners) {
+static void outline(DrawCtx *c, int x, int y, int w, int h, int32_t col, int corners) {
     ds_fill(c, col, x + 1, y, w - 2, 1);
     ds_fill(c, col, x + 1, y + h - 1, w - 2, 1);
     ds_fill(c, col, x, y + 1, 1, h - 2);
@@ -43,14 +43,14 @@ void outline(DrawCtx *c, int x, int y, int w, int h, int32_t col, int corners) {
 
 /* Squares a rounded corner at (cx, cy); sx and sy (+1 or -1) point into the
  * shape. */
-void squareCorner(DrawCtx *c, int32_t col, int cx, int cy, int sx, int sy) {
+static void square_corner(DrawCtx *c, int32_t col, int cx, int cy, int sx, int sy) {
     ds_fill(c, col, cx, cy, 2 * sx, 2 * sy);
     ds_plot(c, col, cx + 2 * sx, cy);
     ds_plot(c, col, cx, cy + 2 * sy);
 }
 
 /* Outline with rounded corners; flagged corners are squared. */
-void roundedOutline(DrawCtx *c, int x, int y, int w, int h, int32_t col, int corners) {
+static void rounded_outline(DrawCtx *c, int x, int y, int w, int h, int32_t col, int corners) {
     int r = x + w - 1, b = y + h - 1;
     ds_fill(c, col, x + 3, y, w - 6, 1);
     ds_fill(c, col, x + 3, b, w - 6, 1);
@@ -60,14 +60,14 @@ void roundedOutline(DrawCtx *c, int x, int y, int w, int h, int32_t col, int cor
     ds_line(c, col, r - 1, y + 2, r - 2, y + 1, DS_LINE_SOLID);
     ds_line(c, col, r - 1, b - 2, r - 2, b - 1, DS_LINE_SOLID);
     ds_line(c, col, x + 1, b - 2, x + 2, b - 1, DS_LINE_SOLID);
-    if (corners & DS_CORNER_TOP_LEFT) squareCorner(c, col, x, y, 1, 1);
-    if (corners & DS_CORNER_TOP_RIGHT) squareCorner(c, col, r, y, -1, 1);
-    if (corners & DS_CORNER_BOTTOM_LEFT) squareCorner(c, col, x, b, 1, -1);
-    if (corners & DS_CORNER_BOTTOM_RIGHT) squareCorner(c, col, r, b, -1, -1);
+    if (corners & DS_CORNER_TOP_LEFT) square_corner(c, col, x, y, 1, 1);
+    if (corners & DS_CORNER_TOP_RIGHT) square_corner(c, col, r, y, -1, 1);
+    if (corners & DS_CORNER_BOTTOM_LEFT) square_corner(c, col, x, b, 1, -1);
+    if (corners & DS_CORNER_BOTTOM_RIGHT) square_corner(c, col, r, b, -1, -1);
 }
 
 /* The inner bevel of a rounded button. */
-void roundedBevel(DrawCtx *c, int x, int y, int w, int h, int32_t light, int32_t dark) {
+static void rounded_bevel(DrawCtx *c, int x, int y, int w, int h, int32_t light, int32_t dark) {
     int r = x + w - 1, b = y + h - 1;
     ds_fill(c, light, x + 3, y + 1, w - 6, 2);
     ds_fill(c, light, x + 1, y + 3, 2, h - 6);
@@ -79,12 +79,10 @@ void roundedBevel(DrawCtx *c, int x, int y, int w, int h, int32_t light, int32_t
     ds_line(c, dark, r - 2, y + 2, r - 3, y + 3, DS_LINE_SOLID);
 }
 
-bool allMapped(int32_t a, int32_t b, int32_t c, int32_t d) {
+static bool all_mapped(int32_t a, int32_t b, int32_t c, int32_t d) {
     return ds_colour_index(a) >= 0 && ds_colour_index(b) >= 0 && ds_colour_index(c) >= 0 &&
            ds_colour_index(d) >= 0;
 }
-
-}  // namespace
 
 void ds_draw_bevel(DrawCtx *ctx, int x, int y, int w, int h, int inset) {
     int32_t light = ds_colour_index(DS_BEVEL_LIGHT), dark = ds_colour_index(DS_BEVEL_DARK);
@@ -112,10 +110,10 @@ void ds_draw_button(DrawCtx *ctx, int state, int x, int y, int w, int h, int cor
     } else {
         face = light = dark = DS_BUTTON_DARK;
     }
-    if (!allMapped(DS_BUTTON_OUTLINE, face, light, dark)) return;
+    if (!all_mapped(DS_BUTTON_OUTLINE, face, light, dark)) return;
     ds_fill(ctx, face, x + 3, y + 3, w - 6, h - 6);
-    roundedOutline(ctx, x, y, w, h, DS_BUTTON_OUTLINE, corners);
-    roundedBevel(ctx, x, y, w, h, light, dark);
+    rounded_outline(ctx, x, y, w, h, DS_BUTTON_OUTLINE, corners);
+    rounded_bevel(ctx, x, y, w, h, light, dark);
 }
 
 void ds_draw_square_button(DrawCtx *ctx, int state, int x, int y, int w, int h, int corners) {
@@ -123,7 +121,7 @@ void ds_draw_square_button(DrawCtx *ctx, int state, int x, int y, int w, int h, 
                    : state == DS_BUTTON_SELECTED ? DS_SELECTED_SQUARE_FACE
                                                  : DS_BUTTON_DARK;
     int32_t light = state == DS_BUTTON_NORMAL ? DS_BUTTON_LIGHT : face;
-    if (!allMapped(DS_BUTTON_OUTLINE, DS_BUTTON_DARK, face, light)) return;
+    if (!all_mapped(DS_BUTTON_OUTLINE, DS_BUTTON_DARK, face, light)) return;
     ds_fill(ctx, face, x + 3, y + 3, w - 6, h - 6);
     outline(ctx, x, y, w, h, DS_BUTTON_OUTLINE, corners);
     if (state == DS_BUTTON_NORMAL)

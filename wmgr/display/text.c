@@ -2,24 +2,24 @@
  * device context, and the module's width cache for layout specs. */
 #include "wmgr/display/text.h"
 
+#include <stdbool.h>
 #include <string.h>
 
 #include "wmgr/display/display.h"
 #include "wmgr/display/layout.h"
 
-namespace {
-
 /* Computed once per module on the first layout measurement; kept when the
  * font changes. */
-bool widthsReady;
-LayoutWidths widths;
+static bool widths_ready;
+static LayoutWidths widths;
 
-int charWidth(unsigned char ch, void *) {
+static int char_width(unsigned char ch, void *unused) {
+    (void)unused;
     char c = (char)ch;
     return ds_text_width_n(&c, 1);
 }
 
-int widestOf(char from, char to) {
+static int widest_of(char from, char to) {
     int widest = 0;
     for (char c = from; c <= to; ++c) {
         int w = ds_text_width_n(&c, 1);
@@ -27,8 +27,6 @@ int widestOf(char from, char to) {
     }
     return widest;
 }
-
-}  // namespace
 
 int ds_text_width_n(const char *text, int count) {
     HWND desktop = GetDesktopWindow();
@@ -54,13 +52,13 @@ int ds_text_fit(const char *text, int width) {
 }
 
 int ds_layout_width(const char *spec) {
-    if (!widthsReady) {
+    if (!widths_ready) {
         widths.average = ds_text_width("QuillsOverlap") / 13;
-        int upper = widestOf('A', 'Z'), lower = widestOf('a', 'z');
+        int upper = widest_of('A', 'Z'), lower = widest_of('a', 'z');
         widths.letter = upper > lower ? upper : lower;
-        widths.digit = widestOf('0', '9');
-        widths.charWidth = charWidth;
-        widthsReady = true;
+        widths.digit = widest_of('0', '9');
+        widths.charWidth = char_width;
+        widths_ready = true;
     }
     return ds_layout_measure(spec, &widths);
 }

@@ -2,37 +2,43 @@
  * stencils painted onto other contexts in colour codes. */
 #include "wmgr/display/bitmap.h"
 
+#include <stdbool.h>
+
 #include "wmgr/core/checkpoint.h"
 #include "wmgr/core/memory.h"
 #include "wmgr/core/trace.h"
 #include "wmgr/display/colour.h"
 #include "wmgr/display/display.h"
 
-namespace {
-
 /* Fetched on the first bitmap creation: stencils take the two-blit path
  * below NT. */
-bool levelKnown;
-int systemLevel;
+static bool level_known;
+static int system_level;
 
 /* Copy where the mask is 0 (ink), keep the destination where it is 1. */
-const DWORD kInkOnlyRop = 0xCCAA0000;
+static const DWORD ink_only_rop = 0xCCAA0000;
 
-void deleteObjectAction(void *object, void *) { DeleteObject((HGDIOBJ)object); }
+static void delete_object_action(void *object, void *unused) {
+    (void)unused;
+    DeleteObject((HGDIOBJ)object);
+}
 
-void deleteDcAction(void *dc, void *) { DeleteDC((HDC)dc); }
+static void delete_dc_action(void *dc, void *unused) {
+    (void)unused;
+    DeleteDC((HDC)dc);
+}
 
 /* The black brush comes from the brush cache on each use: a brush record
  * kept across attachments would outlive the cache that frees it. */
-DsBrush *blackBrush() { return ds_brush(RGB(0, 0, 0)); }
+static DsBrush *black_brush() { return ds_brush(RGB(0, 0, 0)); }
 
 /* Paints the stencil's ink in `ink` and leaves the other pixels of the
  * destination as they are; the destination's background mode is opaque. */
-void paintInk(BitmapCtx *stencil, int32_t ink, int sx, int sy, DrawCtx *dest, int x, int y, int width,
-              int height) {
+static void paint_ink(BitmapCtx *stencil, int32_t ink, int sx, int sy, DrawCtx *dest, int x, int y, int width,
+                      int height) {
     HDC src = stencil->ctx.dc, dst = dest->dc;
     COLORREF inkRef = ds_colour_ref(ink, dest);
-    if (systemLevel < DS_LEVEL_NT) {
+    if (system_level < DS_LEVEL_NT) {
         SetTextColor(dst, RGB(0, 0, 0));
         SetBkColor(dst, RGB(255, 255, 255));
         BitBlt(dst, x, y, width, height, src, sx, sy, SRCAND);
@@ -42,11 +48,9 @@ void paintInk(BitmapCtx *stencil, int32_t ink, int sx, int sy, DrawCtx *dest, in
     } else {
         SetTextColor(dst, inkRef);
         SetBkColor(dst, RGB(255, 255, 255));
-        MaskBlt(dst, x, y, width, height, src, sx, sy, stencil->bitmap->bitmap, sx, sy, kInkOnlyRop);
+        MaskBlt(dst, x, y, width, height, src, sx, sy, stencil->bitmap->bitmap, sx, sy, ink_only_rop);
     }
 }
-
-}  // namespace
 
 BitmapCtx *ds_bitmap_new(int32_t width, int32_t height, int32_t mono) {
     CK_OPERATION(NULL);
@@ -54,9 +58,9 @@ BitmapCtx *ds_bitmap_new(int32_t width, int32_t height, int32_t mono) {
     ck_action(ck_free_action, b, CK_WORD(sizeof(BitmapCtx)));
     DsBitmap *rec = (DsBitmap *)ck_alloc(sizeof(DsBitmap));
     ck_action(ck_free_action, rec, CK_WORD(sizeof(DsBitmap)));
-    if (!levelKnown) {
-        systemLevel = ds_system_level();
-        levelKnown = true;
+    if (!level_known) {
+        system_level = ds_system_level();
+        level_known = true;
     }
     HDC screen = GetDC(NULL);
     HBITMAP bitmap = NULL;
@@ -66,9 +70,9 @@ BitmapCtx *ds_bitmap_new(int32_t width, int32_t height, int32_t mono) {
     HDC dc = bitmap && !ck_fault_point() ? CreateCompatibleDC(screen) : NULL;
     if (screen) ReleaseDC(NULL, screen);
     if (!bitmap) ck_fail(CK_ERR_RESOURCE);
-    ck_action(deleteObjectAction, bitmap, NULL);
+    ck_action(delete_object_action, bitmap, NULL);
     if (!dc) ck_fail(CK_ERR_RESOURCE);
-    ck_action(deleteDcAction, dc, NULL);
+    ck_action(delete_dc_action, dc, NULL);
     SelectObject(dc, bitmap);
     ds_drawctx_init(&b->ctx, dc, NULL, mono);
     rec->width = width;
@@ -111,7 +115,7 @@ void ds_stencil(BitmapCtx *stencil, int32_t ink, int32_t background, int sx, int
         SetBkColor(dest->dc, ds_colour_ref(background, dest));
         BitBlt(dest->dc, x, y, width, height, stencil->ctx.dc, sx, sy, SRCCOPY);
     } else {
-        paintInk(stencil, ink, sx, sy, dest, x, y, width, height);
+        paint_ink(stencil, ink, sx, sy, dest, x, y, width, height);
     }
     SetBkMode(dest->dc, TRANSPARENT);
 }
@@ -130,12 +134,12 @@ void ds_inject(BitmapCtx *stencil, int32_t ink, int32_t background, int sx, int 
     /* Destination pixels of the background colour read as white: every
      * other pixel clears the stencil's ink. */
     BitBlt(stencil->ctx.dc, sx, sy, width, height, dest->dc, x, y, MERGEPAINT);
-    paintInk(stencil, ink, sx, sy, dest, x, y, width, height);
+    paint_ink(stencil, ink, sx, sy, dest, x, y, width, height);
     SetBkMode(stencil->ctx.dc, TRANSPARENT);
     SetBkMode(dest->dc, TRANSPARENT);
 }
 
 void ds_bitmap_plot_ink(BitmapCtx *b, int x, int y) {
-    ds_select(b->ctx.dc, NULL, blackBrush(), DS_MIX_NONE);
+    ds_select(b->ctx.dc, NULL, black_brush(), DS_MIX_NONE);
     PatBlt(b->ctx.dc, x, y, 1, 1, PATCOPY);
 }

@@ -12,21 +12,25 @@
 #include "wmgr/display/glyph.h"
 #include "wmgr/display/palette.h"
 
-namespace {
-
-DisplayRecord own;
-DisplayRecord *current;
+static DisplayRecord own;
+static DisplayRecord *current;
 
 /* Undoes the start of the record when a later step fails. */
-void unstartAction(void *, void *) {
+static void unstart_action(void *unused, void *unused2) {
+    (void)unused;
+    (void)unused2;
     own.magic = 0;
     current = NULL;
 }
 
-void freeColourMapAction(void *, void *) { ds_colour_map_free(); }
+static void free_colour_map_action(void *unused, void *unused2) {
+    (void)unused;
+    (void)unused2;
+    ds_colour_map_free();
+}
 
 /* Screen facts from the screen's device context. */
-void readScreen(DisplayRecord *d) {
+static void read_screen(DisplayRecord *d) {
     HDC screen = GetDC(NULL);
     if (!screen) return;
     d->info.aspectX = GetDeviceCaps(screen, ASPECTX);
@@ -43,8 +47,6 @@ void readScreen(DisplayRecord *d) {
     ReleaseDC(NULL, screen);
 }
 
-}  // namespace
-
 int ds_start(void) {
     /* A second start builds the record afresh; what the first one built is
      * released first instead of being lost. */
@@ -55,12 +57,12 @@ int ds_start(void) {
     own.version = DS_VERSION;
     own.cacheMix = DS_MIX_NONE;
     current = &own;
-    ck_action(unstartAction, NULL, NULL);
+    ck_action(unstart_action, NULL, NULL);
     own.info.screenWidth = GetSystemMetrics(SM_CXSCREEN);
     own.info.screenHeight = GetSystemMetrics(SM_CYSCREEN);
     ds_colour_map_set(ds_default_colour_list);
-    ck_action(freeColourMapAction, NULL, NULL);
-    readScreen(&own);
+    ck_action(free_colour_map_action, NULL, NULL);
+    read_screen(&own);
     own.systemLevel = ds_system_level();
     ds_caches_init();
     ds_glyphs_start();

@@ -4,29 +4,29 @@
 #include "wmgr/display/layout.h"
 
 #include <limits.h>
+#include <stdbool.h>
 #include <stdint.h>
 
-namespace {
-
-int64_t clampWidth(int64_t v) {
+static int64_t clamp_width(int64_t v) {
     if (v > INT_MAX) return INT_MAX;
     if (v < INT_MIN) return INT_MIN;
     return v;
 }
 
-const char *measureItem(const char *p, const LayoutWidths *w, int64_t *value);
+static const char *measure_item(const char *p, const LayoutWidths *w, int64_t *value);
 
 /* Items up to `closer` (consumed) or the end of the text. */
-const char *measureRun(const char *p, char closer, bool widest, const LayoutWidths *w, int64_t *value) {
+static const char *measure_run(const char *p, char closer, bool widest, const LayoutWidths *w,
+                               int64_t *value) {
     int64_t total = 0;
     bool first = true;
     while (*p && *p != closer) {
         int64_t item;
-        p = measureItem(p, w, &item);
+        p = measure_item(p, w, &item);
         if (widest)
             total = first || item > total ? item : total;
         else
-            total = clampWidth(total + item);
+            total = clamp_width(total + item);
         first = false;
     }
     if (*p) ++p;
@@ -34,7 +34,7 @@ const char *measureRun(const char *p, char closer, bool widest, const LayoutWidt
     return p;
 }
 
-const char *measureItem(const char *p, const LayoutWidths *w, int64_t *value) {
+static const char *measure_item(const char *p, const LayoutWidths *w, int64_t *value) {
     unsigned char c = (unsigned char)*p++;
     switch (c) {
     case '#':
@@ -46,13 +46,13 @@ const char *measureItem(const char *p, const LayoutWidths *w, int64_t *value) {
             ++p;
         }
         int unit = c == '#' ? w->digit : c == '%' ? w->letter : w->average;
-        *value = clampWidth(count * unit);
+        *value = clamp_width(count * unit);
         return p;
     }
     case '[':
-        return measureRun(p, ']', true, w, value);
+        return measure_run(p, ']', true, w, value);
     case '{':
-        return measureRun(p, '}', false, w, value);
+        return measure_run(p, '}', false, w, value);
     case '~':
         if (*p) c = (unsigned char)*p++;
         *value = w->charWidth(c, w->data);
@@ -63,11 +63,9 @@ const char *measureItem(const char *p, const LayoutWidths *w, int64_t *value) {
     }
 }
 
-}  // namespace
-
 int ds_layout_measure(const char *spec, const LayoutWidths *widths) {
     if (!spec) return 0;
     int64_t total;
-    measureRun(spec, '\0', false, widths, &total);
+    measure_run(spec, '\0', false, widths, &total);
     return (int)total;
 }

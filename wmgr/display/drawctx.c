@@ -2,34 +2,34 @@
  * cache of the Display record. */
 #include "wmgr/display/drawctx.h"
 
+#include <stdbool.h>
+
 #include "wmgr/core/checkpoint.h"
 #include "wmgr/core/list.h"
 #include "wmgr/core/memory.h"
 #include "wmgr/display/display.h"
 #include "wmgr/display/palette.h"
 
-namespace {
-
 /* Module-local: every module that links the library caches its own pens and
  * brushes, even when it draws through the host's Display record. */
-ListHead pens;
-ListHead brushes;
-bool cachesReady;
+static ListHead pens;
+static ListHead brushes;
+static bool caches_ready;
 
-void releaseDcAction(void *window, void *dc) { ReleaseDC((HWND)window, (HDC)dc); }
+static void release_dc_action(void *window, void *dc) { ReleaseDC((HWND)window, (HDC)dc); }
 
 /* The window's device context, released again if the caller fails. */
-HDC windowDc(HWND window) {
+static HDC window_dc(HWND window) {
     HDC dc = ck_fault_point() ? NULL : GetDC(window);
     if (!dc) ck_fail(CK_ERR_WINDOW_DC);
-    ck_action(releaseDcAction, window, dc);
+    ck_action(release_dc_action, window, dc);
     return dc;
 }
 
 /* Dash lengths of the user styles on NT. */
-const DWORD kDashes[2][4] = {{1, 1, 1, 1}, {1, 3, 1, 3}};
+static const DWORD dashes[2][4] = {{1, 1, 1, 1}, {1, 3, 1, 3}};
 
-HPEN createPen(int32_t style, COLORREF colour, int level) {
+static HPEN create_pen(int32_t style, COLORREF colour, int level) {
     if (level != DS_LEVEL_NT) {
         static const int kStyles[4] = {PS_SOLID, PS_DOT, PS_DASH, PS_DASHDOTDOT};
         return CreatePen(kStyles[style], 0, colour);
@@ -40,15 +40,13 @@ HPEN createPen(int32_t style, COLORREF colour, int level) {
     case DS_LINE_ALTERNATE:
         return ExtCreatePen(base | PS_ALTERNATE, 1, &brush, 0, NULL);
     case DS_LINE_DASH:
-        return ExtCreatePen(base | PS_USERSTYLE, 1, &brush, 4, kDashes[0]);
+        return ExtCreatePen(base | PS_USERSTYLE, 1, &brush, 4, dashes[0]);
     case DS_LINE_DASH_DOT:
-        return ExtCreatePen(base | PS_USERSTYLE, 1, &brush, 4, kDashes[1]);
+        return ExtCreatePen(base | PS_USERSTYLE, 1, &brush, 4, dashes[1]);
     default:
         return ExtCreatePen(base | PS_SOLID, 1, &brush, 0, NULL);
     }
 }
-
-}  // namespace
 
 void ds_selection_reset(void) {
     DisplayRecord *d = ds_current();
@@ -63,16 +61,18 @@ void ds_caches_init(void) {
     ds_caches_free();
     list_init(&pens);
     list_init(&brushes);
-    cachesReady = true;
+    caches_ready = true;
 }
 
 void ds_caches_free(void) {
-    if (!cachesReady) return;
-    while (DsPen *p = (DsPen *)list_rem_head(&pens)) {
+    if (!caches_ready) return;
+    DsPen *p;
+    while ((p = (DsPen *)list_rem_head(&pens)) != NULL) {
         DeleteObject(p->pen);
         ck_free(p, sizeof(DsPen));
     }
-    while (DsBrush *b = (DsBrush *)list_rem_head(&brushes)) {
+    DsBrush *b;
+    while ((b = (DsBrush *)list_rem_head(&brushes)) != NULL) {
         DeleteObject(b->brush);
         ck_free(b, sizeof(DsBrush));
     }
@@ -85,7 +85,7 @@ static DsPen *newPen(int32_t style, COLORREF colour) {
     DsPen *p = (DsPen *)ck_alloc(sizeof(DsPen));
     ck_action(ck_free_action, p, CK_WORD(sizeof(DsPen)));
     DisplayRecord *d = ds_current();
-    p->pen = ck_fault_point() ? NULL : createPen(style, colour, d ? d->systemLevel : DS_LEVEL_NT);
+    p->pen = ck_fault_point() ? NULL : create_pen(style, colour, d ? d->systemLevel : DS_LEVEL_NT);
     if (!p->pen) ck_fail(CK_ERR_RESOURCE);
     p->colour = colour;
     p->style = style;
@@ -94,7 +94,7 @@ static DsPen *newPen(int32_t style, COLORREF colour) {
 }
 
 DsPen *ds_pen(int32_t style, COLORREF colour) {
-    if (!cachesReady) ds_caches_init();
+    if (!caches_ready) ds_caches_init();
     int32_t known = style >= DS_LINE_SOLID && style <= DS_LINE_DASH_DOT ? style : DS_LINE_SOLID;
     for (ListNode *n = pens.first; n->next; n = n->next) {
         DsPen *p = (DsPen *)n;
@@ -104,7 +104,7 @@ DsPen *ds_pen(int32_t style, COLORREF colour) {
 }
 
 DsBrush *ds_brush(COLORREF colour) {
-    if (!cachesReady) ds_caches_init();
+    if (!caches_ready) ds_caches_init();
     for (ListNode *n = brushes.first; n->next; n = n->next) {
         DsBrush *b = (DsBrush *)n;
         if (b->colour == colour) return b;
@@ -152,7 +152,7 @@ void ds_select(HDC dc, DsPen *pen, DsBrush *brush, int32_t mix) {
 
 void ds_drawctx_init(DrawCtx *ctx, HDC dc, HWND window, int32_t mono) {
     CK_OPERATION();
-    ctx->dc = window ? windowDc(window) : dc;
+    ctx->dc = window ? window_dc(window) : dc;
     ctx->window = window;
     ds_selection_reset();
     SelectObject(ctx->dc, ds_font());
