@@ -3,45 +3,17 @@
 // host's directory and the plug-in, the named server is activated with
 // (version 1, the host's lookup, a null local record), and an input script
 // may drive the user interface meanwhile from a thread of its own.
-#include <windows.h>
-
-#include <atomic>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
-#include <thread>
 
 #include "host/app/cli.h"
 #include "host/app/session.h"
-#include "host/panels/file_answers.h"
-#include "host/panels/input_runner.h"
-#include "host/panels/input_script.h"
+#include "host/panels/driven_run.h"
 #include "host/services/servers.h"
 #include "host/services/service_registry.h"
 
 namespace {
 
 const char kCommand[] = "run-plugin";
-
-BOOL CALLBACK closeVisible(HWND h, LPARAM) {
-    if (IsWindowVisible(h)) PostMessageA(h, WM_CLOSE, 0, 0);
-    return TRUE;
-}
-
-bool readScript(const std::string &path, std::vector<InputCommand> &commands, std::string &error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot read the input script " + path;
-        return false;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (!parseInputScript(text.str(), commands, error)) {
-        error = path + ", " + error;
-        return false;
-    }
-    return true;
-}
 
 int run_plugin(const CliContext &cli, int argc, char **argv) {
     std::string file, serverClass, serverName, script;
@@ -65,7 +37,7 @@ int run_plugin(const CliContext &cli, int argc, char **argv) {
         return cli_usage_error(kCommand, "name the plug-in file and --server CLASS NAME");
     std::vector<InputCommand> commands;
     std::string error;
-    if (!script.empty() && !readScript(script, commands, error)) {
+    if (!script.empty() && !loadInputScript(script, commands, error)) {
         fprintf(stderr, "qvhost %s: %s\n", kCommand, error.c_str());
         return CLI_FAILED;
     }
@@ -82,34 +54,13 @@ int run_plugin(const CliContext &cli, int argc, char **argv) {
         session_end();
         return CLI_FAILED;
     }
-    bool scriptOk = true;
     std::string scriptError;
-    std::atomic<bool> activationDone(false);
-    DWORD hostThread = GetCurrentThreadId();
-    std::thread user;
-    if (!commands.empty()) file_answers_begin();
-    if (!commands.empty())
-        user = std::thread([&] {
-            scriptOk = runInputScript(commands, scriptError);
-            // A failed script stops the run: close the plug-in's windows
-            // until its activation returns.
-            while (!scriptOk && !activationDone) {
-                EnumThreadWindows(hostThread, closeVisible, 0);
-                Sleep(200);
-            }
-        });
-    int32_t result = offer->activationEntry(1, service_registry_lookup, nullptr);
-    activationDone = true;
-    if (user.joinable()) user.join();
-    std::string requesterFailure = commands.empty() ? "" : file_answers_end();
-    if (scriptOk && !requesterFailure.empty()) {
-        scriptOk = false;
-        scriptError = requesterFailure;
-    }
+    int32_t result = runDriven([&] { return offer->activationEntry(1, service_registry_lookup, nullptr); },
+                               commands, scriptError);
     printf("activation result: %d\n", (int)result);
     fflush(stdout);
     session_end();
-    if (!scriptOk) {
+    if (!scriptError.empty()) {
         fprintf(stderr, "qvhost %s: %s, %s\n", kCommand, script.c_str(), scriptError.c_str());
         return CLI_FAILED;
     }

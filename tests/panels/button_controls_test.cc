@@ -187,6 +187,18 @@ TEST_F(Buttons, GhostedControlsIgnorePressesUntilDrawnNormally) {
     Control *toggle = make(QV_BOOL_BUTTON_CONTROL, "Toggle");
     ASSERT_TRUE(button && box && toggle);
     openModeless();
+    // The check box's caption, right of its box.
+    ControlBody *b = controlBody(box);
+    int32_t fh = ds_info()->fontHeight, cy = b->top + (b->height - fh) / 2;
+    RECT caption{8 + 18 + 8, cy, 8 + 18 + 8 + ds_text_width("Check"), cy + fh};
+    auto captionPixels = [&] {
+        std::vector<COLORREF> px;
+        for (LONG y = caption.top; y < caption.bottom; ++y)
+            for (LONG x = caption.left; x < caption.right; ++x)
+                px.push_back(pixel(handleOf(p), x, y));
+        return px;
+    };
+    std::vector<COLORREF> normal = captionPixels();
     for (Control *c : {button, box, toggle}) {
         SCOPED_TRACE(controlBody(c)->kindName);
         watch(c);
@@ -196,7 +208,13 @@ TEST_F(Buttons, GhostedControlsIgnorePressesUntilDrawnNormally) {
         press(c, 3);
         EXPECT_TRUE(seen.values.empty()) << "no callback";
         EXPECT_EQ(0, value(c)) << "no toggle";
+        if (c == box) {
+            EXPECT_NE(normal, captionPixels()) << "the ghosted caption";
+        }
         c->paint(c, DM_NORMAL);
+        if (c == box) {
+            EXPECT_EQ(normal, captionPixels()) << "the caption drawn normally again";
+        }
         press(c);
         EXPECT_EQ(1u, seen.values.size()) << "active again";
     }
