@@ -26,6 +26,7 @@ set(QVHOST_PORTABLE_SOURCES
 set(QVHOST_WIN32_SOURCES
   ${QVHOST_DIR}/app/cmd_demo.cc
   ${QVHOST_DIR}/app/cmd_modules.cc
+  ${QVHOST_DIR}/app/cmd_options.cc
   ${QVHOST_DIR}/app/cmd_render.cc
   ${QVHOST_DIR}/app/module_loader.cc
   ${QVHOST_DIR}/app/session.cc
@@ -33,6 +34,7 @@ set(QVHOST_WIN32_SOURCES
   ${QVHOST_DIR}/services/file_request.cc
   ${QVHOST_DIR}/services/winmgr_sync.cc
   ${QVHOST_DIR}/panels/input_runner.cc
+  ${QVHOST_DIR}/panels/driven_run.cc
   ${QVHOST_DIR}/panels/run_plugin.cc)
 # The stb units are third-party code: their warnings are not ours to fix.
 set_source_files_properties(${QVHOST_DIR}/services/stb_units.c PROPERTIES COMPILE_OPTIONS -w)

@@ -4,6 +4,7 @@
  * opens its menu. */
 #include "panels/choice_controls.h"
 
+#include "panels/button_controls.h"
 #include "panels/control_paint.h"
 #include "panels/draw_helpers.h"
 #include "wmgr/display/draw.h"
@@ -214,24 +215,13 @@ void QV_CALL integerFetch(Control *control, int32_t tag, ControlValue *value) {
 }
 
 void QV_CALL choiceStore(Control *control, int32_t tag, ControlValue *value) {
-    if (tag != CT_VALUE) {
-        setCommonAttr(control, tag, value);
-        return;
-    }
     ControlBody *b = controlBody(control);
-    if (value->a.integer == b->value.a.integer) return;
-    b->value.a.integer = value->a.integer;
-    if (isPopupStyle(b)) wm_popup_set_choice(b->fields[0], value->a.integer);
-    control->paint(control, DM_REFRESH);
+    if (tag == CT_VALUE && isPopupStyle(b) && value->a.integer != b->value.a.integer)
+        wm_popup_set_choice(b->fields[0], value->a.integer);
+    buttonFamilyStore(control, tag, value);
 }
 
 void QV_CALL popupStore(Control *control, int32_t tag, ControlValue *value) {
-    if (tag != CT_VALUE) {
-        setCommonAttr(control, tag, value);
-        return;
-    }
-    ControlBody *b = controlBody(control);
-    b->value.a.integer = value->a.integer;
-    wm_popup_set_choice(b->fields[0], value->a.integer);
-    control->paint(control, DM_REFRESH);
+    if (tag == CT_VALUE) wm_popup_set_choice(controlBody(control)->fields[0], value->a.integer);
+    buttonFamilyStore(control, tag, value);
 }

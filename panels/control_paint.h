@@ -5,9 +5,9 @@
 
 #include "panels/control.h"
 
-/* The caption with a transparent background at x, vertically centred in
- * the control, in the ghost colour while CS_GHOSTED is set; an empty
- * caption draws nothing. */
+/* The caption at x, vertically centred in the control, in the ghost colour
+ * while CS_GHOSTED is set, over its text cell cleared to the panel's
+ * background; an empty caption draws nothing. */
 void drawControlCaption(const ControlBody *body, int32_t x);
 /* The colour of captions and marks: the ghost colour while CS_GHOSTED is
  * set, else the text colour. */

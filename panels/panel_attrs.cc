@@ -32,7 +32,13 @@ intptr_t QV_CALL getPanelAttr(Panel *p, int32_t tag, intptr_t *out) {
         break;
     case PT_WIDTH:
     case PT_HEIGHT:
-        if (open) wm_window_client_size(p->window, &p->width, &p->height);
+        // Each tag refreshes its own dimension only, so that reading one
+        // does not undo a size just set through the other.
+        if (open) {
+            int32_t width, height;
+            wm_window_client_size(p->window, &width, &height);
+            (tag == PT_WIDTH ? p->width : p->height) = tag == PT_WIDTH ? width : height;
+        }
         w = tag == PT_WIDTH ? p->width : p->height;
         break;
     case PT_POINTER_X:

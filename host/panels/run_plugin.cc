@@ -11,20 +11,12 @@
 #include <windows.h>
 
 #include <charconv>
-#include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <mutex>
-#include <sstream>
-#include <thread>
 
 #include "host/app/cli.h"
 #include "host/app/session.h"
-#include "host/panels/file_answers.h"
-#include "host/panels/input_runner.h"
-#include "host/panels/input_script.h"
+#include "host/panels/driven_run.h"
 #include "host/services/servers.h"
 #include "host/services/service_registry.h"
 
@@ -32,8 +24,6 @@ namespace {
 
 const char kCommand[] = "run-plugin";
 const char kRunnableClass[] = "Generic";
-
-const int kDefaultLingerSeconds = 10;
 
 // Windows can be made only where there is a display (under Wine, an X
 // server); a hidden probe window tells at once.
@@ -49,47 +39,6 @@ bool parseSeconds(const char *text, int &seconds) {
     const char *end = text + strlen(text);
     auto r = std::from_chars(text, end, seconds);
     return r.ec == std::errc() && r.ptr == end && r.ptr != text && seconds >= 0;
-}
-
-// The activation's end, as the input thread waits for it.
-struct ActivationEnd {
-    std::mutex lock;
-    std::condition_variable changed;
-    bool done = false;
-
-    void signal() {
-        std::lock_guard<std::mutex> hold(lock);
-        done = true;
-        changed.notify_all();
-    }
-    bool waitFor(int seconds) {
-        std::unique_lock<std::mutex> hold(lock);
-        return changed.wait_for(hold, std::chrono::seconds(seconds), [this] { return done; });
-    }
-    bool isDone() {
-        std::lock_guard<std::mutex> hold(lock);
-        return done;
-    }
-};
-
-BOOL CALLBACK closeVisible(HWND h, LPARAM) {
-    if (IsWindowVisible(h)) PostMessageA(h, WM_CLOSE, 0, 0);
-    return TRUE;
-}
-
-bool readScript(const std::string &path, std::vector<InputCommand> &commands, std::string &error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot read the input script " + path;
-        return false;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (!parseInputScript(text.str(), commands, error)) {
-        error = path + ", " + error;
-        return false;
-    }
-    return true;
 }
 
 int run_plugin(const CliContext &cli, int argc, char **argv) {
@@ -126,7 +75,7 @@ int run_plugin(const CliContext &cli, int argc, char **argv) {
                                              kRunnableClass + "\"");
     std::vector<InputCommand> commands;
     std::string error;
-    if (!script.empty() && !readScript(script, commands, error)) {
+    if (!script.empty() && !loadInputScript(script, commands, error)) {
         fprintf(stderr, "qvhost %s: %s\n", kCommand, error.c_str());
         return CLI_FAILED;
     }
@@ -150,44 +99,14 @@ int run_plugin(const CliContext &cli, int argc, char **argv) {
         session_end();
         return CLI_FAILED;
     }
-    bool scriptOk = true, lingered = false;
     std::string scriptError;
-    ActivationEnd activation;
-    DWORD hostThread = GetCurrentThreadId();
-    std::thread user;
-    if (!commands.empty()) file_answers_begin();
-    if (!commands.empty())
-        user = std::thread([&] {
-            scriptOk = runInputScript(commands, scriptError);
-            // A script that ended leaves the activation a while to return.
-            if (scriptOk) lingered = !activation.waitFor(lingerSeconds);
-            // A failed or outlived script stops the run: close the plug-in's
-            // windows until its activation returns.
-            while ((!scriptOk || lingered) && !activation.isDone()) {
-                EnumThreadWindows(hostThread, closeVisible, 0);
-                Sleep(200);
-            }
-        });
-    int32_t result = offer->activationEntry(1, service_registry_lookup, nullptr);
-    activation.signal();
-    if (user.joinable()) user.join();
-    std::string requesterFailure = commands.empty() ? "" : file_answers_end();
-    if (scriptOk && !requesterFailure.empty()) {
-        scriptOk = false;
-        scriptError = requesterFailure;
-    }
+    int32_t result = runDriven([&] { return offer->activationEntry(1, service_registry_lookup, nullptr); },
+                               commands, lingerSeconds, scriptError);
     printf("activation result: %d\n", (int)result);
     fflush(stdout);
     session_end();
-    if (!scriptOk) {
+    if (!scriptError.empty()) {
         fprintf(stderr, "qvhost %s: %s, %s\n", kCommand, script.c_str(), scriptError.c_str());
-        return CLI_FAILED;
-    }
-    if (lingered) {
-        fprintf(stderr,
-                "qvhost %s: %s ended while the plug-in was still running; its windows were asked to close "
-                "after %d s (--linger)\n",
-                kCommand, script.c_str(), lingerSeconds);
         return CLI_FAILED;
     }
     return CLI_OK;

@@ -21,6 +21,8 @@ class FilterInstance {
     FilterInstance &operator=(const FilterInstance &) = delete;
 
     const std::string &server() const { return server_; }
+    // The filter's own instance record, for its options server.
+    void *record() const { return instance_; }
     // The settings block through loadInstance and saveInstance (text mode).
     void load(const std::vector<std::string> &settings);
     std::vector<std::string> save() const;

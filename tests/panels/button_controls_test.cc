@@ -32,67 +32,25 @@ struct Buttons : ::testing::Test {
         ControlDesc d = desc(VAL_FLAG);
         return f->makeControl(p, cls, &d, caption);
     }
-    void openModeless() {
-        qvSetPanelInt(f, p, PT_MODE, 2);
-        ASSERT_EQ(1, f->openPanel(p, PM_CANCEL));
-        pump(p);
-    }
-    static int32_t value(Control *c) {
-        ControlValue v{};
-        c->fetch(c, CT_VALUE, &v);
-        return v.a.integer;
-    }
-    static void store(Control *c, int32_t n) {
-        ControlValue v{};
-        v.kind = VAL_INT;
-        v.a.integer = n;
-        c->store(c, CT_VALUE, &v);
-    }
-    static intptr_t attr(Control *c, int32_t tag) {
-        ControlValue v{};
-        c->fetch(c, tag, &v);
-        return v.a.word;
-    }
-    static void fieldRect(Control *c, int32_t *x, int32_t *y, int32_t *w, int32_t *h) {
-        wm_gadget_get_rect(field(c, 0), x, y, w, h);
-    }
-    void press(Control *c, int button = 1) {
-        int32_t x, y, w, h;
-        fieldRect(c, &x, &y, &w, &h);
-        click(handleOf(p), x + w / 2, y + h / 2, button);
-        pump(p);
-    }
+    void press(Control *c, int button = 1) { pressField(p, c, 0, button); }
     // Every pixel of the control's field, to tell one look from another.
-    std::vector<COLORREF> fieldPixels(Control *c) {
-        int32_t x, y, w, h;
-        fieldRect(c, &x, &y, &w, &h);
-        std::vector<COLORREF> px;
-        HWND hw = handleOf(p);
-        for (int32_t j = y; j < y + h; ++j)
-            for (int32_t i = x; i < x + w; ++i)
-                px.push_back(pixel(hw, i, j));
-        return px;
-    }
+    std::vector<COLORREF> fieldPixels(Control *c) { return pixels(handleOf(p), fieldRect(c, 0)); }
 };
 
 // What each onChange saw: the value through fetch, and the field's pixels.
 struct Seen {
     std::vector<int32_t> values;
     std::vector<std::vector<COLORREF>> looks;
-    Buttons *test = nullptr;
+    HWND window = nullptr;  // when set, the field's pixels are recorded too
 };
 Seen seen;
 
 void QV_CALL record(Control *c, void *) {
-    seen.values.push_back(Buttons::value(c));
-    if (seen.test) seen.looks.push_back(seen.test->fieldPixels(c));
+    seen.values.push_back(intValue(c));
+    if (seen.window) seen.looks.push_back(pixels(seen.window, fieldRect(c, 0)));
 }
 
-void watch(Control *c) {
-    ControlValue v{};
-    v.a.word = (intptr_t)record;
-    c->store(c, CT_ON_CHANGE, &v);
-}
+void watch(Control *c) { setAttrOf(c, CT_ON_CHANGE, (intptr_t)record); }
 
 TEST_F(Buttons, SizesFieldsAndLabelSpansFollowTheCaption) {
     int32_t fh = ds_info()->fontHeight;
@@ -110,25 +68,22 @@ TEST_F(Buttons, SizesFieldsAndLabelSpansFollowTheCaption) {
             Control *c = make(k.cls, caption);
             ASSERT_NE(nullptr, c) << k.cls;
             int32_t capW = ds_text_width(caption);
-            int32_t x, y, w, h;
-            fieldRect(c, &x, &y, &w, &h);
+            RECT r = fieldRect(c, 0);
+            int32_t x = r.left, y = r.top, w = r.right - r.left, h = r.bottom - r.top;
             SCOPED_TRACE(std::string(k.cls) + " \"" + caption + "\"");
             EXPECT_EQ(8, x);
-            EXPECT_EQ(attr(c, CT_TOP) + 8, y);
+            EXPECT_EQ(attrOf(c, CT_TOP) + 8, y);
             EXPECT_EQ(k.cls == std::string(QV_BOOL_CONTROL) ? 18 : capW + k.fieldW, w);
             EXPECT_EQ(k.fieldH, h);
-            EXPECT_EQ(capW + k.width, attr(c, CT_WIDTH));
-            EXPECT_EQ(k.height, attr(c, CT_HEIGHT));
-            EXPECT_EQ(k.span + (k.spanHasCaption ? capW : 0), attr(c, CT_LABEL_SPAN));
-            EXPECT_EQ(0, value(c));
+            EXPECT_EQ(capW + k.width, attrOf(c, CT_WIDTH));
+            EXPECT_EQ(k.height, attrOf(c, CT_HEIGHT));
+            EXPECT_EQ(k.span + (k.spanHasCaption ? capW : 0), attrOf(c, CT_LABEL_SPAN));
+            EXPECT_EQ(0, intValue(c));
             EXPECT_EQ(nullptr, controlBody(c)->focusField) << "no keyboard focus";
             // Moving the control keeps the span and moves the field.
-            ControlValue v{};
-            v.a.word = 25;
-            c->store(c, CT_LEFT, &v);
-            fieldRect(c, &x, nullptr, nullptr, nullptr);
-            EXPECT_EQ(33, x);
-            EXPECT_EQ(k.span + (k.spanHasCaption ? capW : 0), attr(c, CT_LABEL_SPAN));
+            setAttrOf(c, CT_LEFT, 25);
+            EXPECT_EQ(33, fieldRect(c, 0).left);
+            EXPECT_EQ(k.span + (k.spanHasCaption ? capW : 0), attrOf(c, CT_LABEL_SPAN));
         }
     }
 }
@@ -140,8 +95,8 @@ TEST_F(Buttons, PressesWithEveryMouseButtonCallTheClientAndToggle) {
     ASSERT_TRUE(button && box && toggle);
     for (Control *c : {button, box, toggle})
         watch(c);
-    store(button, 7);
-    openModeless();
+    storeInt(button, 7);
+    openModeless(f, p);
     for (int mouse : {1, 2, 3}) {
         SCOPED_TRACE("mouse button " + std::to_string(mouse));
         seen = Seen{};
@@ -161,12 +116,12 @@ TEST_F(Buttons, TheClientReadsTheNewValueBeforeTheControlShowsIt) {
     ASSERT_TRUE(box && toggle);
     watch(box);
     watch(toggle);
-    openModeless();
+    openModeless(f, p);
     for (Control *c : {box, toggle}) {
         SCOPED_TRACE(controlBody(c)->kindName);
         std::vector<COLORREF> off = fieldPixels(c);
         seen = Seen{};
-        seen.test = this;
+        seen.window = handleOf(p);
         press(c);
         std::vector<COLORREF> on = fieldPixels(c);
         ASSERT_EQ(1u, seen.values.size());
@@ -177,7 +132,7 @@ TEST_F(Buttons, TheClientReadsTheNewValueBeforeTheControlShowsIt) {
         EXPECT_EQ(0, seen.values[1]);
         EXPECT_EQ(on, seen.looks[1]);
         EXPECT_EQ(off, fieldPixels(c)) << "drawn off again";
-        seen.test = nullptr;
+        seen.window = nullptr;
     }
 }
 
@@ -186,7 +141,13 @@ TEST_F(Buttons, GhostedControlsIgnorePressesUntilDrawnNormally) {
     Control *box = make(QV_BOOL_CONTROL, "Check");
     Control *toggle = make(QV_BOOL_BUTTON_CONTROL, "Toggle");
     ASSERT_TRUE(button && box && toggle);
-    openModeless();
+    openModeless(f, p);
+    // The check box's caption, right of its box.
+    ControlBody *b = controlBody(box);
+    int32_t fh = ds_info()->fontHeight, cy = b->top + (b->height - fh) / 2;
+    RECT caption{8 + 18 + 8, cy, 8 + 18 + 8 + ds_text_width("Check"), cy + fh};
+    auto captionPixels = [&] { return pixels(handleOf(p), caption); };
+    std::vector<COLORREF> normal = captionPixels();
     for (Control *c : {button, box, toggle}) {
         SCOPED_TRACE(controlBody(c)->kindName);
         watch(c);
@@ -195,8 +156,14 @@ TEST_F(Buttons, GhostedControlsIgnorePressesUntilDrawnNormally) {
         press(c);
         press(c, 3);
         EXPECT_TRUE(seen.values.empty()) << "no callback";
-        EXPECT_EQ(0, value(c)) << "no toggle";
+        EXPECT_EQ(0, intValue(c)) << "no toggle";
+        if (c == box) {
+            EXPECT_NE(normal, captionPixels()) << "the ghosted caption";
+        }
         c->paint(c, DM_NORMAL);
+        if (c == box) {
+            EXPECT_EQ(normal, captionPixels()) << "the caption drawn normally again";
+        }
         press(c);
         EXPECT_EQ(1u, seen.values.size()) << "active again";
     }
@@ -209,14 +176,14 @@ TEST_F(Buttons, StoresSetTheValueAndRedrawWithoutCallingTheClient) {
     ASSERT_TRUE(button && box && hidden);
     for (Control *c : {button, box, hidden})
         watch(c);
-    openModeless();
+    openModeless(f, p);
     seen = Seen{};
     std::vector<COLORREF> boxOff = fieldPixels(box), buttonLook = fieldPixels(button);
-    store(box, 5);
-    EXPECT_EQ(5, value(box));
+    storeInt(box, 5);
+    EXPECT_EQ(5, intValue(box));
     EXPECT_NE(boxOff, fieldPixels(box)) << "the check mark shows";
-    store(button, 3);
-    EXPECT_EQ(3, value(button));
+    storeInt(button, 3);
+    EXPECT_EQ(3, intValue(button));
     EXPECT_EQ(buttonLook, fieldPixels(button)) << "nothing visible changes";
     EXPECT_TRUE(seen.values.empty()) << "stores never call onChange";
     press(box);
@@ -227,7 +194,7 @@ TEST_F(Buttons, StoresSetTheValueAndRedrawWithoutCallingTheClient) {
     for (COLORREF c : blank)
         EXPECT_EQ(blank[0], c);
     press(hidden);
-    EXPECT_EQ(1, value(hidden));
+    EXPECT_EQ(1, intValue(hidden));
     EXPECT_EQ(blank, fieldPixels(hidden));
 }
 
@@ -239,12 +206,12 @@ TEST_F(Buttons, PictureOfButtonsCheckBoxesAndToggles) {
     Control *up = make(QV_BOOL_BUTTON_CONTROL, "Toggle Off");
     Control *down = make(QV_BOOL_BUTTON_CONTROL, "Toggle On");
     ASSERT_TRUE(button && off && on && ghost && up && down);
-    store(on, 1);
-    store(ghost, 1);
-    store(down, 1);
+    storeInt(on, 1);
+    storeInt(ghost, 1);
+    storeInt(down, 1);
     int32_t width = 240;
     f->setPanelAttr(p, PT_WIDTH, (intptr_t)&width);
-    openModeless();
+    openModeless(f, p);
     ghost->paint(ghost, DM_GHOST);
     pump(p);
     HWND h = handleOf(p);
@@ -253,8 +220,8 @@ TEST_F(Buttons, PictureOfButtonsCheckBoxesAndToggles) {
     // The ghosted caption is drawn in another colour than a normal one.
     auto captionInk = [&](Control *c) {
         ControlBody *b = controlBody(c);
-        int32_t x, w;
-        fieldRect(c, &x, nullptr, &w, nullptr);
+        RECT r = fieldRect(c, 0);
+        int32_t x = r.left, w = r.right - r.left;
         int32_t fh = ds_info()->fontHeight, cy = b->top + (b->height - fh) / 2;
         COLORREF bg = pixel(h, 2 + 1, cy), ink = bg;
         for (int y = cy; y < cy + fh && ink == bg; ++y)

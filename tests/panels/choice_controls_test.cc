@@ -50,44 +50,10 @@ struct Choices : ::testing::Test {
         int32_t width = 420, top = 160;
         f->setPanelAttr(p, PT_WIDTH, (intptr_t)&width);
         f->setPanelAttr(p, PT_TOP, (intptr_t)&top);
-        qvSetPanelInt(f, p, PT_MODE, 2);
-        ASSERT_EQ(1, f->openPanel(p, PM_CANCEL));
-        pump(p);
+        ptest::openModeless(f, p);
     }
-    static int32_t value(Control *c) {
-        ControlValue v{};
-        c->fetch(c, CT_VALUE, &v);
-        return v.a.integer;
-    }
-    static void store(Control *c, int32_t n) {
-        ControlValue v{};
-        v.kind = VAL_INT;
-        v.a.integer = n;
-        c->store(c, CT_VALUE, &v);
-    }
-    static intptr_t attr(Control *c, int32_t tag) {
-        ControlValue v{};
-        c->fetch(c, tag, &v);
-        return v.a.word;
-    }
-    static RECT rectOf(Control *c, int i) {
-        int32_t x, y, w, h;
-        wm_gadget_get_rect(field(c, i), &x, &y, &w, &h);
-        return RECT{x, y, x + w, y + h};
-    }
-    void press(Control *c, int i, int button = 1) {
-        RECT r = rectOf(c, i);
-        click(handleOf(p), (r.left + r.right) / 2, (r.top + r.bottom) / 2, button);
-        pump(p);
-    }
-    std::vector<COLORREF> pixels(const RECT &r) {
-        std::vector<COLORREF> px;
-        HWND h = handleOf(p);
-        for (LONG y = r.top; y < r.bottom; ++y)
-            for (LONG x = r.left; x < r.right; ++x)
-                px.push_back(pixel(h, x, y));
-        return px;
-    }
+    void press(Control *c, int i, int button = 1) { pressField(p, c, i, button); }
+    std::vector<COLORREF> pixels(const RECT &r) { return ptest::pixels(handleOf(p), r); }
     // Runs `script` on a thread of its own while this thread pumps the
     // panel (and so runs the menus its presses open).
     void whilePumping(const std::function<void()> &script) {
@@ -106,7 +72,7 @@ struct Choices : ::testing::Test {
     // item row that lay under the press point when the menu opened, -1
     // when no menu opened.
     int menuDrag(Control *c, int row) {
-        RECT r = rectOf(c, 0);
+        RECT r = fieldRect(c, 0);
         POINT at = qvtest::client_to_screen(handleOf(p), (r.left + r.right) / 2, (r.top + r.bottom) / 2);
         PmMenu *menu = ((WmPopupData *)field(c, 0)->data)->menu;
         int under = -1;
@@ -140,12 +106,8 @@ struct Choices : ::testing::Test {
 };
 
 std::vector<int32_t> changes;
-void QV_CALL record(Control *c, void *) { changes.push_back(Choices::value(c)); }
-void watch(Control *c) {
-    ControlValue v{};
-    v.a.word = (intptr_t)record;
-    c->store(c, CT_ON_CHANGE, &v);
-}
+void QV_CALL record(Control *c, void *) { changes.push_back(intValue(c)); }
+void watch(Control *c) { setAttrOf(c, CT_ON_CHANGE, (intptr_t)record); }
 
 int32_t widest(const char **items) {
     int32_t w = 0;
@@ -174,19 +136,19 @@ TEST_F(Choices, RowsColumnsAndPopupsAreLaidOutFromTheirWidestItem) {
         SCOPED_TRACE(std::string(k.cls) + " style " + std::to_string(k.style));
         Control *c = make(k.cls, kBuffers, k.style);
         ASSERT_NE(nullptr, c);
-        int32_t top = (int32_t)attr(c, CT_TOP);
+        int32_t top = (int32_t)attrOf(c, CT_TOP);
         ASSERT_EQ(k.fields, controlBody(c)->fieldCount);
         for (int i = 0; i < k.fields; ++i) {
-            RECT r = rectOf(c, i);
+            RECT r = fieldRect(c, i);
             EXPECT_EQ(capW + 16 + i * k.dx, r.left) << "field " << i;
             EXPECT_EQ(top + 8 + i * k.dy, r.top) << "field " << i;
             EXPECT_EQ(k.iw, r.right - r.left);
             EXPECT_EQ(ih, r.bottom - r.top);
         }
-        EXPECT_EQ(k.width, attr(c, CT_WIDTH));
-        EXPECT_EQ(k.height, attr(c, CT_HEIGHT));
-        EXPECT_EQ(capW + 16 - 10, attr(c, CT_LABEL_SPAN)) << "the common rule";
-        EXPECT_EQ(0, value(c));
+        EXPECT_EQ(k.width, attrOf(c, CT_WIDTH));
+        EXPECT_EQ(k.height, attrOf(c, CT_HEIGHT));
+        EXPECT_EQ(capW + 16 - 10, attrOf(c, CT_LABEL_SPAN)) << "the common rule";
+        EXPECT_EQ(0, intValue(c));
         EXPECT_EQ(nullptr, controlBody(c)->focusField);
     }
     // An empty list makes no row or column; a pop-up of it is made.
@@ -210,17 +172,17 @@ TEST_F(Choices, PressingAButtonOfARowOrColumnSelectsItAndCallsTheClient) {
     for (Control *c : {row, column}) {
         SCOPED_TRACE(c == row ? "row" : "column");
         changes.clear();
-        std::vector<COLORREF> second = pixels(rectOf(c, 1)), first = pixels(rectOf(c, 0));
+        std::vector<COLORREF> second = pixels(fieldRect(c, 1)), first = pixels(fieldRect(c, 0));
         press(c, 1, 3);  // the right mouse button presses as well
         EXPECT_EQ(std::vector<int32_t>{1}, changes);
-        EXPECT_NE(second, pixels(rectOf(c, 1))) << "drawn chosen";
-        EXPECT_NE(first, pixels(rectOf(c, 0))) << "drawn not chosen";
+        EXPECT_NE(second, pixels(fieldRect(c, 1))) << "drawn chosen";
+        EXPECT_NE(first, pixels(fieldRect(c, 0))) << "drawn not chosen";
         press(c, 1);
         EXPECT_EQ((std::vector<int32_t>{1, 1}), changes) << "again: the client is called, nothing changes";
         press(c, 2, 2);
         press(c, 0);
         EXPECT_EQ((std::vector<int32_t>{1, 1, 2, 0}), changes);
-        EXPECT_EQ(first, pixels(rectOf(c, 0))) << "the first looks chosen again";
+        EXPECT_EQ(first, pixels(fieldRect(c, 0))) << "the first looks chosen again";
     }
 }
 
@@ -240,7 +202,7 @@ TEST_F(Choices, GhostedChoicesAndPopupsIgnorePresses) {
     EXPECT_EQ(-1, menuDrag(folded, 2)) << "no menu opens";
     EXPECT_TRUE(changes.empty());
     for (Control *c : {row, popup, folded})
-        EXPECT_EQ(0, value(c));
+        EXPECT_EQ(0, intValue(c));
 }
 
 TEST_F(Choices, PopupMenusChooseOnReleaseAndCloseWithoutAChoice) {
@@ -253,22 +215,22 @@ TEST_F(Choices, PopupMenusChooseOnReleaseAndCloseWithoutAChoice) {
     for (Control *c : {popup, folded}) {
         SCOPED_TRACE(c == popup ? "PopupControl" : "ChoiceControl style 2");
         changes.clear();
-        std::vector<COLORREF> first = pixels(rectOf(c, 0));
+        std::vector<COLORREF> first = pixels(fieldRect(c, 0));
         EXPECT_EQ(0, menuDrag(c, 3)) << "opened with the current item under the press";
         EXPECT_EQ(std::vector<int32_t>{3}, changes) << "the client reads the chosen index";
-        EXPECT_EQ(3, value(c));
+        EXPECT_EQ(3, intValue(c));
         EXPECT_EQ(3, wm_popup_get_choice(field(c, 0)));
-        EXPECT_NE(first, pixels(rectOf(c, 0))) << "shows the chosen item";
+        EXPECT_NE(first, pixels(fieldRect(c, 0))) << "shows the chosen item";
         EXPECT_EQ(3, menuDrag(c, -1)) << "opens on the current choice";
         EXPECT_EQ(std::vector<int32_t>{3}, changes) << "closed without a choice: no call";
-        EXPECT_EQ(3, value(c));
+        EXPECT_EQ(3, intValue(c));
         EXPECT_EQ(3, menuDrag(c, 3)) << "releasing on the current item";
         EXPECT_EQ((std::vector<int32_t>{3, 3}), changes);
         c->paint(c, DM_NORMAL);
         // Back to the first item: the button looks as it did.
         menuDrag(c, 0);
-        EXPECT_EQ(0, value(c));
-        EXPECT_EQ(first, pixels(rectOf(c, 0)));
+        EXPECT_EQ(0, intValue(c));
+        EXPECT_EQ(first, pixels(fieldRect(c, 0)));
     }
 }
 
@@ -281,27 +243,28 @@ TEST_F(Choices, StoresSelectWithoutCallingTheClient) {
         watch(c);
     openModeless();
     changes.clear();
-    std::vector<COLORREF> third = pixels(rectOf(row, 2));
-    store(row, 2);
-    EXPECT_EQ(2, value(row));
-    EXPECT_NE(third, pixels(rectOf(row, 2))) << "the third button is drawn chosen";
+    std::vector<COLORREF> third = pixels(fieldRect(row, 2));
+    storeInt(row, 2);
+    EXPECT_EQ(2, intValue(row));
+    EXPECT_NE(third, pixels(fieldRect(row, 2))) << "the third button is drawn chosen";
     for (Control *c : {popup, folded}) {
-        std::vector<COLORREF> before = pixels(rectOf(c, 0));
-        store(c, 2);
-        EXPECT_EQ(2, value(c));
+        std::vector<COLORREF> before = pixels(fieldRect(c, 0));
+        storeInt(c, 2);
+        EXPECT_EQ(2, intValue(c));
         EXPECT_EQ(2, wm_popup_get_choice(field(c, 0)));
-        EXPECT_NE(before, pixels(rectOf(c, 0))) << "shows the stored item";
+        EXPECT_NE(before, pixels(fieldRect(c, 0))) << "shows the stored item";
         EXPECT_EQ(2, menuDrag(c, -1)) << "the menu opens at the third entry";
     }
     EXPECT_TRUE(changes.empty());
     // Past the end: no button is chosen, no pop-up button is drawn.
-    store(row, 7);
-    EXPECT_EQ(7, value(row)) << "no range check";
-    EXPECT_EQ(third, pixels(rectOf(row, 2)));
-    std::vector<COLORREF> shown = pixels(rectOf(popup, 0));
-    store(popup, 9);
-    EXPECT_EQ(9, value(popup));
-    EXPECT_EQ(shown, pixels(rectOf(popup, 0))) << "nothing drawn over the button for an index past the end";
+    storeInt(row, 7);
+    EXPECT_EQ(7, intValue(row)) << "no range check";
+    EXPECT_EQ(third, pixels(fieldRect(row, 2)));
+    std::vector<COLORREF> shown = pixels(fieldRect(popup, 0));
+    storeInt(popup, 9);
+    EXPECT_EQ(9, intValue(popup));
+    EXPECT_EQ(shown, pixels(fieldRect(popup, 0)))
+        << "nothing drawn over the button for an index past the end";
 }
 
 TEST_F(Choices, PictureOfRowsColumnsAndPopups) {
@@ -311,9 +274,9 @@ TEST_F(Choices, PictureOfRowsColumnsAndPopups) {
     Control *popup = make(QV_POPUP_CONTROL, kBuffers, 0, "Destination");
     Control *ghost = make(QV_POPUP_CONTROL, kBuffers, 0, "Ghosted");
     ASSERT_TRUE(row && column && folded && popup && ghost);
-    store(row, 1);
-    store(column, 2);
-    store(popup, 4);
+    storeInt(row, 1);
+    storeInt(column, 2);
+    storeInt(popup, 4);
     openModeless();
     ghost->paint(ghost, DM_GHOST);
     pump(p);

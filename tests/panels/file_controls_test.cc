@@ -63,21 +63,7 @@ struct Files : ::testing::Test {
         ControlDesc d = desc(VAL_TEXT, chars);
         return f->makeControl(p, cls, &d, caption);
     }
-    void openModeless() {
-        qvSetPanelInt(f, p, PT_MODE, 2);
-        ASSERT_EQ(1, f->openPanel(p, PM_CANCEL));
-        pump(p);
-    }
-    static RECT rectOf(Control *c, int i) {
-        int32_t x, y, w, h;
-        wm_gadget_get_rect(field(c, i), &x, &y, &w, &h);
-        return RECT{x, y, x + w, y + h};
-    }
-    void press(Control *c, int i, int button = 1) {
-        RECT r = rectOf(c, i);
-        click(handleOf(p), (r.left + r.right) / 2, (r.top + r.bottom) / 2, button);
-        pump(p);
-    }
+    void press(Control *c, int i, int button = 1) { pressField(p, c, i, button); }
     static std::string fetched(Control *c, int32_t length = 301) {
         std::vector<char> buffer(302, 0);
         ControlValue v{};
@@ -98,11 +84,7 @@ struct Files : ::testing::Test {
 
 std::vector<std::string> changes;
 void QV_CALL record(Control *c, void *) { changes.push_back(Files::fetched(c)); }
-void watch(Control *c) {
-    ControlValue v{};
-    v.a.word = (intptr_t)record;
-    c->store(c, CT_ON_CHANGE, &v);
-}
+void watch(Control *c) { setAttrOf(c, CT_ON_CHANGE, (intptr_t)record); }
 
 std::string show(const RECT &r) {
     return std::to_string(r.left) + "," + std::to_string(r.top) + " " + std::to_string(r.right - r.left) +
@@ -134,7 +116,7 @@ TEST_F(Files, RequesterBuffersSplitTheCurrentName) {
     Control *button = make(QV_FILE_BUTTON_CONTROL, "Choose");
     ASSERT_NE(nullptr, button);
     storeText(button, "C:\\renders\\depth.tga");
-    openModeless();
+    openModeless(f, p);
     press(button, 0);
     EXPECT_EQ(1, requester.calls);
     EXPECT_EQ("Choose", requester.title) << "the caption is the title";
@@ -153,14 +135,15 @@ TEST_F(Files, SizesFollowTheCaptionAndTheFieldWidth) {
         Control *button = make(QV_FILE_BUTTON_CONTROL, caption);
         ASSERT_TRUE(file && button);
         int32_t top = controlBody(file)->top;
-        EXPECT_EQ(show(RECT{capW + 26, top + 10, capW + 26 + tw, top + 26}), show(rectOf(file, 0)));
+        EXPECT_EQ(show(RECT{capW + 26, top + 10, capW + 26 + tw, top + 26}), show(fieldRect(file, 0)));
         int32_t ay = top + (fh + 20 - 11) / 2;
-        EXPECT_EQ(show(RECT{capW + 16 + tw + 10, ay, capW + 16 + tw + 26, ay + 13}), show(rectOf(file, 1)));
+        EXPECT_EQ(show(RECT{capW + 16 + tw + 10, ay, capW + 16 + tw + 26, ay + 13}),
+                  show(fieldRect(file, 1)));
         EXPECT_EQ(capW + tw + 48, controlBody(file)->width);
         EXPECT_EQ(fh + 20, controlBody(file)->height);
         EXPECT_EQ(field(file, 0), controlBody(file)->focusField);
         top = controlBody(button)->top;
-        EXPECT_EQ(show(RECT{8, top + 8, 8 + capW + 16, top + 8 + fh + 6}), show(rectOf(button, 0)));
+        EXPECT_EQ(show(RECT{8, top + 8, 8 + capW + 16, top + 8 + fh + 6}), show(fieldRect(button, 0)));
         EXPECT_EQ(capW + 32, controlBody(button)->width);
         EXPECT_EQ(fh + 22, controlBody(button)->height);
         EXPECT_EQ(nullptr, controlBody(button)->focusField);
@@ -179,7 +162,7 @@ TEST_F(Files, TheArrowButtonShowsTheChosenNameAndACancelEmptiesTheBuffer) {
     Control *file = make(QV_FILE_CONTROL, "Save File");
     ASSERT_NE(nullptr, file);
     watch(file);
-    openModeless();
+    openModeless(f, p);
     changes.clear();
     requester.answer = "C:\\out\\new.tga";
     press(file, 1);
@@ -205,7 +188,7 @@ TEST_F(Files, AFileButtonKeepsTheChosenNameAndACancelEmptiesIt) {
     Control *button = make(QV_FILE_BUTTON_CONTROL, "Pick a file");
     ASSERT_NE(nullptr, button);
     watch(button);
-    openModeless();
+    openModeless(f, p);
     changes.clear();
     requester.answer = "C:\\pictures\\moon.tga";
     press(button, 0, 2);
@@ -228,7 +211,7 @@ TEST_F(Files, EnterInTheFieldCopiesTheTextAndMovesNoFocus) {
     Control *after = make(QV_NUM_CONTROL, "After");
     ASSERT_TRUE(file && after);
     watch(file);
-    openModeless();
+    openModeless(f, p);
     changes.clear();
     wm_edit_focus(field(file, 0));
     pump(p);
@@ -301,7 +284,7 @@ TEST_F(Files, GhostedFileControlsOpenNoRequester) {
     ASSERT_TRUE(file && button);
     watch(file);
     watch(button);
-    openModeless();
+    openModeless(f, p);
     changes.clear();
     requester.answer = "C:\\never.tga";
     file->paint(file, DM_GHOST);
@@ -322,7 +305,7 @@ TEST_F(Files, PictureOfFileFieldsAndFileButtons) {
     ASSERT_TRUE(file && ghost && button);
     storeText(file, "C:\\renders\\Spec000.tga");
     storeText(ghost, "not used");
-    openModeless();
+    openModeless(f, p);
     ghost->paint(ghost, DM_GHOST);
     pump(p);
     std::string name = std::string("controls-files-") + (eightBitScreen() ? "8bit" : "24bit") + ".png";

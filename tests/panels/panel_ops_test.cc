@@ -184,6 +184,28 @@ TEST_F(PanelOps, PanelsAreFittedOnTheScreen) {
     EXPECT_EQ(0, get(PT_LEFT));
 }
 
+TEST_F(PanelOps, ReadingOneDimensionKeepsTheOtherJustSet) {
+    p = f->newPanel("Sizes", nullptr);
+    ASSERT_NE(nullptr, p);
+    openModeless();
+    int32_t width = get(PT_WIDTH);
+    qvSetPanelInt(f, p, PT_HEIGHT, 250);
+    EXPECT_EQ(width, get(PT_WIDTH)) << "the open window's width";
+    qvSetPanelInt(f, p, PT_WIDTH, 310);
+    EXPECT_EQ(80, get(PT_HEIGHT)) << "the open window's height, read back";
+    qvSetPanelInt(f, p, PT_HEIGHT, 250);
+    EXPECT_EQ(310, p->width) << "reading the height leaves the width set";
+    get(PT_WIDTH);
+    EXPECT_EQ(250, p->height) << "reading the width leaves the height set";
+    f->closePanel(p);
+    qvSetPanelInt(f, p, PT_WIDTH, 310);
+    openModeless();
+    RECT r;
+    GetClientRect(handleOf(p), &r);
+    EXPECT_EQ(310, r.right);
+    EXPECT_EQ(250, r.bottom) << "the height set before reading the width";
+}
+
 TEST_F(PanelOps, OpenPanelWithoutPanelOpensNothing) {
     EXPECT_EQ(0, f->openPanel(nullptr, PM_MODAL));
     f->redrawPanel(nullptr);

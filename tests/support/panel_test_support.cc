@@ -153,4 +153,58 @@ ControlDesc desc(int32_t kind, intptr_t word0) {
     return d;
 }
 
+int32_t intValue(Control *c) {
+    ControlValue v{};
+    v.kind = VAL_INT;
+    c->fetch(c, CT_VALUE, &v);
+    return v.a.integer;
+}
+
+void storeInt(Control *c, int32_t n) {
+    ControlValue v{};
+    v.kind = VAL_INT;
+    v.a.integer = n;
+    c->store(c, CT_VALUE, &v);
+}
+
+intptr_t attrOf(Control *c, int32_t tag) {
+    ControlValue v{};
+    c->fetch(c, tag, &v);
+    return v.a.word;
+}
+
+void setAttrOf(Control *c, int32_t tag, intptr_t word) {
+    ControlValue v{};
+    v.a.word = word;
+    c->store(c, tag, &v);
+}
+
+void openModeless(const PanelFuncs *f, Panel *p) {
+    qvSetPanelInt(f, p, PT_MODE, 2);
+    EXPECT_EQ(1, f->openPanel(p, PM_CANCEL));
+    pump(p);
+}
+
+RECT fieldRect(Control *c, int i) {
+    int32_t x, y, w, h;
+    wm_gadget_get_rect(field(c, i), &x, &y, &w, &h);
+    return RECT{x, y, x + w, y + h};
+}
+
+std::vector<COLORREF> pixels(HWND hwnd, const RECT &r) {
+    std::vector<COLORREF> px;
+    HDC dc = GetDC(hwnd);
+    for (LONG y = r.top; y < r.bottom; ++y)
+        for (LONG x = r.left; x < r.right; ++x)
+            px.push_back(GetPixel(dc, x, y));
+    ReleaseDC(hwnd, dc);
+    return px;
+}
+
+void pressField(Panel *p, Control *c, int i, int button) {
+    RECT r = fieldRect(c, i);
+    click(handleOf(p), (r.left + r.right) / 2, (r.top + r.bottom) / 2, button);
+    pump(p);
+}
+
 }  // namespace ptest

@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "panels/control.h"
 #include "panels/panel.h"
@@ -87,6 +88,20 @@ std::string fieldText(Control *c, int i);
 
 // A descriptor of a kind with its first class word.
 ControlDesc desc(int32_t kind, intptr_t word0 = 0);
+
+// A control's integer value, and its attributes, through fetch and store.
+int32_t intValue(Control *c);
+void storeInt(Control *c, int32_t n);
+intptr_t attrOf(Control *c, int32_t tag);
+void setAttrOf(Control *c, int32_t tag, intptr_t word);
+
+// Opens the panel non-modally (with the Cancel button) and lets it paint.
+void openModeless(const PanelFuncs *f, Panel *p);
+// Field i's rectangle; the pixels of a rectangle of a window, row by row;
+// a click with a mouse button on the centre of field i, then pumping.
+RECT fieldRect(Control *c, int i);
+std::vector<COLORREF> pixels(HWND hwnd, const RECT &r);
+void pressField(Panel *p, Control *c, int i, int button = 1);
 
 }  // namespace ptest
 
