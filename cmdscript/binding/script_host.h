@@ -4,8 +4,8 @@
 #ifndef QV_CMDSCRIPT_SCRIPT_HOST_H
 #define QV_CMDSCRIPT_SCRIPT_HOST_H
 
-#include "cmdscript/binding/script_commands.h"
 #include "cmdscript/binding/script_services.h"
+#include "cmdscript/language/script_commands.h"
 #include "cmdscript/language/script_limits.h"
 
 struct ScriptHostBinding {
@@ -26,7 +26,8 @@ struct ScriptHostBinding {
 
 extern ScriptHostBinding g_host;
 
-// Points the interpreter's hooks at the bound services.
+// Points the interpreter's hooks at the bound services (a service the
+// host did not give leaves its hooks null).
 void scriptUseHost(void);
 
 #endif
