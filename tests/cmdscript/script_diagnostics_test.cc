@@ -173,15 +173,9 @@ TEST(LoadMore, NoTopLevelCodeRunsNothingAtLoad) {
     EXPECT_TRUE(out.shown.empty());
 }
 
-// Blocks nested `depth` deep around one statement.
+// Blocks nested `depth` deep (main's own among them) around one statement.
 std::string nestedBlocks(int depth) {
-    std::string src = "function main() {\n";
-    for (int i = 1; i < depth; i++)
-        src += "if 1 {\n";
-    src += "print(\"in\")\n";
-    for (int i = 1; i < depth; i++)
-        src += "}\n";
-    return src + "}";
+    return nestedInMain(depth - 1, "if 1 {\n", "print(\"in\")\n", "}\n", "}");
 }
 
 TEST(LoadMore, SixtyFourNestedBlocksLoadAndSixtyFiveDoNot) {

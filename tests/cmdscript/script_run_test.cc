@@ -46,13 +46,7 @@ std::string manyArguments(int n) {
 }
 
 std::string nestedWhile(int depth) {
-    std::string s = "function main() {\n";
-    for (int i = 0; i < depth; i++)
-        s += "while 1 {\n";
-    s += "print(\"deep\")\n";
-    for (int i = 0; i < depth; i++)
-        s += "break }\n";
-    return s + "print(\"out\") }";
+    return nestedInMain(depth, "while 1 {\n", "print(\"deep\")\n", "break }\n", "print(\"out\") }");
 }
 
 const RunCase kRunCases[] = {
