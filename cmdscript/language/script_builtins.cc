@@ -204,7 +204,7 @@ bool biAbs(Value *args, int, Value &result) {
     double x;
     if (!needNumber(args[0], 1, x)) return false;
     result = args[0];
-    result.number = fabs(x);
+    result.number = result.tag == T_INTEGER ? wrapInteger(fabs(x)) : fabs(x);  // abs of -2^31 wraps
     return true;
 }
 
