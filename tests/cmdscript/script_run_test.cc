@@ -408,6 +408,17 @@ TEST_F(EndOfRun, HostCommandsCarryTheirArgumentsAndReplies) {
     EXPECT_EQ(g_hostLog[1], "info 1 106 5 none");
 }
 
+TEST_F(EndOfRun, HostCommandsTakeAsManyArgumentsAsTheStackHolds) {
+    std::string args, sent;
+    for (int i = 1; i <= 30; i++) {
+        args += (i > 1 ? ", " : "") + std::to_string(i);
+        sent += " " + std::to_string(i);
+    }
+    run(("function main() { AddNull(" + args + ") }").c_str());
+    ASSERT_GE(g_hostLog.size(), 1u);
+    EXPECT_EQ(g_hostLog[0], "command 106" + sent);
+}
+
 TEST_F(EndOfRun, AskFillsItsOutputArgument) {
     run("function main() { if ask(\"name\", &n) { print(n) } }");
     ASSERT_GE(g_hostLog.size(), 1u);
