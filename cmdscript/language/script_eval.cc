@@ -1034,7 +1034,13 @@ int32_t runLoop(Token *tok, Token *end) {
         default:
             break;  // markers
         }
-        if (g.stepMode) stepPrompt();
+        if (g.stepMode) {
+            stepPrompt();
+        } else if (next == tok->next && tok->run) {
+            // Markers after it do nothing outside step mode: the loader
+            // found where the run goes on.
+            next = tok->run;
+        }
         tok = next;
     }
     return g.error;

@@ -40,6 +40,7 @@ struct Token {
     Token *stepEnd;      // kind 29: the step's kind-63 token, set by the parser
     Function *function;  // kind 24: the script function called, or null
     int32_t builtin;     // kind 24 without a function: the built-in command
+    Token *run;          // set by the loader: the next token that does something, or null
     Token *next;
     Token *prev;
 };
