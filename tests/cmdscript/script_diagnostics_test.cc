@@ -188,6 +188,18 @@ TEST(LoadMore, SixtyFourNestedBlocksLoadAndSixtyFiveDoNot) {
         << tooDeep.errors();
 }
 
+TEST(LoadMore, ALongElseIfChainIsNoNesting) {
+    std::string chain = "function pick(n) {\n if n == 0 { return 0 }";
+    for (int i = 1; i < 100; i++)
+        chain += " else if n == " + std::to_string(i) + " { return " + std::to_string(i * 10) + " }";
+    chain +=
+        " else { return -1 }\n}\nfunction main() { print(pick(0), \" \", pick(57), \" \", pick(99), \" \", "
+        "pick(100)) }";
+    ScriptOutcome out = runScriptText(chain);
+    EXPECT_EQ(out.loadResult, 0) << out.errors();
+    EXPECT_EQ(out.infos(), "0 570 990 -1");
+}
+
 TEST(LoadMore, NestingTooDeepForTheParser) {
     std::string src = "function main() { x = ";
     for (int i = 0; i < 100; i++)
