@@ -4,7 +4,7 @@
 #ifndef QV_CMDSCRIPT_SCRIPT_HOST_H
 #define QV_CMDSCRIPT_SCRIPT_HOST_H
 
-#include "cmdscript/binding/script_commands.h"
+#include "cmdscript/language/script_commands.h"
 #include "cmdscript/language/script_limits.h"
 #include "sdk/qv_script_services.h"
 
@@ -26,7 +26,8 @@ struct ScriptHostBinding {
 
 extern ScriptHostBinding g_host;
 
-// Points the interpreter's hooks at the bound services.
+// Points the interpreter's hooks at the bound services (a service the
+// host did not give leaves its hooks null).
 void scriptUseHost(void);
 
 #endif

@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "cmdscript/binding/script_host.h"
+#include "cmdscript/language/script_commands.h"
 #include "cmdscript/language/script_memory.h"
 #include "cmdscript/language/script_message.h"
 #include "cmdscript/language/script_values.h"
@@ -204,7 +204,7 @@ bool biAbs(Value *args, int, Value &result) {
     double x;
     if (!needNumber(args[0], 1, x)) return false;
     result = args[0];
-    result.number = fabs(x);
+    result.number = result.tag == T_INTEGER ? wrapInteger(fabs(x)) : fabs(x);  // abs of -2^31 wraps
     return true;
 }
 
@@ -350,21 +350,22 @@ bool biBreakpoint(Value *args, int, Value &) {
 
 // ---- the host -----------------------------------------------------------
 
-bool needHost(const void *service) {
-    if (service) return true;
+template <class Hook>
+bool needHost(Hook hook) {
+    if (hook) return true;
     runError("the host offers no such service here");
     return false;
 }
 
 bool biAsk(Value *args, int, Value &result) {
     const char *prompt;
-    if (!needText(args[0], 1, prompt) || !needHost(g_host.input)) return false;
+    if (!needText(args[0], 1, prompt) || !needHost(g.hooks.ask)) return false;
     if (args[1].tag != T_OUT_REF) {
         runError("ask() writes its answer into &variable");
         return false;
     }
     char answer[SCRIPT_PATH_MAX * 2 + 2] = "";
-    int32_t ok = g_host.input->ask(prompt, answer, (int32_t)sizeof answer);
+    int32_t ok = g.hooks.ask(prompt, answer, (int32_t)sizeof answer);
     answer[sizeof answer - 1] = 0;
     if (ok > 0 && !assignValue(args[1].token->symbol, 0, textValue(answer))) return false;
     result = integerValue(ok > 0);
@@ -372,16 +373,16 @@ bool biAsk(Value *args, int, Value &result) {
 }
 
 bool biItemCount(Value *, int, Value &result) {
-    if (!needHost(g_host.scene)) return false;
-    result = integerValue(g_host.scene->itemCount());
+    if (!needHost(g.hooks.itemCount)) return false;
+    result = integerValue(g.hooks.itemCount());
     return true;
 }
 
 bool biItemName(Value *args, int, Value &result) {
     int32_t i;
-    if (!needWhole(args[0], 1, i) || !needHost(g_host.scene)) return false;
+    if (!needWhole(args[0], 1, i) || !needHost(g.hooks.itemName)) return false;
     char name[SCRIPT_PATH_MAX + 1] = "";
-    if (g_host.scene->itemName(i, name, (int32_t)sizeof name) <= 0) {
+    if (g.hooks.itemName(i, name, (int32_t)sizeof name) <= 0) {
         result = plainValue(T_NONE);
         return true;
     }
@@ -391,21 +392,21 @@ bool biItemName(Value *args, int, Value &result) {
 
 bool biFindItem(Value *args, int, Value &result) {
     const char *name;
-    if (!needText(args[0], 1, name) || !needHost(g_host.scene)) return false;
-    result = integerValue(g_host.scene->findItem(name));
+    if (!needText(args[0], 1, name) || !needHost(g.hooks.findItem)) return false;
+    result = integerValue(g.hooks.findItem(name));
     return true;
 }
 
 bool biFrame(Value *, int, Value &result) {
-    if (!needHost(g_host.scene)) return false;
-    result = integerValue(g_host.scene->currentFrame());
+    if (!needHost(g.hooks.currentFrame)) return false;
+    result = integerValue(g.hooks.currentFrame());
     return true;
 }
 
 bool biFrameRange(Value *, int, Value &result, bool wantFirst) {
-    if (!needHost(g_host.scene)) return false;
+    if (!needHost(g.hooks.frameRange)) return false;
     int32_t first = 0, last = 0;
-    g_host.scene->frameRange(&first, &last);
+    g.hooks.frameRange(&first, &last);
     result = integerValue(wantFirst ? first : last);
     return true;
 }
@@ -414,27 +415,27 @@ bool biLastFrame(Value *a, int c, Value &r) { return biFrameRange(a, c, r, false
 
 bool biEdit(Value *args, int, Value &) {
     const char *title;
-    if (!needText(args[0], 1, title) || !needHost(g_host.scene)) return false;
+    if (!needText(args[0], 1, title) || !needHost(g.hooks.beginEdit)) return false;
     if (g.editOpen) {
         runError("an edit group is open already");
         return false;
     }
-    g.editValue = g_host.scene->beginEdit(title);
+    g.editValue = g.hooks.beginEdit(title);
     g.editOpen = 1;
     return true;
 }
 
 bool biImageCount(Value *, int, Value &result) {
-    if (!needHost(g_host.images)) return false;
-    result = integerValue(g_host.images->imageCount());
+    if (!needHost(g.hooks.imageCount)) return false;
+    result = integerValue(g.hooks.imageCount());
     return true;
 }
 
 bool biImageName(Value *args, int, Value &result) {
     int32_t i;
-    if (!needWhole(args[0], 1, i) || !needHost(g_host.images)) return false;
+    if (!needWhole(args[0], 1, i) || !needHost(g.hooks.imageName)) return false;
     char name[SCRIPT_PATH_MAX + 1] = "";
-    if (g_host.images->imageName(i, name, (int32_t)sizeof name) <= 0) {
+    if (g.hooks.imageName(i, name, (int32_t)sizeof name) <= 0) {
         result = plainValue(T_NONE);
         return true;
     }
@@ -445,17 +446,17 @@ bool biImageName(Value *args, int, Value &result) {
 bool biProgress(Value *args, int count, Value &result) {
     const char *title;
     int32_t total = 0;
-    if (!needText(args[0], 1, title) || !needHost(g_host.progress)) return false;
+    if (!needText(args[0], 1, title) || !needHost(g.hooks.openProgress)) return false;
     if (count > 1 && !needWhole(args[1], 2, total)) return false;
-    ScriptProgress *p = g_host.progress->open(title);
+    void *p = g.hooks.openProgress(title);
     if (!p) {
         runError("the host could not show a progress display");
         return false;
     }
-    if (total > 0) p->setTotal(p->context, total);
+    if (total > 0 && g.hooks.setProgressTotal) g.hooks.setProgressTotal(p, total);
     ScriptHandle *h = (ScriptHandle *)scriptAlloc(sizeof(ScriptHandle));
     if (!h) {
-        if (p->close) p->close(p->context);
+        if (g.hooks.closeProgress) g.hooks.closeProgress(p);
         runError(SCRIPT_NO_MEMORY);
         return false;
     }
@@ -470,34 +471,34 @@ bool biProgress(Value *args, int count, Value &result) {
     return true;
 }
 
-bool needOpenProgress(const Value &v, ScriptProgress *&p) {
+bool needOpenProgress(const Value &v, void *&p) {
     if (v.tag != T_HANDLE || !v.word || !((ScriptHandle *)v.word)->open) {
         runError("argument 1 must be an open progress display");
         return false;
     }
-    p = (ScriptProgress *)((ScriptHandle *)v.word)->object;
+    p = ((ScriptHandle *)v.word)->object;
     return true;
 }
 
 bool biAdvance(Value *args, int count, Value &) {
-    ScriptProgress *p;
+    void *p;
     int32_t steps = 1;
     if (!needOpenProgress(args[0], p)) return false;
     if (count > 1 && !needWhole(args[1], 2, steps)) return false;
-    p->advance(p->context, steps);
+    if (g.hooks.advanceProgress) g.hooks.advanceProgress(p, steps);
     return true;
 }
 
 bool biProgressText(Value *args, int, Value &) {
-    ScriptProgress *p;
+    void *p;
     const char *t;
     if (!needOpenProgress(args[0], p) || !needText(args[1], 2, t)) return false;
-    p->setText(p->context, t);
+    if (g.hooks.setProgressText) g.hooks.setProgressText(p, t);
     return true;
 }
 
 bool biClose(Value *args, int, Value &) {
-    ScriptProgress *p;
+    void *p;
     if (!needOpenProgress(args[0], p)) return false;
     releaseHandle((ScriptHandle *)args[0].word);
     return true;
@@ -513,7 +514,7 @@ bool biReply(Value *args, int, Value &result) {
 bool biHere(Value *args, int, Value &result) {
     const char *name;
     if (!needText(args[0], 1, name)) return false;
-    return setText(result, std::string(g_host.scriptFolder) + name);
+    return setText(result, std::string(g.hooks.scriptFolder ? g.hooks.scriptFolder : "") + name);
 }
 
 const Builtin kBuiltins[] = {
@@ -599,12 +600,12 @@ bool commandArguments(Value *args, int count, std::string &out) {
 }
 
 bool hostCommand(int index, Value *args, int count, Value &result) {
-    if (!needHost(g_host.commands)) return false;
+    if (!needHost(g.hooks.issue)) return false;
     std::string line;
     if (!commandArguments(args, count, line)) return false;
     char reply[SCRIPT_MESSAGE_MAX + 1] = "";
     g.lastCommand = index;
-    int32_t status = g_host.commands->issue(g_host.codes[index], line.c_str(), reply, (int32_t)sizeof reply);
+    int32_t status = g.hooks.issue(index, line.c_str(), reply, (int32_t)sizeof reply);
     reply[sizeof reply - 1] = 0;
     // Numbers in the reply are kept for reply(i).
     g.replyCount = 0;
@@ -675,6 +676,5 @@ bool callBuiltin(Token *call) {
 void releaseHandle(ScriptHandle *handle) {
     if (!handle || !handle->open) return;
     handle->open = 0;
-    ScriptProgress *p = (ScriptProgress *)handle->object;
-    if (p && p->close) p->close(p->context);
+    if (handle->object && g.hooks.closeProgress) g.hooks.closeProgress(handle->object);
 }

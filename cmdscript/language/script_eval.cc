@@ -122,26 +122,26 @@ inline void numericOp(int kind, int aTag, double x, int bTag, double y, Value *o
             out->tag = T_NUMBER;
         }
         return;
-    default:
+    // Comparisons give the integers 1 and 0.  Integers are whole numbers
+    // within 32 bits, so they compare as they are; > and >= are the
+    // negations of <= and <, so that NaN makes them true.
+    case K_LT:
+        out->number = x < y;
+        break;
+    case K_GT:
+        out->number = !(x <= y);
+        break;
+    case K_LE:
+        out->number = x <= y;
+        break;
+    case K_GE:
+        out->number = !(x < y);
+        break;
+    default:  // K_EQUAL
+        out->number = x == y;
         break;
     }
-    bool yes;
-    if (ints) {
-        // Integers are whole numbers within 32 bits: compared as they are.
-        yes = kind == K_LT   ? x < y
-              : kind == K_GT ? x > y
-              : kind == K_LE ? x <= y
-              : kind == K_GE ? x >= y
-                             : x == y;
-    } else {
-        yes = kind == K_LT   ? x < y
-              : kind == K_GT ? !(x <= y)
-              : kind == K_LE ? x <= y
-              : kind == K_GE ? !(x < y)
-                             : x == y;
-    }
     out->tag = T_INTEGER;
-    out->number = yes;
 }
 
 // A op B written into A's stack entry when one of them is a vector and
@@ -1034,7 +1034,13 @@ int32_t runLoop(Token *tok, Token *end) {
         default:
             break;  // markers
         }
-        if (g.stepMode) stepPrompt();
+        if (g.stepMode) {
+            stepPrompt();
+        } else if (next == tok->next && tok->run) {
+            // Markers after it do nothing outside step mode: the loader
+            // found where the run goes on.
+            next = tok->run;
+        }
         tok = next;
     }
     return g.error;

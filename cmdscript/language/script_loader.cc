@@ -37,6 +37,54 @@ void freeTables() {
     g_script.breakpointCount = g_script.replyCount = 0;
 }
 
+// A token that does nothing when the loop reaches it by going on from the
+// token before: the markers, a then-part's end with no else after it, and a
+// case's end that does not fall through.  Their neighbours look at them
+// through their own links, never by running them.
+bool doesNothing(const Token *t) {
+    switch (t->kind) {
+    case 14:
+    case K_ELSE:
+    case 28:
+    case 31:
+    case 34:
+    case 38:
+    case K_SKIP_TARGET:
+    case 40:
+    case 42:
+    case 45:
+    case 46:
+    case 47:
+    case 48:
+    case K_TARGET:
+    case 52:
+    case K_ELSE_END:
+    case 61:
+    case 62:
+    case K_WHILE_START:
+    case K_CONDITION:
+    case K_FALL:
+        return true;
+    case K_THEN_END:
+        return !(t->next && t->next->kind == K_ELSE);
+    case K_CASE_END:
+        return !(t->next && t->next->kind == K_FALL);
+    default:
+        return false;
+    }
+}
+
+// Decided once at load instead of at every step: where the run goes on
+// after each token, past the tokens that do nothing.
+void resolveRunOrder() {
+    for (Token *t = g_script.tokens; t; t = t->next) {
+        Token *r = t->next;
+        while (r && doesNothing(r))
+            r = r->next;
+        t->run = r;
+    }
+}
+
 }  // namespace
 
 void resetScript(void) {
@@ -82,6 +130,7 @@ int32_t loadScript(const char *path) {
         code = SP_NO_MEMORY;
     }
     if (code != 0) return code;
+    resolveRunOrder();
 
     if (!findFunction(SCRIPT_ENTRY_NAME)) {
         scriptMessage(nullptr, "#E%s: the script has no function " SCRIPT_ENTRY_NAME "()", path);

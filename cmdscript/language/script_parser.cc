@@ -344,31 +344,34 @@ class Parser {
         return true;
     }
 
+    // An if and the chain of else-ifs after it, taken one after the other:
+    // a chain is no nesting, however long.  Each then-part that has an else
+    // part ends with a jump past it; those ends are closed innermost first.
     bool ifStatement() {
-        int line = cur().line;
-        advance();
-        if (!expression()) return false;
-        Token *test = emit(K_IF, line);
-        if (!block()) return false;
-        Token *thenEnd = emit(K_THEN_END, cur().line);
-        test->target = thenEnd;
-        size_t save = pos_;
-        skipNewlines();
-        if (!atWord("else")) {
-            pos_ = save;
-            return true;
+        std::vector<Token *> withElse;
+        while (true) {
+            int line = cur().line;
+            advance();
+            if (!expression()) return false;
+            Token *test = emit(K_IF, line);
+            if (!block()) return false;
+            Token *thenEnd = emit(K_THEN_END, cur().line);
+            test->target = thenEnd;
+            size_t save = pos_;
+            skipNewlines();
+            if (!atWord("else")) {
+                pos_ = save;
+                break;
+            }
+            advance();
+            emit(K_ELSE, cur().line);
+            withElse.push_back(thenEnd);
+            if (atWord("if")) continue;
+            if (!block()) return false;
+            break;
         }
-        advance();
-        emit(K_ELSE, cur().line);
-        if (atWord("if")) {
-            if (!enter()) return false;
-            bool r = ifStatement();
-            leave();
-            if (!r) return false;
-        } else if (!block()) {
-            return false;
-        }
-        thenEnd->target = emit(K_ELSE_END, cur().line);
+        for (size_t i = withElse.size(); i-- > 0;)
+            withElse[i]->target = emit(K_ELSE_END, cur().line);
         return true;
     }
 

@@ -40,6 +40,7 @@ struct Token {
     Token *stepEnd;      // kind 29: the step's kind-63 token, set by the parser
     Function *function;  // kind 24: the script function called, or null
     int32_t builtin;     // kind 24 without a function: the built-in command
+    Token *run;          // set by the loader: the next token that does something, or null
     Token *next;
     Token *prev;
 };
@@ -100,13 +101,38 @@ struct BreakpointRecord {
     int32_t hits;
 };
 
-// Hooks through which the interpreter reaches the outside world.  The
-// module points them at the host's services; tests at fakes.
+// Hooks through which the interpreter reaches the outside world, and the
+// only way it does.  The module points them at the host's services; tests
+// at fakes.  A hook left null is a service the host does not offer: the
+// built-in commands that need it report so.
 struct ScriptHooks {
     void (*show)(int kind, const char *text);  // kind: 0 info, 1 error, 2 warning
     int (*stopRequested)(void);                // periodic housekeeping
     void (*reportStatus)(int32_t status);      // end of run: 4 failed, 0 ran
     void (*endEdit)(int32_t edit);             // end of run: close an edit group
+
+    // the scene
+    int32_t (*itemCount)(void);
+    int32_t (*itemName)(int32_t index, char *name, int32_t capacity);  // 0: no such item
+    int32_t (*findItem)(const char *name);                             // index, or -1
+    int32_t (*currentFrame)(void);
+    void (*frameRange)(int32_t *first, int32_t *last);
+    int32_t (*beginEdit)(const char *title);
+    // the host's images
+    int32_t (*imageCount)(void);
+    int32_t (*imageName)(int32_t index, char *name, int32_t capacity);  // 0: no such image
+    // progress displays, each an opaque object of the host
+    void *(*openProgress)(const char *title);  // null: none could be shown
+    void (*setProgressTotal)(void *display, int32_t total);
+    void (*advanceProgress)(void *display, int32_t steps);
+    void (*setProgressText)(void *display, const char *text);
+    void (*closeProgress)(void *display);
+    // questions to the user: above 0 when answered
+    int32_t (*ask)(const char *prompt, char *answer, int32_t capacity);
+    // host command `command` (an index into kScriptCommandNames): the host's
+    // status, below 0 for a failure, with its reply
+    int32_t (*issue)(int32_t command, const char *arguments, char *reply, int32_t capacity);
+    const char *scriptFolder;  // folder of the running script, for here(); null: none
 };
 
 struct ScriptState {

@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "cmdscript/binding/script_commands.h"
+#include "cmdscript/language/script_commands.h"
 #include "host/model/render_job.h"
 #include "host/model/scene_file.h"
 #include "host/services/filter_host.h"

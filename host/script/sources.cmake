@@ -4,4 +4,4 @@ target_sources(qvhost_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/script_commands_host.cc
   ${CMAKE_CURRENT_LIST_DIR}/script_services_host.cc
   ${CMAKE_CURRENT_LIST_DIR}/cmd_script.cc
-  ${CMAKE_SOURCE_DIR}/cmdscript/binding/script_commands.cc)
+  ${CMAKE_SOURCE_DIR}/cmdscript/language/script_commands.cc)

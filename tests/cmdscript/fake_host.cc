@@ -4,7 +4,7 @@
 #include <string.h>
 
 #include "cmdscript/binding/script_activation.h"
-#include "cmdscript/binding/script_commands.h"
+#include "cmdscript/language/script_commands.h"
 
 namespace {
 

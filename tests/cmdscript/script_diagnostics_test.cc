@@ -173,15 +173,9 @@ TEST(LoadMore, NoTopLevelCodeRunsNothingAtLoad) {
     EXPECT_TRUE(out.shown.empty());
 }
 
-// Blocks nested `depth` deep around one statement.
+// Blocks nested `depth` deep (main's own among them) around one statement.
 std::string nestedBlocks(int depth) {
-    std::string src = "function main() {\n";
-    for (int i = 1; i < depth; i++)
-        src += "if 1 {\n";
-    src += "print(\"in\")\n";
-    for (int i = 1; i < depth; i++)
-        src += "}\n";
-    return src + "}";
+    return nestedInMain(depth - 1, "if 1 {\n", "print(\"in\")\n", "}\n", "}");
 }
 
 TEST(LoadMore, SixtyFourNestedBlocksLoadAndSixtyFiveDoNot) {
@@ -192,6 +186,18 @@ TEST(LoadMore, SixtyFourNestedBlocksLoadAndSixtyFiveDoNot) {
     EXPECT_EQ(tooDeep.loadResult, 11);
     EXPECT_NE(tooDeep.errors().find("line 65: nesting is deeper than 64"), std::string::npos)
         << tooDeep.errors();
+}
+
+TEST(LoadMore, ALongElseIfChainIsNoNesting) {
+    std::string chain = "function pick(n) {\n if n == 0 { return 0 }";
+    for (int i = 1; i < 100; i++)
+        chain += " else if n == " + std::to_string(i) + " { return " + std::to_string(i * 10) + " }";
+    chain +=
+        " else { return -1 }\n}\nfunction main() { print(pick(0), \" \", pick(57), \" \", pick(99), \" \", "
+        "pick(100)) }";
+    ScriptOutcome out = runScriptText(chain);
+    EXPECT_EQ(out.loadResult, 0) << out.errors();
+    EXPECT_EQ(out.infos(), "0 570 990 -1");
 }
 
 TEST(LoadMore, NestingTooDeepForTheParser) {

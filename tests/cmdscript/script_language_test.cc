@@ -185,6 +185,10 @@ const Case kCases[] = {
      "0 - 2147483647 - 1\n d -= 1\n e = 0 - 2147483647 - 1\n print(a, \" \", b, \" \", c, \" \", d, \" \", "
      "-e) }",
      "-2147483648 2147483647 -2147483648 2147483647 -2147483648"},
+    {"abs of the smallest integer wraps like its negation",
+     "function main() { m = 0 - 2147483647 - 1\n print(abs(m), \" \", abs(m) == -m, \" \", abs(-5), \" \", "
+     "type(abs(-5))) }",
+     "-2147483648 1 5 integer"},
     {"negated integer zero shows 0",
      "function main() { z = 0\n print(-z, \" \", -0, \" \", -(z - 0))\n -z\n print(z) }", "0 0 0|0"},
     {"a wrapped integer picks its case",

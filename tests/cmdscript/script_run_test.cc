@@ -46,13 +46,7 @@ std::string manyArguments(int n) {
 }
 
 std::string nestedWhile(int depth) {
-    std::string s = "function main() {\n";
-    for (int i = 0; i < depth; i++)
-        s += "while 1 {\n";
-    s += "print(\"deep\")\n";
-    for (int i = 0; i < depth; i++)
-        s += "break }\n";
-    return s + "print(\"out\") }";
+    return nestedInMain(depth, "while 1 {\n", "print(\"deep\")\n", "break }\n", "print(\"out\") }");
 }
 
 const RunCase kRunCases[] = {
@@ -412,6 +406,17 @@ TEST_F(EndOfRun, HostCommandsCarryTheirArgumentsAndReplies) {
     ASSERT_GE(g_hostLog.size(), 2u);
     EXPECT_EQ(g_hostLog[0], "command 106 \"my 'box'\" 2 1.5 1 2 3 none");
     EXPECT_EQ(g_hostLog[1], "info 1 106 5 none");
+}
+
+TEST_F(EndOfRun, HostCommandsTakeAsManyArgumentsAsTheStackHolds) {
+    std::string args, sent;
+    for (int i = 1; i <= 30; i++) {
+        args += (i > 1 ? ", " : "") + std::to_string(i);
+        sent += " " + std::to_string(i);
+    }
+    run(("function main() { AddNull(" + args + ") }").c_str());
+    ASSERT_GE(g_hostLog.size(), 1u);
+    EXPECT_EQ(g_hostLog[0], "command 106" + sent);
 }
 
 TEST_F(EndOfRun, AskFillsItsOutputArgument) {

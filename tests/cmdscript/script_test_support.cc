@@ -57,3 +57,14 @@ ScriptOutcome runScriptText(const std::string &source) {
     remove(path.c_str());
     return out;
 }
+
+std::string nestedInMain(int depth, const std::string &open, const std::string &inner,
+                         const std::string &close, const std::string &after) {
+    std::string s = "function main() {\n";
+    for (int i = 0; i < depth; i++)
+        s += open;
+    s += inner;
+    for (int i = 0; i < depth; i++)
+        s += close;
+    return s + after;
+}

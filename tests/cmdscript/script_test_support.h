@@ -17,6 +17,11 @@ struct ScriptOutcome {
 // Writes `source` to a scratch file and runs it.
 ScriptOutcome runScriptText(const std::string &source);
 
+// "function main() {", `depth` times `open`, then `inner`, `depth` times
+// `close`, then `after` (which closes main).
+std::string nestedInMain(int depth, const std::string &open, const std::string &inner,
+                         const std::string &close, const std::string &after);
+
 // Collects messages shown through the interpreter's hook into `into`.
 void captureMessages(std::vector<std::string> *into);
 

@@ -1,4 +1,4 @@
-#include "cmdscript/binding/script_commands.h"
+#include "cmdscript/language/script_commands.h"
 
 #include <string.h>
 
