@@ -10,6 +10,7 @@
 
 #include "panels/control.h"
 #include "panels/draw_helpers.h"
+#include "wmgr/core/checkpoint.h"
 #include "wmgr/display/colour.h"
 #include "wmgr/display/draw.h"
 #include "wmgr/display/text.h"
@@ -66,7 +67,7 @@ void QV_CALL panelPaint(WmWindow *, void *owner, DrawCtx *ctx, int32_t full) {
         ds_draw_groove(ctx, t, 0, p->width);
         ds_draw_groove(ctx, p->height - t, 0, p->width);
     }
-    if (p->onPaint) p->onPaint(p, p->clientData, full);
+    if (p->onPaint) CK_CALL_CLIENT(p->onPaint(p, p->clientData, full));
     p->drawctx = own;
 }
 
@@ -77,7 +78,7 @@ void QV_CALL panelKey(WmWindow *, void *owner, int32_t key) {
         p->result = code == kKeyEnter ? 1 : 0;
         p->funcs->closePanel(p);
     } else if (p->onKey) {
-        p->onKey(p, p->clientData, key);
+        CK_CALL_CLIENT(p->onKey(p, p->clientData, key));
     }
 }
 
@@ -90,7 +91,7 @@ void QV_CALL panelActivate(WmWindow *w, void *owner, int32_t active) {
     if (!active && hwnd && IsWindowVisible(hwnd)) PostMessageA(hwnd, kTakeActivation, 0, 0);
     if (w->paintHold > 0) wm_window_hold_paint(w, 1);
     wm_window_refresh(w);
-    if (p->onActivate) p->onActivate(p, p->clientData);
+    if (p->onActivate) CK_CALL_CLIENT(p->onActivate(p, p->clientData));
 }
 
 // The window closed by the library (not through closePanel): the gadget

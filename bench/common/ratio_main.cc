@@ -68,9 +68,15 @@ int main(int argc, char **argv) {
     for (const qv_bench::RatioSpec &r : qv_bench::ratios()) {
         auto ours = reporter.nsPerIteration.find(r.ours);
         auto peer = reporter.nsPerIteration.find(r.peer);
-        if (ours == reporter.nsPerIteration.end() || peer == reporter.nsPerIteration.end() ||
-            peer->second <= 0) {
+        if (ours == reporter.nsPerIteration.end() || peer == reporter.nsPerIteration.end()) {
             std::fprintf(stderr, "ratio %s: missing result for %s or %s\n", r.name, r.ours, r.peer);
+            ++missing;
+            continue;
+        }
+        // A time of 0 was not measured: no ratio can be made of it.
+        if (ours->second <= 0 || peer->second <= 0) {
+            std::fprintf(stderr, "ratio %s: no time measured for %s\n", r.name,
+                         peer->second <= 0 ? r.peer : r.ours);
             ++missing;
             continue;
         }

@@ -33,9 +33,23 @@ double medianNs(Body body, int reps = 31, int batch = 100) {
     return samples[reps / 2];
 }
 
-inline void printRatio(const char *name, double oursNs, double peerNs, const char *peerLabel) {
-    std::printf("ratio %s: %.2f (ours / %s)\n", name, peerNs > 0 ? oursNs / peerNs : 0.0, peerLabel);
+// Prints the ratio line; false, with a message on standard error, when a
+// time is 0 (nothing was measured, so no ratio can be made of it).
+inline bool printRatio(const char *name, double oursNs, double peerNs, const char *peerLabel) {
+    if (oursNs <= 0 || peerNs <= 0) {
+        std::fprintf(stderr, "ratio %s: no time measured for %s\n", name, peerNs <= 0 ? peerLabel : "ours");
+        return false;
+    }
+    std::printf("ratio %s: %.2f (ours / %s)\n", name, oursNs / peerNs, peerLabel);
     std::fflush(stdout);
+    return true;
+}
+
+// A benchmark's check of what it computed; false, with a message on
+// standard error, when it does not hold.
+inline bool checkResult(const char *name, bool holds, const char *what) {
+    if (!holds) std::fprintf(stderr, "benchmark %s: %s\n", name, what);
+    return holds;
 }
 
 }  // namespace qv_bench

@@ -1,6 +1,8 @@
 // Opening and fully repainting a panel of twenty numeric controls, next to
-// a native window with twenty EDIT controls and twenty static texts that
-// the system paints, both opened, repainted and closed in each round.
+// a native window with twenty EDIT controls whose captions its own window
+// procedure paints (as the panel paints its captions, with no extra child
+// windows), both opened, repainted and closed in each round.  Each round
+// checks that the window and its fields were there.
 #include <windows.h>
 
 #include <cstdio>
@@ -35,19 +37,39 @@ void repaintAll(HWND h) {
     RedrawWindow(h, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
 }
 
+int captionY(int i) { return 40 + i * 36 + 10; }
+
+// The peer's window procedure paints the twenty captions itself.
+LRESULT CALLBACK peerProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg != WM_PAINT) return DefWindowProcA(h, msg, wp, lp);
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(h, &ps);
+    SelectObject(dc, GetStockObject(SYSTEM_FONT));
+    SetBkMode(dc, TRANSPARENT);
+    for (int i = 0; i < kControls; ++i)
+        TextOutA(dc, 8, captionY(i), "Number", 6);
+    EndPaint(h, &ps);
+    return 0;
+}
+
+int childCount(HWND h) {
+    int n = 0;
+    for (HWND c = GetWindow(h, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+        ++n;
+    return n;
+}
+
 struct NativeDialog {
     int width = 0, height = 0;
+    bool complete = true;  // every round had its window and its twenty fields
     void run() {
         HINSTANCE inst = GetModuleHandleA(nullptr);
         HWND h = CreateWindowExA(0, "PanelBenchPeer", "Native", WS_POPUP, 1, 2, width, height, nullptr,
                                  nullptr, inst, nullptr);
-        for (int i = 0; i < kControls; ++i) {
-            int y = 40 + i * 36;
-            CreateWindowExA(0, "STATIC", "Number", WS_CHILD | WS_VISIBLE, 8, y + 10, 60, 16, h, nullptr, inst,
-                            nullptr);
-            CreateWindowExA(0, "EDIT", "0", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 80, y + 10, 44, 16, h,
-                            nullptr, inst, nullptr);
-        }
+        for (int i = 0; i < kControls; ++i)
+            CreateWindowExA(0, "EDIT", "0", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 80, captionY(i), 44, 16,
+                            h, nullptr, inst, nullptr);
+        complete = complete && h && childCount(h) == kControls;
         ShowWindow(h, SW_SHOWNOACTIVATE);
         repaintAll(h);
         drain();
@@ -79,8 +101,10 @@ int main() {
         f->makeControl(p, QV_NUM_CONTROL, &d, "Number");
     }
     qvSetPanelInt(f, p, PT_MODE, 2);
+    bool opened = true;  // every round opened the panel with its twenty fields and two buttons
     auto ours = [&] {
-        f->openPanel(p, PM_CANCEL);
+        opened = opened && f->openPanel(p, PM_CANCEL) == 1 && wm_window_is_open(p->window) &&
+                 childCount(wm_window_handle(p->window)) == kControls + 2;
         repaintAll(wm_window_handle(p->window));
         f->pumpPanel(p);
         f->closePanel(p);
@@ -88,7 +112,7 @@ int main() {
     };
 
     WNDCLASSA wc = {};
-    wc.lpfnWndProc = DefWindowProcA;
+    wc.lpfnWndProc = peerProc;
     wc.hInstance = GetModuleHandleA(nullptr);
     wc.hbrBackground = (HBRUSH)(COLOR_BTNFACE + 1);
     wc.lpszClassName = "PanelBenchPeer";
@@ -99,7 +123,13 @@ int main() {
 
     double oursNs = qv_bench::medianNs(ours, 9, 3);
     double peerNs = qv_bench::medianNs([&] { peer.run(); }, 9, 3);
-    qv_bench::printRatio("panel_open_repaint_20_numeric", oursNs, peerNs, "native EDIT dialog");
+    bool ok =
+        qv_bench::checkResult("panel_open_repaint_20_numeric", opened, "the panel did not open whole") &&
+        qv_bench::checkResult("panel_open_repaint_20_numeric", peer.complete,
+                              "the native peer is incomplete");
+    ok = qv_bench::printRatio("panel_open_repaint_20_numeric", oursNs, peerNs,
+                              "native dialog of EDIT controls") &&
+         ok;
     f->freePanel(p);
-    return 0;
+    return ok ? 0 : 1;
 }

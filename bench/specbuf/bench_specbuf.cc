@@ -1,7 +1,9 @@
 // processFrame at 1920 x 1080 for depth to file and shading to alpha, each
-// against the copy-through that it does anyway.  The fake host hands out
-// rows of static buffers, stores output pixels and discards saved rows, so
-// that the time is the filter's.
+// measured as an overhead over the copy-through that it does anyway (the
+// copy-through is part of the filter's work, not a peer).  The fake host
+// hands out rows of static buffers, stores output pixels and counts and
+// discards saved rows, so that the time is the filter's; each benchmark
+// checks the output it made.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -69,11 +71,14 @@ void QV_CALL setRGB(int32_t x, int32_t y, const uint8_t *rgb) {
 
 void QV_CALL setAlpha(int32_t x, int32_t y, uint8_t a) { outAlpha[size_t(y) * kWidth + size_t(x)] = a; }
 
-// The saver keeps one byte of each row so that the rows are really read.
+// The saver keeps one byte of each row so that the rows are really read,
+// and counts them.
 uint8_t rowSink;
+int64_t rowsSaved;
 void QV_CALL beginImage(void *, int32_t, int32_t, int32_t) {}
 int32_t QV_CALL writeRow(void *, int32_t, const uint8_t *row, int32_t) {
     rowSink ^= row[kWidth / 2];
+    ++rowsSaved;
     return 0;
 }
 void QV_CALL endImage(void *, int32_t) {}
@@ -107,16 +112,34 @@ FilterAccess frameAccess() {
     return a;
 }
 
+// The output image holds the rendered colour (and alpha) copied through.
+bool copiedThrough(bool withAlpha) {
+    for (size_t i = 0; i < kPixels; ++i) {
+        for (int c = 0; c < 3; ++c)
+            if (outRGB[3 * i + c] != channel[c][i]) return false;
+        if (withAlpha && outAlpha[i] != channel[3][i]) return false;
+    }
+    return true;
+}
+
+bool alphaIsShading() { return std::memcmp(outAlpha, shadingRows, kPixels) == 0; }
+
 void runFilter(benchmark::State &state, int32_t buffer, int32_t destination) {
     specbuf::storeHostLookup(lookup);
     char name[SB_NAME_BUFFER] = "bench.tga";
     SpecialBufferInstance inst{buffer, destination, 0, SB_FORMAT_TARGA, name};
     FilterAccess access = frameAccess();
+    rowsSaved = 0;
+    int64_t frames = 0;
     for (auto _ : state) {
         specbuf::processFrame(&inst, &access);
         benchmark::DoNotOptimize(outAlpha);
         benchmark::DoNotOptimize(rowSink);
+        ++frames;
     }
+    bool ok = destination == SB_DEST_FILE ? rowsSaved == frames * kHeight && copiedThrough(true)
+                                          : copiedThrough(false) && alphaIsShading();
+    if (!ok) state.SkipWithError("the filter's output is not what it should have made");
 }
 
 void runCopyThrough(benchmark::State &state, bool withAlpha) {
@@ -125,6 +148,7 @@ void runCopyThrough(benchmark::State &state, bool withAlpha) {
         specbuf::copyThrough(&access, withAlpha);
         benchmark::DoNotOptimize(outAlpha);
     }
+    if (!copiedThrough(withAlpha)) state.SkipWithError("the copy-through did not copy");
 }
 
 void BM_DepthToFile(benchmark::State &state) { runFilter(state, BUF_DEPTH, SB_DEST_FILE); }
@@ -139,7 +163,10 @@ BENCHMARK(BM_CopyThroughColour)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-// Depth to file copies colour and alpha through; shading to alpha copies the
-// colour only.
-QV_RATIO("specbuf depth to file", "BM_DepthToFile", "BM_CopyThroughWithAlpha", "copy-through");
-QV_RATIO("specbuf shading to alpha", "BM_ShadingToAlpha", "BM_CopyThroughColour", "copy-through");
+// Overheads, not comparisons with a peer: depth to file copies colour and
+// alpha through, shading to alpha copies the colour only, and each is timed
+// against that copy-through alone.
+QV_RATIO("specbuf depth to file, overhead over its copy-through", "BM_DepthToFile", "BM_CopyThroughWithAlpha",
+         "the copy-through alone");
+QV_RATIO("specbuf shading to alpha, overhead over its copy-through", "BM_ShadingToAlpha",
+         "BM_CopyThroughColour", "the copy-through alone");

@@ -1,6 +1,8 @@
 // Containers of the window library against the standard containers: tree
 // insert, find and delete of 10^6 keys (set and map forms), pool get/put
-// against new/delete, and registry find against std::map.
+// against new/delete, and registry find against std::map.  Each benchmark
+// checks what it computed: every key found, inserted or removed, every item
+// made.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -43,6 +45,12 @@ const std::vector<int32_t> &lookupOrder() {
     return keys;
 }
 
+// Marks the benchmark failed when its result does not hold; the ratio of a
+// failed benchmark is not printed.
+void check(benchmark::State &state, bool holds, const char *what) {
+    if (!holds) state.SkipWithError(what);
+}
+
 Tree *buildSet() {
     Tree *set = tree_iset_new(kOrder);
     for (int32_t k : insertOrder())
@@ -55,6 +63,9 @@ void BM_TreeInsert(benchmark::State &state) {
         Tree *set = buildSet();
         benchmark::DoNotOptimize(set->root);
         state.PauseTiming();
+        check(state,
+              tree_iset_contains(set, insertOrder().front()) && tree_iset_contains(set, insertOrder().back()),
+              "inserted keys are missing");
         tree_free(set);
         state.ResumeTiming();
     }
@@ -68,6 +79,7 @@ void BM_SetInsert(benchmark::State &state) {
             set->insert(k);
         benchmark::DoNotOptimize(set->size());
         state.PauseTiming();
+        check(state, set->size() == size_t(kKeys), "inserted keys are missing");
         delete set;
         state.ResumeTiming();
     }
@@ -83,6 +95,7 @@ void BM_TreeDelete(benchmark::State &state) {
             tree_iset_remove(set, k);
         benchmark::DoNotOptimize(set->root);
         state.PauseTiming();
+        check(state, set->root == nullptr, "keys are left after removing them all");
         tree_free(set);
         state.ResumeTiming();
     }
@@ -98,6 +111,7 @@ void BM_SetErase(benchmark::State &state) {
             set->erase(k);
         benchmark::DoNotOptimize(set->size());
         state.PauseTiming();
+        check(state, set->empty(), "keys are left after removing them all");
         delete set;
         state.ResumeTiming();
     }
@@ -107,22 +121,28 @@ BENCHMARK(BM_SetErase)->Unit(benchmark::kMillisecond);
 void BM_TreeFind(benchmark::State &state) {
     static Tree *set = buildSet();
     const std::vector<int32_t> &keys = lookupOrder();
-    size_t i = 0;
+    size_t i = 0, found = 0, runs = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(tree_iset_contains(set, keys[i]));
+        bool in = tree_iset_contains(set, keys[i]);
+        benchmark::DoNotOptimize(in);
+        found += in, ++runs;
         if (++i == keys.size()) i = 0;
     }
+    check(state, found == runs, "a key was not found");
 }
 BENCHMARK(BM_TreeFind);
 
 void BM_SetFind(benchmark::State &state) {
     static const std::set<int32_t> set(insertOrder().begin(), insertOrder().end());
     const std::vector<int32_t> &keys = lookupOrder();
-    size_t i = 0;
+    size_t i = 0, found = 0, runs = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(set.find(keys[i]) != set.end());
+        bool in = set.find(keys[i]) != set.end();
+        benchmark::DoNotOptimize(in);
+        found += in, ++runs;
         if (++i == keys.size()) i = 0;
     }
+    check(state, found == runs, "a key was not found");
 }
 BENCHMARK(BM_SetFind);
 
@@ -134,11 +154,14 @@ void BM_TreeMapFind(benchmark::State &state) {
         return m;
     }();
     const std::vector<int32_t> &keys = lookupOrder();
-    size_t i = 0;
+    size_t i = 0, found = 0, runs = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(tree_umap_get(map, (uint32_t)keys[i]));
+        uintptr_t value = tree_umap_get(map, (uint32_t)keys[i]);
+        benchmark::DoNotOptimize(value);
+        found += value == (uintptr_t)keys[i], ++runs;
         if (++i == keys.size()) i = 0;
     }
+    check(state, found == runs, "a key was not found with its value");
 }
 BENCHMARK(BM_TreeMapFind);
 
@@ -150,12 +173,15 @@ void BM_StdMapFind(benchmark::State &state) {
         return m;
     }();
     const std::vector<int32_t> &keys = lookupOrder();
-    size_t i = 0;
+    size_t i = 0, found = 0, runs = 0;
     for (auto _ : state) {
         auto at = map.find((uint32_t)keys[i]);
-        benchmark::DoNotOptimize(at == map.end() ? 0 : at->second);
+        uintptr_t value = at == map.end() ? 0 : at->second;
+        benchmark::DoNotOptimize(value);
+        found += value == (uintptr_t)keys[i], ++runs;
         if (++i == keys.size()) i = 0;
     }
+    check(state, found == runs, "a key was not found with its value");
 }
 BENCHMARK(BM_StdMapFind);
 
@@ -178,14 +204,16 @@ const std::vector<int> &putOrder() {
 void BM_PoolGetPut(benchmark::State &state) {
     Pool *pool = pool_new(sizeof(Record24));
     std::vector<void *> items(kPoolItems);
+    bool made = true;
     for (auto _ : state) {
         for (void *&item : items)
-            item = pool_get(pool);
+            made &= (item = pool_get(pool)) != nullptr;
         benchmark::DoNotOptimize(items.data());
         for (int i : putOrder())
             pool_put(pool, items[i]);
     }
     pool_free(pool);
+    check(state, made, "the pool gave no item");
 }
 BENCHMARK(BM_PoolGetPut);
 
@@ -238,12 +266,15 @@ void BM_RegistryFind(benchmark::State &state) {
     for (auto &table : glyphs)
         reg_add_table(reg, table);
     std::vector<intptr_t> keys = glyphLookups();
-    size_t i = 0;
+    size_t i = 0, found = 0, runs = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(reg_find(reg, keys[i]));
+        const void *record = reg_find(reg, keys[i]);
+        benchmark::DoNotOptimize(record);
+        found += record && static_cast<const Glyph *>(record)->id == keys[i], ++runs;
         if (++i == keys.size()) i = 0;
     }
     reg_free(reg);
+    check(state, found == runs, "a record was not found");
 }
 BENCHMARK(BM_RegistryFind);
 
@@ -254,12 +285,15 @@ void BM_StdMapRecordFind(benchmark::State &state) {
         for (int g = 0; g < kGlyphsPerTable; ++g)
             map.emplace(table[g].id, &table[g]);
     std::vector<intptr_t> keys = glyphLookups();
-    size_t i = 0;
+    size_t i = 0, found = 0, runs = 0;
     for (auto _ : state) {
         auto at = map.find(keys[i]);
-        benchmark::DoNotOptimize(at == map.end() ? nullptr : at->second);
+        const Glyph *record = at == map.end() ? nullptr : at->second;
+        benchmark::DoNotOptimize(record);
+        found += record && record->id == keys[i], ++runs;
         if (++i == keys.size()) i = 0;
     }
+    check(state, found == runs, "a record was not found");
 }
 BENCHMARK(BM_StdMapRecordFind);
 

@@ -93,6 +93,7 @@ int run_options(const CliContext &cli, int argc, char **argv) {
                       std::to_string(number));
     std::vector<InputCommand> commands;
     if (script && !loadInputScript(script, commands, error)) return failed(error);
+    if (!displayAvailable()) return failed(kNoDisplay);
     session_begin(cli);
     bool edited = editFilter(scene, (size_t)number - 1, script, commands, error);
     session_end();

@@ -43,6 +43,18 @@ struct ActivationEnd {
 
 }  // namespace
 
+const char kNoDisplay[] =
+    "no display is available, so the plug-in's windows cannot open; run it on an X display (for "
+    "instance start \"Xvfb :1 &\" and set DISPLAY=:1), or let ./qv demo start one";
+
+bool displayAvailable() {
+    HWND probe = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
+                                 GetModuleHandleA(nullptr), nullptr);
+    if (!probe) return false;
+    DestroyWindow(probe);
+    return true;
+}
+
 bool loadInputScript(const std::string &path, std::vector<InputCommand> &commands, std::string &error) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {

@@ -16,6 +16,12 @@
 // script PATH" or "PATH, line N: what is wrong".
 bool loadInputScript(const std::string &path, std::vector<InputCommand> &commands, std::string &error);
 
+// Whether windows can open: only where there is a display (under Wine, an
+// X server); a hidden probe window tells at once.
+bool displayAvailable();
+// What to say when there is none.
+extern const char kNoDisplay[];
+
 // How long an activation may go on after its input script has ended.
 const int kDefaultLingerSeconds = 10;
 

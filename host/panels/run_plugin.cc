@@ -25,16 +25,6 @@ namespace {
 const char kCommand[] = "run-plugin";
 const char kRunnableClass[] = "Generic";
 
-// Windows can be made only where there is a display (under Wine, an X
-// server); a hidden probe window tells at once.
-bool displayAvailable() {
-    HWND probe = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
-                                 GetModuleHandleA(nullptr), nullptr);
-    if (!probe) return false;
-    DestroyWindow(probe);
-    return true;
-}
-
 bool parseSeconds(const char *text, int &seconds) {
     const char *end = text + strlen(text);
     auto r = std::from_chars(text, end, seconds);
@@ -80,10 +70,7 @@ int run_plugin(const CliContext &cli, int argc, char **argv) {
         return CLI_FAILED;
     }
     if (!displayAvailable()) {
-        fprintf(stderr,
-                "qvhost %s: no display is available, so the plug-in's windows cannot open; run it on an X "
-                "display (for instance start \"Xvfb :1 &\" and set DISPLAY=:1), or let ./qv demo start one\n",
-                kCommand);
+        fprintf(stderr, "qvhost %s: %s\n", kCommand, kNoDisplay);
         return CLI_FAILED;
     }
     CliContext session = cli;

@@ -1,8 +1,12 @@
 // The client drawing operations, pixel-checked in the panel window: from
-// onPaint (the paint's context) and from onButton (the window's own).
+// onPaint (the paint's context) and from onButton (the window's own); and a
+// failure inside the client's onPaint, which stops at the call.
 #include <gtest/gtest.h>
 
 #include "tests/support/panel_test_support.h"
+#include "wmgr/core/checkpoint.h"
+#include "wmgr/core/memory.h"
+#include "wmgr/display/bitmap.h"
 #include "wmgr/display/display.h"
 #include "wmgr/display/text.h"
 
@@ -94,6 +98,39 @@ TEST(ClientDrawing, OperationsDrawWhatTheySay) {
     EXPECT_EQ(1, PC_BUTTON(s.releaseCode));
     EXPECT_EQ(0, s.releaseCode & PC_PRESS);
     EXPECT_EQ(kBlue, pixel(h, 120, 150));
+    f->freePanel(p);
+}
+
+// Work of the client's that fails inside its onPaint: a bitmap whose first
+// allocation fails, which passes the failure on to the paint's checkpoint.
+void QV_CALL failingPaint(Panel *, void *data, int32_t) {
+    ++*(int *)data;
+    ck_fault_fail_at(1);
+    ds_bitmap_free(ds_bitmap_new(8, 8, 0));
+}
+
+// The failure stops at the call of onPaint: the panel goes on with its own
+// drawing context (not the finished paint's), and drawing outside a paint
+// still lands in the window.
+TEST(ClientDrawing, AFailureInsideOnPaintStopsAtTheCall) {
+    const PanelFuncs *f = activate();
+    ASSERT_NE(nullptr, f);
+    int paints = 0;
+    Panel *p = f->newPanel("Failing paint", &paints);
+    ASSERT_NE(nullptr, p);
+    qvSetPanelInt(f, p, PT_WIDTH, 200);
+    qvSetPanelInt(f, p, PT_HEIGHT, 200);
+    f->setPanelAttr(p, PT_ON_PAINT, (intptr_t)failingPaint);
+    qvSetPanelInt(f, p, PT_MODE, 2);
+    ASSERT_EQ(1, f->openPanel(p, PM_CANCEL));
+    pump(p);
+    ck_fault_fail_at(0);
+    EXPECT_GT(paints, 0);
+    EXPECT_EQ(wm_window_drawctx(p->window), p->drawctx) << "the paint's context outlived the paint";
+    EXPECT_EQ(-1, ck_depth());
+    EXPECT_EQ(0, ck_error());
+    f->drawing->fillRgbBox(p, 0, 0, 255, 100, 100, 10, 10);
+    EXPECT_EQ(kBlue, pixel(handleOf(p), 105, 105));
     f->freePanel(p);
 }
 

@@ -114,6 +114,19 @@ int32_t ck_unwinding(void);
         if (ck_enter()) return __VA_ARGS__; \
     } while (0)
 
+/* Calls into a client's callback (a statement): a failure raised inside
+ * stops here, its code taken, instead of unwinding through the client's
+ * frames and the caller's; the caller goes on after the call either way. */
+#define CK_CALL_CLIENT(call) \
+    do {                     \
+        if (ck_enter()) {    \
+            ck_error();      \
+        } else {             \
+            call;            \
+            ck_leave();      \
+        }                    \
+    } while (0)
+
 /* Closes the operation's checkpoint and returns. */
 #define CK_RETURN(...)      \
     do {                    \

@@ -204,5 +204,6 @@ WmGadget *wm_gadget_from_handle(HWND hwnd) {
 }
 
 void wm_gadget_send(WmGadget *g, int32_t code, void *data) {
-    if (g->eventFn) g->eventFn(g->user1, g->user2, code, data);
+    /* A failure inside the owner's callback stops at the call. */
+    if (g->eventFn) CK_CALL_CLIENT(g->eventFn(g->user1, g->user2, code, data));
 }

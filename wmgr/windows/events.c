@@ -47,9 +47,9 @@ void wm_window_free_msg_hooks(WmWindow *w) {
 void wm_deliver_key(WmWindow *w, int32_t code, int release) {
     if (!w->hwnd) return;
     if (release) {
-        if (w->keyUpFn) w->keyUpFn(w, w->owner, code);
+        if (w->keyUpFn) CK_CALL_CLIENT(w->keyUpFn(w, w->owner, code));
     } else if (w->keyFn) {
-        w->keyFn(w, w->owner, code);
+        CK_CALL_CLIENT(w->keyFn(w, w->owner, code));
     } else if (w->commands) {
         int32_t id = wm_key_to_command(w->keyMap, code);
         if (id != 0) wm_command_run(w->commands, id);

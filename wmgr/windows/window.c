@@ -43,10 +43,23 @@ static void QV_CALL own_paint(void *key, DrawCtx *ctx, int32_t full) {
     if (w->paintFn) w->paintFn(w, w->owner, ctx, full);
 }
 
+/* Notices and paints call into clients: a failure inside one stops at its
+ * call, so that it neither unwinds an open under way nor skips the hooks
+ * after it; a notice that failed counts as agreeing. */
+static int32_t hook_agrees(WmHook *h, WmWindow *w, int32_t code) {
+    volatile int32_t agreed = 1;
+    CK_CALL_CLIENT(agreed = h->notice(h->key, w, code));
+    return agreed;
+}
+
+static void hook_paints(WmHook *h, DrawCtx *ctx, int32_t full) {
+    CK_CALL_CLIENT(h->paint(h->key, ctx, full));
+}
+
 int wm_window_notify(WmWindow *w, int32_t code) {
     for (ListNode *n = w->hooks.first; n->next; n = n->next) {
         WmHook *h = (WmHook *)n;
-        if (h->notice && !h->notice(h->key, w, code)) return 0;
+        if (h->notice && !hook_agrees(h, w, code)) return 0;
     }
     return 1;
 }
@@ -204,7 +217,7 @@ void wm_window_paint(WmWindow *w, DrawCtx *ctx, int32_t full) {
         WmHook *h = (WmHook *)n;
         if (h->paint && (h->dirty || full)) {
             h->dirty = 0;
-            h->paint(h->key, ctx, full);
+            hook_paints(h, ctx, full);
         }
     }
 }

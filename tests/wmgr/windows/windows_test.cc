@@ -491,6 +491,32 @@ TEST_F(Windows, FaultSweepOverAnOpenWhosePaintFails) {
     EXPECT_EQ(0, r.leaked);
 }
 
+// A client's notice that does checkpointed work which fails: the failure
+// stops at the notice's call, and the open under way goes on.
+int32_t QV_CALL failing_notice(void *, WmWindow *, int32_t code) {
+    if (code == WM_NOTICE_OPENED) {
+        ck_fault_fail_at(1);
+        ds_bitmap_free(ds_bitmap_new(8, 8, 0));
+    }
+    return 1;
+}
+
+TEST_F(Windows, AFailureInsideANoticeStopsAtItsCall) {
+    Probe p;
+    WmWindow *w = wm_window_new(&p);
+    wm_window_set_size(w, 60, 40);
+    int64_t before = ck_live_bytes();
+    ASSERT_EQ(wm_window_add_hook(w, &p.shared, failing_notice), 1);
+    EXPECT_EQ(wm_window_open(w), 1);
+    ck_fault_fail_at(0);
+    EXPECT_TRUE(wm_window_is_open(w));
+    EXPECT_EQ(ck_depth(), -1);
+    EXPECT_EQ(ck_error(), 0);
+    wm_window_remove_hook(w, &p.shared);
+    wm_window_close(w);
+    EXPECT_EQ(ck_live_bytes(), before);
+}
+
 TEST_F(Windows, NewWindowFailsCleanly) {
     int64_t before = ck_live_bytes();
     for (int n = 1; n <= 2; n++) {
