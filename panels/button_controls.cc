@@ -39,12 +39,11 @@ int32_t captionWidth(const ControlBody *b) { return ds_text_width(b->caption); }
 
 void QV_CALL pressEvent(void *user1, void *, int32_t code, void *) {
     Control *control = (Control *)user1;
-    ControlBody *b = controlBody(control);
     if ((code & 0xFFFF) == WM_GE_INACTIVE) {
         ignoreEvent();
         return;
     }
-    if (b->onChange) b->onChange(control, b->clientData);
+    notifyChange(control);
 }
 
 // The client reads the new value in onChange, before the control shows it.
@@ -56,7 +55,7 @@ void QV_CALL toggleEvent(void *user1, void *, int32_t code, void *) {
         return;
     }
     b->value.a.integer = b->value.a.integer ? 0 : 1;
-    if (b->onChange) b->onChange(control, b->clientData);
+    notifyChange(control);
     control->paint(control, DM_REFRESH);
 }
 

@@ -80,7 +80,7 @@ void QV_CALL choiceEvent(void *user1, void *user2, int32_t code, void *) {
         b->value.a.integer = index;
         control->paint(control, DM_NORMAL);
     }
-    if (b->onChange) b->onChange(control, b->clientData);
+    notifyChange(control);
     if (chosen) showMenuChoice(control);
 }
 
@@ -93,7 +93,7 @@ void QV_CALL popupEvent(void *user1, void *, int32_t code, void *) {
         return;
     }
     if (event == WM_GE_CHOSEN) b->value.a.integer = wm_popup_get_choice(b->fields[0]);
-    if (b->onChange) b->onChange(control, b->clientData);
+    notifyChange(control);
     if (event == WM_GE_CHOSEN) showMenuChoice(control);
 }
 

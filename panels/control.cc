@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "panels/draw_helpers.h"
+#include "wmgr/core/checkpoint.h"
 #include "wmgr/display/draw.h"
 
 namespace {
@@ -151,6 +152,11 @@ WmGadget *previousFocusField(Control *control) {
 }
 
 int32_t ignoreEvent(void) { return 0; }
+
+void notifyChange(Control *control) {
+    ControlBody *b = controlBody(control);
+    if (b->onChange) CK_CALL_CLIENT(b->onChange(control, b->clientData));
+}
 
 int32_t allocFields(ControlBody *body, int32_t count) {
     body->fields = (WmGadget **)panelsAlloc((uint32_t)(count * sizeof(WmGadget *)));

@@ -73,6 +73,10 @@ WmGadget *previousFocusField(Control *control);
 /* The answer of field event functions to a click on an inactive field. */
 int32_t ignoreEvent(void);
 
+/* Calls the client's onChange, when set; a failure raised inside it stops
+ * at the call, so the control goes on with its own work. */
+void notifyChange(Control *control);
+
 /* Allocates the field array of a control: fieldCount slots, empty (null)
  * until a field gadget is made for them; 0 when it cannot be had.  Slots
  * whose gadget could not be made stay null and are skipped everywhere. */

@@ -91,7 +91,7 @@ void QV_CALL fileEvent(void *user1, void *user2, int32_t code, void *) {
         wm_edit_set_text(edit, nameBuffer(b));
         wm_gadget_redraw(edit);
     }
-    if (b->onChange) b->onChange(control, b->clientData);
+    notifyChange(control);
 }
 
 void QV_CALL fileButtonEvent(void *user1, void *, int32_t code, void *) {
@@ -102,7 +102,7 @@ void QV_CALL fileButtonEvent(void *user1, void *, int32_t code, void *) {
         return;
     }
     requestName(b);
-    if (b->onChange) b->onChange(control, b->clientData);
+    notifyChange(control);
 }
 
 void rectOf(const WmGadget *g, int32_t *x, int32_t *y, int32_t *w, int32_t *h) {

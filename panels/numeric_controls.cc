@@ -270,5 +270,5 @@ void QV_CALL numericFieldEvent(void *user1, void *user2, int32_t code, void *) {
         else
             focusOn(previousFocusField(control));
     }
-    if (b->onChange) b->onChange(control, b->clientData);
+    notifyChange(control);
 }

@@ -38,21 +38,25 @@ int32_t pointerCode(const WmHandler *h, int32_t button, bool press) {
     return (h->modifiers & 0x1F) | ((button & 3) << 5) | (press ? PC_PRESS : 0);
 }
 
+// The client's pointer callbacks; a failure raised inside one stops at the
+// call instead of unwinding through the pointer input's frames.
+void callPointerFn(Panel *p, PanelPointerFn fn, int32_t code, const WmArea *area) {
+    if (fn) CK_CALL_CLIENT(fn(p, p->clientData, code, area->x, area->y));
+}
+
 void QV_CALL panelPress(WmHandler *handler, WmArea *area) {
     Panel *p = ((PanelHandler *)handler)->panel;
-    if (p->onButton)
-        p->onButton(p, p->clientData, pointerCode(handler, handler->button, true), area->x, area->y);
+    callPointerFn(p, p->onButton, pointerCode(handler, handler->button, true), area);
 }
 
 void QV_CALL panelDrag(WmHandler *handler, WmArea *area) {
     Panel *p = ((PanelHandler *)handler)->panel;
-    if (p->onMotion) p->onMotion(p, p->clientData, pointerCode(handler, 0, false), area->x, area->y);
+    callPointerFn(p, p->onMotion, pointerCode(handler, 0, false), area);
 }
 
 void QV_CALL panelRelease(WmHandler *handler, WmArea *area) {
     Panel *p = ((PanelHandler *)handler)->panel;
-    if (p->onButton)
-        p->onButton(p, p->clientData, pointerCode(handler, handler->button, false), area->x, area->y);
+    callPointerFn(p, p->onButton, pointerCode(handler, handler->button, false), area);
 }
 
 // The panel area and its handler; either may be absent when memory runs

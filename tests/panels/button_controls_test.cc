@@ -9,6 +9,9 @@
 #include "panels/button_controls.h"
 #include "tests/support/panel_test_support.h"
 #include "tests/support/pictures.h"
+#include "wmgr/core/checkpoint.h"
+#include "wmgr/core/memory.h"
+#include "wmgr/display/bitmap.h"
 #include "wmgr/display/display.h"
 #include "wmgr/display/text.h"
 
@@ -134,6 +137,38 @@ TEST_F(Buttons, TheClientReadsTheNewValueBeforeTheControlShowsIt) {
         EXPECT_EQ(off, fieldPixels(c)) << "drawn off again";
         seen.window = nullptr;
     }
+}
+
+// Work of the client's that fails inside its onChange: a bitmap whose
+// first allocation fails, which passes the failure on to the innermost
+// checkpoint.
+void QV_CALL failingChange(Control *, void *data) {
+    ++*(int *)data;
+    ck_fault_fail_at(1);
+    ds_bitmap_free(ds_bitmap_new(8, 8, 0));
+}
+
+// The failure stops at the call of onChange: the control still shows its
+// new value, and the library is left with no checkpoint open.
+TEST_F(Buttons, AFailureInsideOnChangeStopsAtTheCall) {
+    Control *box = make(QV_BOOL_CONTROL, "Check");
+    ASSERT_NE(nullptr, box);
+    int calls = 0;
+    setAttrOf(box, CT_ON_CHANGE, (intptr_t)failingChange);
+    setAttrOf(box, CT_CLIENT_DATA, (intptr_t)&calls);
+    openModeless(f, p);
+    std::vector<COLORREF> off = fieldPixels(box);
+    press(box);
+    ck_fault_fail_at(0);
+    EXPECT_EQ(1, calls);
+    EXPECT_EQ(1, intValue(box));
+    EXPECT_NE(off, fieldPixels(box)) << "the box is drawn on after the failing callback";
+    EXPECT_EQ(-1, ck_depth());
+    EXPECT_EQ(0, ck_error());
+    press(box);
+    ck_fault_fail_at(0);
+    EXPECT_EQ(2, calls);
+    EXPECT_EQ(off, fieldPixels(box)) << "and off again";
 }
 
 TEST_F(Buttons, GhostedControlsIgnorePressesUntilDrawnNormally) {

@@ -134,4 +134,43 @@ TEST(ClientDrawing, AFailureInsideOnPaintStopsAtTheCall) {
     f->freePanel(p);
 }
 
+// A press callback whose work fails (as failingPaint's does), counting the
+// presses and releases it is given.
+void QV_CALL failingPress(Panel *, void *data, int32_t code, int32_t, int32_t) {
+    Drawn *s = (Drawn *)data;
+    if (!(code & PC_PRESS)) {
+        ++s->releases;
+        return;
+    }
+    ++s->presses;
+    ck_fault_fail_at(1);
+    ds_bitmap_free(ds_bitmap_new(8, 8, 0));
+}
+
+// The failure stops at the call of onButton: the pointer input goes on,
+// the release still arrives, and so does the next click.
+TEST(ClientDrawing, AFailureInsideOnButtonStopsAtTheCall) {
+    const PanelFuncs *f = activate();
+    ASSERT_NE(nullptr, f);
+    Drawn s;
+    Panel *p = f->newPanel("Failing press", &s);
+    ASSERT_NE(nullptr, p);
+    qvSetPanelInt(f, p, PT_WIDTH, 200);
+    qvSetPanelInt(f, p, PT_HEIGHT, 200);
+    f->setPanelAttr(p, PT_ON_BUTTON, (intptr_t)failingPress);
+    qvSetPanelInt(f, p, PT_MODE, 2);
+    ASSERT_EQ(1, f->openPanel(p, PM_CANCEL));
+    pump(p);
+    for (int i = 1; i <= 2; ++i) {
+        click(handleOf(p), 120, 150);
+        pump(p);
+        ck_fault_fail_at(0);
+        EXPECT_EQ(i, s.presses);
+        EXPECT_EQ(i, s.releases) << "the release after a failing press arrives";
+    }
+    EXPECT_EQ(-1, ck_depth());
+    EXPECT_EQ(0, ck_error());
+    f->freePanel(p);
+}
+
 }  // namespace
