@@ -200,15 +200,9 @@ TEST_F(Specbuf, WithoutImageSaverTheFilterDoesNotActivateAndSaysWhy) {
 TEST(RenderCommand, RendersTheSampleSceneAndSavesIt) {
     std::string dir = fresh_dir("render_command");
     std::string scenePath = dir + "/in.scene";
-    write_file(scenePath, read_file("../../../examples/scenes/demo.scene"));
-    std::string text = read_file(scenePath);
-    if (text.empty()) {  // the build tree may lie elsewhere: fall back to a scene of our own
-        std::string error;
-        Scene s = test_scene();
-        scene_set_frames(s, 1, 3);
-        scene_add_filter(s, "SpecialBuffer", {});
-        ASSERT_TRUE(scene_save(scenePath, s, error)) << error;
-    }
+    std::string sample = read_file(QV_SOURCE_DIR "/examples/scenes/demo.scene");
+    ASSERT_FALSE(sample.empty()) << "the sample scene";
+    write_file(scenePath, sample);
     std::vector<std::string> args = {
         "qvhost",     "--trace-lookups", "--module",        "specbuf.p", "render",
         "--scene",    scenePath,         "--frames",        "2-3",       "--out",
