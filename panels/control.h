@@ -30,8 +30,10 @@ typedef struct ControlBody {
     ControlDestroyFn destroyFn;
     intptr_t spare;
     ControlChangeFn onChange;
-    char *ownText;   /* a text buffer the class allocated for the value, or null;
-                        kept apart because a client's store may replace the value */
+    char *ownText;          /* a text buffer the class allocated for the value, or null;
+                               kept apart because a client's store may replace the value */
+    struct KnobArea *knobs; /* drag knobs of the mini classes, or null */
+    int32_t knobCount;
     Control control; /* what the client holds */
 } ControlBody;
 
