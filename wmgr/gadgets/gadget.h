@@ -97,7 +97,7 @@ typedef struct WmGlData {
     WmGlPaintFn paint;
     void *user;
     int32_t rgba;       /* RGBA pixels, else colour index */
-    int32_t colourBits; /* kept; the pixel format does not ask for them */
+    int32_t colourBits; /* asked of the pixel format (at least this many) */
     int32_t depthBits;
     HGLRC context;
     HDC dc;

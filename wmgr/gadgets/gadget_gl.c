@@ -32,6 +32,8 @@ static void gl_create(WmGlData *d, HWND hwnd) {
     pfd.nVersion = 1;
     pfd.dwFlags = GL_GADGET_PIXEL_FLAGS;
     pfd.iPixelType = d->rgba ? PFD_TYPE_RGBA : PFD_TYPE_COLORINDEX;
+    pfd.cColorBits = (BYTE)d->colourBits;
+    pfd.cDepthBits = (BYTE)d->depthBits;
     int format = ChoosePixelFormat(d->dc, &pfd);
     if (format) SetPixelFormat(d->dc, format, &pfd);
     gl_realize(d->dc);
