@@ -50,29 +50,8 @@ typedef struct ImageSaverFuncs {
 } ImageSaverFuncs;
 QV_ABI_RECORD(ImageSaverFuncs, 12);
 
-/* "QV Item Info": walks the host's scene items of one kind (0 objects,
- * 1 lights, 2 cameras, 3 nulls).  Identifiers are the host's, never null;
- * null ends a walk.  The slots between next and name are the host's own. */
-typedef struct ItemInfoFuncs {
-    void *(QV_CALL *first)(int32_t kind, void *zero);
-    void *(QV_CALL *next)(void *item);
-    void *hostSlots[6];
-    const char *(QV_CALL *name)(void *item);
-} ItemInfoFuncs;
-QV_ABI_RECORD(ItemInfoFuncs, 36);
-QV_ABI_FIELD(ItemInfoFuncs, next, 4);
-QV_ABI_FIELD(ItemInfoFuncs, name, 32);
-
-/* "QV Image List": walks the host's images the same way. */
-typedef struct ImageListFuncs {
-    void *(QV_CALL *first)(void);
-    void *(QV_CALL *next)(void *image);
-    void *hostSlot;
-    const char *(QV_CALL *name)(void *image);
-} ImageListFuncs;
-QV_ABI_RECORD(ImageListFuncs, 16);
-QV_ABI_FIELD(ImageListFuncs, next, 4);
-QV_ABI_FIELD(ImageListFuncs, name, 12);
+/* "QV Item Info" (ItemInfoFuncs) and "QV Image List" (ImageListFuncs) are
+ * declared in the SDK too. */
 
 /* Buffer codes of a rendered frame. */
 enum {

@@ -1,8 +1,10 @@
-// qvhost run-plugin FILE.p --server CLASS NAME [--input SCRIPT]: runs a
-// client plug-in as a user would.  The session loads ctrlpad.p from the
-// host's directory and the plug-in, the named server is activated with
-// (version 1, the host's lookup, a null local record), and an input script
-// may drive the user interface meanwhile from a thread of its own.
+// qvhost run-plugin FILE.p --server CLASS NAME [--scene FILE] [--input
+// SCRIPT]: runs a client plug-in as a user would.  The session loads
+// ctrlpad.p from the host's directory and the plug-in, the named server is
+// activated with (version 1, the host's lookup, a null local record), the
+// scene (if given) answers the item-info and image-list services, and an
+// input script may drive the user interface meanwhile from a thread of its
+// own.
 #include <windows.h>
 
 #include <atomic>
@@ -13,8 +15,10 @@
 
 #include "host/app/cli.h"
 #include "host/app/session.h"
+#include "host/model/scene_file.h"
 #include "host/panels/input_runner.h"
 #include "host/panels/input_script.h"
+#include "host/services/scene_services.h"
 #include "host/services/servers.h"
 #include "host/services/service_registry.h"
 
@@ -43,13 +47,17 @@ bool readScript(const std::string &path, std::vector<InputCommand> &commands, st
 }
 
 int run_plugin(const CliContext &cli, int argc, char **argv) {
-    std::string file, serverClass, serverName, script;
+    std::string file, serverClass, serverName, script, scenePath;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--server") {
             if (i + 2 >= argc) return cli_usage_error(kCommand, "--server needs a class and a name");
             serverClass = argv[++i];
             serverName = argv[++i];
+        } else if (a == "--scene") {
+            const char *v = cli_option_value(kCommand, argc, argv, i);
+            if (!v) return CLI_USAGE;
+            scenePath = v;
         } else if (a == "--input") {
             const char *v = cli_option_value(kCommand, argc, argv, i);
             if (!v) return CLI_USAGE;
@@ -65,6 +73,11 @@ int run_plugin(const CliContext &cli, int argc, char **argv) {
     std::vector<InputCommand> commands;
     std::string error;
     if (!script.empty() && !readScript(script, commands, error)) {
+        fprintf(stderr, "qvhost %s: %s\n", kCommand, error.c_str());
+        return CLI_FAILED;
+    }
+    Scene scene;
+    if (!scenePath.empty() && !scene_load(scenePath, scene, error)) {
         fprintf(stderr, "qvhost %s: %s\n", kCommand, error.c_str());
         return CLI_FAILED;
     }
@@ -96,7 +109,9 @@ int run_plugin(const CliContext &cli, int argc, char **argv) {
                 Sleep(200);
             }
         });
+    scene_services_serve(&scene);
     int32_t result = offer->activationEntry(1, service_registry_lookup, nullptr);
+    scene_services_serve(nullptr);
     activationDone = true;
     if (user.joinable()) user.join();
     printf("activation result: %d\n", (int)result);
@@ -111,6 +126,6 @@ int run_plugin(const CliContext &cli, int argc, char **argv) {
 
 }  // namespace
 
-QV_HOST_SUBCOMMAND(run_plugin, "run-plugin", "FILE.p --server CLASS NAME [--input SCRIPT]",
+QV_HOST_SUBCOMMAND(run_plugin, "run-plugin", "FILE.p --server CLASS NAME [--scene FILE] [--input SCRIPT]",
                    "activate a plug-in's server as a user would, optionally driven by an input script",
                    run_plugin);
