@@ -16,6 +16,7 @@ using namespace ptest;
 namespace {
 
 const char *textLines[] = {"One line", "Another", nullptr};
+const char *choiceItems[] = {"Box", "Ball", "Cone", nullptr};
 
 void *QV_CALL sweepLookup(const char *name, int32_t) {
     if (std::strcmp(name, QV_SERVICE_ITEM_INFO) == 0) return item_info_service();
@@ -39,6 +40,8 @@ bool classDesc(const char *cls, ControlDesc *d) {
         {QV_FLOAT_CONTROL, VAL_PERCENT, {}},
         {QV_VEC_CONTROL, VAL_INT3, {}},
         {QV_FVEC_CONTROL, VAL_LENGTH3, {}},
+        {QV_CHOICE_CONTROL, VAL_CHOICE, {(intptr_t)choiceItems, 0}},
+        {QV_POPUP_CONTROL, VAL_CHOICE, {(intptr_t)choiceItems}},
         {QV_SLIDER_CONTROL, VAL_INT, {100, 0, 50}},
         {QV_AREA_CONTROL, VAL_INT, {40, 20}},
         {QV_OPENGL_CONTROL, VAL_INT, {40, 20}},
