@@ -19,6 +19,7 @@ set(QVHOST_PORTABLE_SOURCES
   ${QVHOST_DIR}/services/image_saver.cc
   ${QVHOST_DIR}/services/messages.cc
   ${QVHOST_DIR}/services/service_registry.cc
+  ${QVHOST_DIR}/services/scene_services.cc
   ${QVHOST_DIR}/services/servers.cc
   ${QVHOST_DIR}/services/stb_units.c
   ${QVHOST_DIR}/panels/input_script.cc

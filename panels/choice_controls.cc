@@ -207,13 +207,6 @@ void QV_CALL popupPaint(Control *control, int32_t mode) {
     drawControlCaption(b, b->left + kCaptionLeft);
 }
 
-void QV_CALL integerFetch(Control *control, int32_t tag, ControlValue *value) {
-    if (tag == CT_VALUE)
-        value->a.integer = controlBody(control)->value.a.integer;
-    else
-        getCommonAttr(control, tag, value);
-}
-
 void QV_CALL choiceStore(Control *control, int32_t tag, ControlValue *value) {
     ControlBody *b = controlBody(control);
     if (tag == CT_VALUE && isPopupStyle(b) && value->a.integer != b->value.a.integer)

@@ -15,8 +15,6 @@ int32_t QV_CALL popupCreate(Control *control, const ControlDesc *desc);
 void QV_CALL choiceDestroy(Control *control);
 void QV_CALL choicePaint(Control *control, int32_t mode);
 void QV_CALL popupPaint(Control *control, int32_t mode);
-/* CT_VALUE: the stored integer; other tags: the common attributes. */
-void QV_CALL integerFetch(Control *control, int32_t tag, ControlValue *value);
 void QV_CALL choiceStore(Control *control, int32_t tag, ControlValue *value);
 void QV_CALL popupStore(Control *control, int32_t tag, ControlValue *value);
 

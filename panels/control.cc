@@ -151,6 +151,13 @@ WmGadget *previousFocusField(Control *control) {
     return found;
 }
 
+void QV_CALL integerFetch(Control *control, int32_t tag, ControlValue *value) {
+    if (tag == CT_VALUE)
+        value->a.integer = controlBody(control)->value.a.integer;
+    else
+        getCommonAttr(control, tag, value);
+}
+
 int32_t ignoreEvent(void) { return 0; }
 
 void notifyChange(Control *control) {

@@ -30,8 +30,10 @@ typedef struct ControlBody {
     ControlDestroyFn destroyFn;
     intptr_t spare;
     ControlChangeFn onChange;
-    char *ownText;   /* a text buffer the class allocated for the value, or null;
-                        kept apart because a client's store may replace the value */
+    char *ownText;          /* a text buffer the class allocated for the value, or null;
+                               kept apart because a client's store may replace the value */
+    struct KnobArea *knobs; /* drag knobs of the mini classes, or null */
+    int32_t knobCount;
     Control control; /* what the client holds */
 } ControlBody;
 
@@ -69,6 +71,9 @@ void closeControlFields(Control *control);
 
 WmGadget *nextFocusField(Control *control);
 WmGadget *previousFocusField(Control *control);
+
+/* CT_VALUE: the stored integer; other tags: the common attributes. */
+void QV_CALL integerFetch(Control *control, int32_t tag, ControlValue *value);
 
 /* The answer of field event functions to a click on an inactive field. */
 int32_t ignoreEvent(void);

@@ -4,9 +4,14 @@
  * for unknown names. */
 #include "panels/button_controls.h"
 #include "panels/choice_controls.h"
+#include "panels/colour_controls.h"
+#include "panels/content_controls.h"
 #include "panels/control.h"
 #include "panels/file_controls.h"
+#include "panels/list_control.h"
 #include "panels/numeric_controls.h"
+#include "panels/palette_control.h"
+#include "panels/slider_controls.h"
 
 namespace {
 
@@ -44,20 +49,36 @@ const ControlClass controlClasses[] = {
      buttonFamilyStore},
     {QV_NUM_CONTROL, &intValue, EDIT_FAMILY},
     {QV_EDIT_CONTROL, &textValue, EDIT_FAMILY},
+    {QV_TEXT_CONTROL, &intValue, textCreate, nullptr, textPaint, storedWordFetch, storedWordStore},
     {QV_FLOAT_CONTROL, &realValue, EDIT_FAMILY},
     {QV_VEC_CONTROL, &int3Value, EDIT_FAMILY},
     {QV_FVEC_CONTROL, &real3Value, EDIT_FAMILY},
     {QV_CHOICE_CONTROL, &intValue, choiceCreate, choiceDestroy, choicePaint, integerFetch, choiceStore},
     {QV_POPUP_CONTROL, &intValue, popupCreate, choiceDestroy, popupPaint, integerFetch, popupStore},
+    {QV_SLIDER_CONTROL, &intValue, sliderCreate, sliderDestroy, sliderPaint, integerFetch, sliderStore},
+    {QV_AREA_CONTROL, &intValue, areaCreate, buttonFamilyDestroy, areaPaint, buttonFamilyFetch,
+     buttonFamilyStore},
+    {QV_OPENGL_CONTROL, &intValue, glCreate, glDestroy, glPaint, buttonFamilyFetch, buttonFamilyStore},
     {QV_INFO_CONTROL, &textValue, INFO_FAMILY},
     {QV_NUM_INFO_CONTROL, &intValue, INFO_FAMILY},
     {QV_FLOAT_INFO_CONTROL, &realValue, INFO_FAMILY},
     {QV_VEC_INFO_CONTROL, &int3Value, INFO_FAMILY},
     {QV_FVEC_INFO_CONTROL, &real3Value, INFO_FAMILY},
+    {QV_RGB_CONTROL, &int3Value, rgbCreate, colourDestroy, rgbPaint, colourFetch, rgbStore},
+    {QV_MINI_SLIDER_CONTROL, &intValue, miniSliderCreate, miniSliderDestroy, miniSliderPaint, integerFetch,
+     miniSliderStore},
+    {QV_LIST_CONTROL, &intValue, listCreate, listDestroy, listPaint, integerFetch, listStore},
     {QV_BOOL_BUTTON_CONTROL, &intValue, boolButtonCreate, buttonFamilyDestroy, boolButtonPaint,
      buttonFamilyFetch, buttonFamilyStore},
     {QV_FILE_CONTROL, &textValue, fileCreate, fileDestroy, filePaint, fileTextFetch, fileTextStore},
     {QV_FILE_BUTTON_CONTROL, &textValue, fileButtonCreate, fileDestroy, fileButtonPaint, fileBufferFetch,
      fileBufferStore},
+    {QV_MINI_RGB_CONTROL, &int3Value, miniColourCreate, colourDestroy, miniColourPaint, colourFetch,
+     colourStore},
+    {QV_RGB_VEC_CONTROL, &int3Value, rgbVecCreate, colourDestroy, rgbVecPaint, colourFetch, colourStore},
+    {QV_MINI_HSV_CONTROL, &real3Value, miniColourCreate, colourDestroy, miniColourPaint, colourFetch,
+     colourStore},
+    {QV_PALETTE_CONTROL, &intValue, paletteCreate, buttonFamilyDestroy, palettePaint, integerFetch,
+     paletteStore},
     {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
 };

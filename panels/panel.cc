@@ -4,6 +4,7 @@
 
 #include "panels/control.h"
 #include "panels/draw_helpers.h"
+#include "panels/knob.h"
 #include "panels/panel_window.h"
 #include "wmgr/core/checkpoint.h"
 #include "wmgr/core/memory.h"
@@ -150,6 +151,7 @@ Panel *QV_CALL newPanel(const char *caption, void *clientData) {
     wm_window_set_input(p->window, p->input);
     wm_handler_init(&dragHandler);
     dragHandler.flags |= kHandlerFlags;
+    installKnobDrag(&dragHandler);
     p->dragHandler = &dragHandler;
     p->dragBindings = 0;
     makePointerInput(p);
@@ -163,11 +165,13 @@ Panel *QV_CALL newPanel(const char *caption, void *clientData) {
 void QV_CALL freePanel(Panel *p) {
     if (p && p->window) {
         if (wm_window_is_open(p->window)) closePanel(p);
+        // Controls go first: knobs unbind and unregister from the live
+        // pointer-input manager, which is freed next.
+        freeControls(p);
         freePointerInput(p);
         if (p->okButton) wm_gadget_free(p->okButton);
         if (p->cancelButton) wm_gadget_free(p->cancelButton);
         p->okButton = p->cancelButton = nullptr;
-        freeControls(p);
         wm_window_free(p->window);
         p->window = nullptr;
     }

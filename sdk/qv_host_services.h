@@ -18,8 +18,8 @@ extern "C" {
 #define QV_SERVICE_INFO_MESSAGES "Info Messages"          /* -> InfoMessages */
 #define QV_SERVICE_IMAGE_SAVER "ImageSaver"               /* -> ImageSaverFuncs */
 #define QV_SERVICE_PANELS "QVPanelServices"               /* -> PanelFuncs (qv_panels.h) */
-#define QV_SERVICE_ITEM_INFO "QV Item Info"               /* the host's scene items */
-#define QV_SERVICE_IMAGE_LIST "QV Image List"             /* the host's image list */
+#define QV_SERVICE_ITEM_INFO "QV Item Info"               /* -> ItemInfoFuncs */
+#define QV_SERVICE_IMAGE_LIST "QV Image List"             /* -> ImageListFuncs */
 #define QV_SERVICE_FILE_REQUEST "File Request"            /* the host's file requester */
 #define QV_SERVICE_WINMANAGER_SYNC "SIG: WinManager Sync" /* the host's window library record */
 #define QV_SERVICE_DISPLAY_SYNC "SIG: Display Sys Sync"   /* the host's display record */
@@ -59,6 +59,24 @@ typedef struct ImageSaverFuncs {
     void(QV_CALL *destroySaver)(ImageSaverObject *saver);
 } ImageSaverFuncs;
 
+/* "QV Item Info": walks the host's scene items of one kind (0 objects,
+ * 1 lights, 2 cameras, 3 nulls).  Identifiers are the host's, never null;
+ * null ends a walk.  The slots between next and name are the host's own. */
+typedef struct ItemInfoFuncs {
+    void *(QV_CALL *first)(int32_t kind, void *zero);
+    void *(QV_CALL *next)(void *item);
+    void *hostSlots[6];
+    const char *(QV_CALL *name)(void *item);
+} ItemInfoFuncs;
+
+/* "QV Image List": walks the host's images the same way. */
+typedef struct ImageListFuncs {
+    void *(QV_CALL *first)(void);
+    void *(QV_CALL *next)(void *image);
+    void *hostSlot;
+    const char *(QV_CALL *name)(void *image);
+} ImageListFuncs;
+
 #ifdef __cplusplus
 }
 #endif
@@ -77,5 +95,13 @@ QV_SDK_SIZE(ImageSaverFuncs, 12);
 QV_SDK_OFFSET(ImageSaverFuncs, createSaver, 0);
 QV_SDK_OFFSET(ImageSaverFuncs, setTarget, 4);
 QV_SDK_OFFSET(ImageSaverFuncs, destroySaver, 8);
+QV_SDK_SIZE(ItemInfoFuncs, 36);
+QV_SDK_OFFSET(ItemInfoFuncs, first, 0);
+QV_SDK_OFFSET(ItemInfoFuncs, next, 4);
+QV_SDK_OFFSET(ItemInfoFuncs, name, 32);
+QV_SDK_SIZE(ImageListFuncs, 16);
+QV_SDK_OFFSET(ImageListFuncs, first, 0);
+QV_SDK_OFFSET(ImageListFuncs, next, 4);
+QV_SDK_OFFSET(ImageListFuncs, name, 12);
 
 #endif

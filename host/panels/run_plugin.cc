@@ -1,9 +1,10 @@
-// qvhost run-plugin FILE.p --server CLASS NAME [--input SCRIPT]
-// [--linger SECONDS]: runs a
-// client plug-in as a user would.  The session loads ctrlpad.p from the
-// host's directory and the plug-in, the named server is activated with
-// (version 1, the host's lookup, a null local record), and an input script
-// may drive the user interface meanwhile from a thread of its own.  Only
+// qvhost run-plugin FILE.p --server CLASS NAME [--scene FILE] [--input
+// SCRIPT] [--linger SECONDS]: runs a client plug-in as a user would.  The
+// session loads ctrlpad.p from the host's directory and the plug-in, the
+// named server is activated with (version 1, the host's lookup, a null
+// local record), the scene (if given) answers the item-info and image-list
+// services, and an input script may drive the user interface meanwhile
+// from a thread of its own.  Only
 // servers of class "Generic" take a null local record; the others need a
 // record that only the host's own commands fill, so they are refused.  When
 // the script has ended, the activation has `--linger` seconds to return;
@@ -16,7 +17,9 @@
 
 #include "host/app/cli.h"
 #include "host/app/session.h"
+#include "host/model/scene_file.h"
 #include "host/panels/driven_run.h"
+#include "host/services/scene_services.h"
 #include "host/services/servers.h"
 #include "host/services/service_registry.h"
 
@@ -32,7 +35,7 @@ bool parseSeconds(const char *text, int &seconds) {
 }
 
 int run_plugin(const CliContext &cli, int argc, char **argv) {
-    std::string file, serverClass, serverName, script;
+    std::string file, serverClass, serverName, script, scenePath;
     int lingerSeconds = kDefaultLingerSeconds;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -40,6 +43,10 @@ int run_plugin(const CliContext &cli, int argc, char **argv) {
             if (i + 2 >= argc) return cli_usage_error(kCommand, "--server needs a class and a name");
             serverClass = argv[++i];
             serverName = argv[++i];
+        } else if (a == "--scene") {
+            const char *v = cli_option_value(kCommand, argc, argv, i);
+            if (!v) return CLI_USAGE;
+            scenePath = v;
         } else if (a == "--input") {
             const char *v = cli_option_value(kCommand, argc, argv, i);
             if (!v) return CLI_USAGE;
@@ -69,6 +76,11 @@ int run_plugin(const CliContext &cli, int argc, char **argv) {
         fprintf(stderr, "qvhost %s: %s\n", kCommand, error.c_str());
         return CLI_FAILED;
     }
+    Scene scene;
+    if (!scenePath.empty() && !scene_load(scenePath, scene, error)) {
+        fprintf(stderr, "qvhost %s: %s\n", kCommand, error.c_str());
+        return CLI_FAILED;
+    }
     if (!displayAvailable()) {
         fprintf(stderr, "qvhost %s: %s\n", kCommand, kNoDisplay);
         return CLI_FAILED;
@@ -87,8 +99,10 @@ int run_plugin(const CliContext &cli, int argc, char **argv) {
         return CLI_FAILED;
     }
     std::string scriptError;
+    scene_services_serve(&scene);
     int32_t result = runDriven([&] { return offer->activationEntry(1, service_registry_lookup, nullptr); },
                                commands, lingerSeconds, scriptError);
+    scene_services_serve(nullptr);
     printf("activation result: %d\n", (int)result);
     fflush(stdout);
     session_end();
@@ -101,6 +115,7 @@ int run_plugin(const CliContext &cli, int argc, char **argv) {
 
 }  // namespace
 
-QV_HOST_SUBCOMMAND(run_plugin, "run-plugin", "FILE.p --server CLASS NAME [--input SCRIPT] [--linger SECONDS]",
+QV_HOST_SUBCOMMAND(run_plugin, "run-plugin",
+                   "FILE.p --server CLASS NAME [--scene FILE] [--input SCRIPT] [--linger SECONDS]",
                    "activate a plug-in's server as a user would, optionally driven by an input script",
                    run_plugin);
