@@ -1,7 +1,5 @@
-/* The control-class table: name, default value and handlers of each class,
- * in the fixed order of the table.  Classes whose family is not built yet
- * have no row, so makeControl answers their names with null as it does
- * for unknown names. */
+/* The control-class table: name, default value and handlers of each of the
+ * twenty-eight classes, in the fixed order of the table. */
 #include "panels/button_controls.h"
 #include "panels/choice_controls.h"
 #include "panels/colour_controls.h"

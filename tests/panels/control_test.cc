@@ -57,10 +57,9 @@ struct Controls : ::testing::Test {
     }
 };
 
-TEST_F(Controls, UnknownNamesUnbuiltClassesAndBadKindsMakeNothing) {
+TEST_F(Controls, UnknownNamesAndBadKindsMakeNothing) {
     EXPECT_EQ(nullptr, make("numcontrol", VAL_INT));
     EXPECT_EQ(nullptr, make("NumControl ", VAL_INT));
-    EXPECT_EQ(nullptr, make(QV_FILE_CONTROL, VAL_INT)) << "not built yet: as unknown";
     EXPECT_EQ(nullptr, make(nullptr, VAL_INT));
     for (const char *cls : kTenClasses)
         EXPECT_EQ(nullptr, make(cls, VAL_CHOICE)) << cls << " with kind 9";

@@ -56,6 +56,8 @@ bool classDesc(const char *cls, ControlDesc *d) {
         {QV_MINI_SLIDER_CONTROL, VAL_INT, {0, -10, 10}},
         {QV_LIST_CONTROL, VAL_INT, {(intptr_t)sweepLookup, 5}},
         {QV_BOOL_BUTTON_CONTROL, VAL_FLAG, {}},
+        {QV_FILE_CONTROL, VAL_TEXT, {20}},
+        {QV_FILE_BUTTON_CONTROL, VAL_TEXT, {}},
         {QV_MINI_RGB_CONTROL, VAL_INT3, {}},
         {QV_RGB_VEC_CONTROL, VAL_INT3, {}},
         {QV_MINI_HSV_CONTROL, VAL_INT3, {}},
@@ -165,7 +167,11 @@ bool buildAndOpenEveryClassPanel(int32_t n) {
     int made = 0, classes = 0;
     for (const ControlClass *c = controlClasses; c->name; ++c, ++classes) {
         ControlDesc d{};
-        if (!classDesc(c->name, &d)) return false;
+        if (!classDesc(c->name, &d)) {
+            ADD_FAILURE() << "no descriptor for " << c->name;
+            f->freePanel(p);
+            return false;
+        }
         made += f->makeControl(p, c->name, &d, "field") != nullptr;
     }
     qvSetPanelInt(f, p, PT_MODE, 2);
