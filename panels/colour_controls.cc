@@ -100,7 +100,7 @@ void QV_CALL rgbEvent(void *user1, void *user2, int32_t code, void *data) {
         wm_gadget_redraw(b->fields[g + 1]);
         control->paint(control, DM_NORMAL);
     }
-    if (b->onChange) b->onChange(control, b->clientData);
+    notifyChange(control);
 }
 
 void QV_CALL componentEvent(void *user1, void *user2, int32_t code, void *) {
@@ -119,7 +119,7 @@ void QV_CALL componentEvent(void *user1, void *user2, int32_t code, void *) {
         else
             focusEditField(k + 1 < b->fieldCount ? b->fields[k + 1] : nextFocusField(control));
     }
-    if (b->onChange) b->onChange(control, b->clientData);
+    notifyChange(control);
 }
 
 WmGadget *makeComponentField(Control *control, int32_t index, int32_t k, int32_t x, int32_t y, int32_t width,

@@ -17,19 +17,17 @@ const char *const *lineList(const ControlBody *b) { return (const char *const *)
 
 void QV_CALL areaEvent(void *user1, void *, int32_t code, void *) {
     Control *control = (Control *)user1;
-    ControlBody *b = controlBody(control);
     if ((code & 0xFFFF) == WM_GE_INACTIVE) {
         ignoreEvent();
         return;
     }
-    if (b->onChange) b->onChange(control, b->clientData);
+    notifyChange(control);
 }
 
 // Called with the view's context current whenever the view repaints.
 void QV_CALL glViewPaint(WmGadget *g, void *user) {
     Control *control = (Control *)user;
-    ControlBody *b = controlBody(control);
-    if (b->onChange) b->onChange(control, b->clientData);
+    notifyChange(control);
     wm_gl_swap(g);
 }
 

@@ -48,9 +48,8 @@ void QV_CALL knobDrag(WmHandler *, WmArea *area) {
 
 void QV_CALL knobRelease(WmHandler *, WmArea *area) {
     Control *control = ((KnobArea *)area)->knobOwner;
-    ControlBody *b = controlBody(control);
     control->paint(control, DM_NORMAL);
-    if (b->onChange) b->onChange(control, b->clientData);
+    notifyChange(control);
 }
 
 }  // namespace

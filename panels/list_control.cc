@@ -97,7 +97,7 @@ void QV_CALL listEvent(void *user1, void *, int32_t code, void *) {
         int32_t m = wm_popup_get_choice(b->fields[0]);
         b->value.a.word = m <= 0 ? 0 : (intptr_t)identifierAt(b, m);
     }
-    if (b->onChange) b->onChange(control, b->clientData);
+    notifyChange(control);
 }
 
 void freeTable(ControlBody *b) {

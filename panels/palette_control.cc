@@ -47,7 +47,7 @@ void QV_CALL paletteEvent(void *user1, void *, int32_t code, void *data) {
             control->paint(control, DM_REFRESH);
         }
     }
-    if (b->onChange) b->onChange(control, b->clientData);
+    notifyChange(control);
 }
 
 }  // namespace

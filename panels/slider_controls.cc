@@ -57,7 +57,7 @@ void QV_CALL sliderEvent(void *user1, void *user2, int32_t code, void *data) {
         formatValueField(b->fields[kSliderEdit], &b->value, 0);
         wm_gadget_redraw(b->fields[kSliderEdit]);
     }
-    if (b->onChange) b->onChange(control, b->clientData);
+    notifyChange(control);
 }
 
 void QV_CALL miniSliderEvent(void *user1, void *, int32_t code, void *) {
@@ -74,7 +74,7 @@ void QV_CALL miniSliderEvent(void *user1, void *, int32_t code, void *) {
         formatValueField(b->fields[0], &b->value, 0);
         moveFocus(control, event);
     }
-    if (b->onChange) b->onChange(control, b->clientData);
+    notifyChange(control);
 }
 
 void paintFields(ControlBody *b) {
