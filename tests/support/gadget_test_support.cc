@@ -172,12 +172,14 @@ static std::vector<uint32_t> capture(const RECT &rect) {
 }
 
 void wait_still(const RECT &rect) {
+    // Still for three looks in a row: one unchanged look may only mean that
+    // the window's thread was kept from running on a loaded machine.
     Sleep(100);
     std::vector<uint32_t> before = capture(rect);
-    for (int i = 0; i < 50; i++) {
+    for (int i = 0, same = 0; i < 80 && same < 3; i++) {
         Sleep(100);
         std::vector<uint32_t> now = capture(rect);
-        if (now == before) return;
+        same = now == before ? same + 1 : 0;
         before = now;
     }
 }

@@ -58,7 +58,7 @@ void run_script_during(const std::function<void()> &script, const std::function<
 // The visible "PopupMenu" window, waited for up to `ms` and painted; null
 // when none.
 HWND wait_menu(int ms = 3000);
-// Waits (up to 5 s) until a screen rectangle stops changing: a menu that
+// Waits (up to 8 s) until a screen rectangle stops changing: a menu that
 // scrolls while the pointer rests in a margin has reached the list's end.
 void wait_still(const RECT &rect);
 // Whether a "PopupMenu" window exists at all.
