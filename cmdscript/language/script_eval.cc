@@ -374,11 +374,24 @@ bool assignment(int kind) {
 
 // Variables of a function entered again while it still runs are saved on a
 // stack of their own; calls and returns nest, so the last saved comes back
-// first.
-std::vector<Symbol> g_saved;
+// first.  Only what the variable's type makes its value is kept.
+struct SavedVariable {
+    int32_t type;
+    void *pointer;
+    union {
+        double number;
+        double vector[3];
+        struct {
+            size_t length, capacity;
+        } text;
+    };
+};
+// The buffer only grows; g_savedTop entries of it are in use.
+std::vector<SavedVariable> g_saved;
+size_t g_savedTop;
 
 int32_t saveVariables(Function *f) {
-    int32_t from = (int32_t)g_saved.size();
+    size_t from = g_savedTop;
     Symbol *lists[2] = {f->params, f->locals};
     // Room first, so that running out of memory leaves every variable
     // where it was.
@@ -386,34 +399,47 @@ int32_t saveVariables(Function *f) {
     for (Symbol *head : lists)
         for (Symbol *s = head; s; s = s->next)
             count++;
-    g_saved.reserve(g_saved.size() + count);
+    if (g_saved.size() < from + count) g_saved.resize(from + count);
+    g_savedTop = from + count;
+    SavedVariable *k = g_saved.data() + from;
     for (Symbol *head : lists) {
-        for (Symbol *s = head; s; s = s->next) {
-            g_saved.push_back(*s);
+        for (Symbol *s = head; s; s = s->next, k++) {
+            k->type = s->type;
+            k->pointer = s->pointer;
+            if (s->type == T_VECTOR) {
+                memcpy(k->vector, s->vector, sizeof k->vector);
+            } else if (s->type == T_OWNED_TEXT) {
+                k->text.length = s->textLength;
+                k->text.capacity = s->textCapacity;
+            } else {
+                k->number = s->number;
+            }
             s->type = T_UNSET;  // the saved copy owns the text now
             s->pointer = nullptr;
         }
     }
-    return from;
+    return (int32_t)from;
 }
 
 void restoreVariables(Function *f, int32_t from) {
-    size_t i = (size_t)from;
+    const SavedVariable *k = g_saved.data() + from;
     Symbol *lists[2] = {f->params, f->locals};
     for (Symbol *head : lists) {
-        for (Symbol *s = head; s; s = s->next) {
+        for (Symbol *s = head; s; s = s->next, k++) {
             clearVariable(s);
-            const Symbol &k = g_saved[i++];
-            s->type = k.type;
-            s->number = k.number;
-            s->pointer = k.pointer;
-            s->textLength = k.textLength;
-            s->textCapacity = k.textCapacity;
-            memcpy(s->vector, k.vector, sizeof s->vector);
-            memcpy(s->words, k.words, sizeof s->words);
+            s->type = k->type;
+            s->pointer = k->pointer;
+            if (k->type == T_VECTOR) {
+                memcpy(s->vector, k->vector, sizeof s->vector);
+            } else if (k->type == T_OWNED_TEXT) {
+                s->textLength = k->text.length;
+                s->textCapacity = k->text.capacity;
+            } else {
+                s->number = k->number;
+            }
         }
     }
-    g_saved.resize((size_t)from);
+    g_savedTop = (size_t)from;
 }
 
 // Drops the innermost frame: parameter texts are freed, the variables of
