@@ -391,14 +391,10 @@ std::vector<SavedVariable> g_saved;
 size_t g_savedTop;
 
 int32_t saveVariables(Function *f) {
-    size_t from = g_savedTop;
+    size_t from = g_savedTop, count = (size_t)f->variableCount;
     Symbol *lists[2] = {f->params, f->locals};
     // Room first, so that running out of memory leaves every variable
     // where it was.
-    size_t count = 0;
-    for (Symbol *head : lists)
-        for (Symbol *s = head; s; s = s->next)
-            count++;
     if (g_saved.size() < from + count) g_saved.resize(from + count);
     g_savedTop = from + count;
     SavedVariable *k = g_saved.data() + from;
@@ -426,7 +422,7 @@ void restoreVariables(Function *f, int32_t from) {
     Symbol *lists[2] = {f->params, f->locals};
     for (Symbol *head : lists) {
         for (Symbol *s = head; s; s = s->next, k++) {
-            clearVariable(s);
+            if (s->type == T_OWNED_TEXT) releaseOwnedText((char *)s->pointer);
             s->type = k->type;
             s->pointer = k->pointer;
             if (k->type == T_VECTOR) {
@@ -447,13 +443,17 @@ void restoreVariables(Function *f, int32_t from) {
 void popFrame() {
     FrameEntry &fr = g.frames[--g.frameCount];
     Function *f = fr.function;
-    for (Symbol *p = f->params; p; p = p->next)
-        if (p->type == T_OWNED_TEXT) clearVariable(p);
-    if (fr.saved >= 0) restoreVariables(f, fr.saved);
+    // Restoring an outer run's variables releases the texts they held.
+    if (fr.saved >= 0) {
+        restoreVariables(f, fr.saved);
+    } else {
+        for (Symbol *p = f->params; p; p = p->next)
+            if (p->type == T_OWNED_TEXT) clearVariable(p);
+    }
     fr.saved = -1;
     f->depth--;
     f->frameIndex = g.frameCount > 0 && g.frames[g.frameCount - 1].function == f ? g.frameCount - 1 : -1;
-    adoptTemps(g.frameCount);
+    if (g.tempCount > 0) adoptTemps(g.frameCount);
 }
 
 bool callFunction(Token *t, Function *f) {

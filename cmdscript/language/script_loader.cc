@@ -109,6 +109,17 @@ void resolveFusedForms() {
     }
 }
 
+// How many variables a recursive call of each function saves.
+void countVariables() {
+    for (Function *f = g_script.functions; f; f = f->next) {
+        f->variableCount = 0;
+        Symbol *lists[2] = {f->params, f->locals};
+        for (Symbol *head : lists)
+            for (Symbol *s = head; s; s = s->next)
+                f->variableCount++;
+    }
+}
+
 }  // namespace
 
 void resetScript(void) {
@@ -156,6 +167,7 @@ int32_t loadScript(const char *path) {
     if (code != 0) return code;
     resolveRunOrder();
     resolveFusedForms();
+    countVariables();
 
     if (!findFunction(SCRIPT_ENTRY_NAME)) {
         scriptMessage(nullptr, "#E%s: the script has no function " SCRIPT_ENTRY_NAME "()", path);

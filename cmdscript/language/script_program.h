@@ -70,7 +70,8 @@ struct Function {
     Symbol *locals;
     Symbol *params;
     int32_t paramCount;
-    int32_t depth;  // calls of this function currently running
+    int32_t variableCount;  // set by the loader: parameters and locals together
+    int32_t depth;          // calls of this function currently running
     Function *next;
 };
 
