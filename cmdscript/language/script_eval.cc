@@ -82,8 +82,6 @@ const char *kindWord(int kind) {
     }
 }
 
-bool fusable(int kind) { return (kind >= K_ADD && kind <= K_GE) || kind == K_EQUAL || kind == K_REMAINDER; }
-
 // An integer remainder by zero is an error that only the long way reports.
 inline bool combinable(int kind, int aTag, int bTag, double y) {
     return kind != K_REMAINDER || aTag != T_INTEGER || bTag != T_INTEGER || y != 0;
@@ -376,46 +374,68 @@ bool assignment(int kind) {
 
 // Variables of a function entered again while it still runs are saved on a
 // stack of their own; calls and returns nest, so the last saved comes back
-// first.
-std::vector<Symbol> g_saved;
+// first.  Only what the variable's type makes its value is kept.
+struct SavedVariable {
+    int32_t type;
+    void *pointer;
+    union {
+        double number;
+        double vector[3];
+        struct {
+            size_t length, capacity;
+        } text;
+    };
+};
+// The buffer only grows; g_savedTop entries of it are in use.
+std::vector<SavedVariable> g_saved;
+size_t g_savedTop;
 
 int32_t saveVariables(Function *f) {
-    int32_t from = (int32_t)g_saved.size();
+    size_t from = g_savedTop, count = (size_t)f->variableCount;
     Symbol *lists[2] = {f->params, f->locals};
     // Room first, so that running out of memory leaves every variable
     // where it was.
-    size_t count = 0;
-    for (Symbol *head : lists)
-        for (Symbol *s = head; s; s = s->next)
-            count++;
-    g_saved.reserve(g_saved.size() + count);
+    if (g_saved.size() < from + count) g_saved.resize(from + count);
+    g_savedTop = from + count;
+    SavedVariable *k = g_saved.data() + from;
     for (Symbol *head : lists) {
-        for (Symbol *s = head; s; s = s->next) {
-            g_saved.push_back(*s);
+        for (Symbol *s = head; s; s = s->next, k++) {
+            k->type = s->type;
+            k->pointer = s->pointer;
+            if (s->type == T_VECTOR) {
+                memcpy(k->vector, s->vector, sizeof k->vector);
+            } else if (s->type == T_OWNED_TEXT) {
+                k->text.length = s->textLength;
+                k->text.capacity = s->textCapacity;
+            } else {
+                k->number = s->number;
+            }
             s->type = T_UNSET;  // the saved copy owns the text now
             s->pointer = nullptr;
         }
     }
-    return from;
+    return (int32_t)from;
 }
 
 void restoreVariables(Function *f, int32_t from) {
-    size_t i = (size_t)from;
+    const SavedVariable *k = g_saved.data() + from;
     Symbol *lists[2] = {f->params, f->locals};
     for (Symbol *head : lists) {
-        for (Symbol *s = head; s; s = s->next) {
-            clearVariable(s);
-            const Symbol &k = g_saved[i++];
-            s->type = k.type;
-            s->number = k.number;
-            s->pointer = k.pointer;
-            s->textLength = k.textLength;
-            s->textCapacity = k.textCapacity;
-            memcpy(s->vector, k.vector, sizeof s->vector);
-            memcpy(s->words, k.words, sizeof s->words);
+        for (Symbol *s = head; s; s = s->next, k++) {
+            if (s->type == T_OWNED_TEXT) releaseOwnedText((char *)s->pointer);
+            s->type = k->type;
+            s->pointer = k->pointer;
+            if (k->type == T_VECTOR) {
+                memcpy(s->vector, k->vector, sizeof s->vector);
+            } else if (k->type == T_OWNED_TEXT) {
+                s->textLength = k->text.length;
+                s->textCapacity = k->text.capacity;
+            } else {
+                s->number = k->number;
+            }
         }
     }
-    g_saved.resize((size_t)from);
+    g_savedTop = (size_t)from;
 }
 
 // Drops the innermost frame: parameter texts are freed, the variables of
@@ -423,13 +443,17 @@ void restoreVariables(Function *f, int32_t from) {
 void popFrame() {
     FrameEntry &fr = g.frames[--g.frameCount];
     Function *f = fr.function;
-    for (Symbol *p = f->params; p; p = p->next)
-        if (p->type == T_OWNED_TEXT) clearVariable(p);
-    if (fr.saved >= 0) restoreVariables(f, fr.saved);
+    // Restoring an outer run's variables releases the texts they held.
+    if (fr.saved >= 0) {
+        restoreVariables(f, fr.saved);
+    } else {
+        for (Symbol *p = f->params; p; p = p->next)
+            if (p->type == T_OWNED_TEXT) clearVariable(p);
+    }
     fr.saved = -1;
     f->depth--;
     f->frameIndex = g.frameCount > 0 && g.frames[g.frameCount - 1].function == f ? g.frameCount - 1 : -1;
-    adoptTemps(g.frameCount);
+    if (g.tempCount > 0) adoptTemps(g.frameCount);
 }
 
 bool callFunction(Token *t, Function *f) {
@@ -579,31 +603,34 @@ Token *statementEndAt(Token *t, Token *end) {
 }
 
 // A number variable followed by a number literal or a number variable and
-// an arithmetic, comparison or equality operator: the three tokens run as
-// one step.
+// an arithmetic, comparison or equality operator (the loader's
+// SHAPE_OPERATION): the three tokens run as one step.
 struct FusedOperation {
     Token *op;
     int xTag, yTag;
     double x, y;
 };
 
-inline bool fusedOperation(Token *tok, Token *end, FusedOperation &f) {
-    Symbol *s = tok->symbol;
-    Token *next = tok->next;
-    if (tok->count || (s->type != T_INTEGER && s->type != T_NUMBER) || !next || next == end) return false;
-    if (next->kind == K_INTEGER || next->kind == K_NUMBER) {
-        f.yTag = next->kind;
-        f.y = next->number;
-    } else if (next->kind == K_NAME && !next->count &&
-               (next->symbol->type == T_INTEGER || next->symbol->type == T_NUMBER)) {
-        f.yTag = next->symbol->type;
-        f.y = next->symbol->number;
+// The number an operand the loader marked gives, or false when it is a
+// variable holding something else.
+inline bool operandNumber(const Token *t, int &tag, double &y) {
+    if (t->kind == K_NAME) {
+        const Symbol *s = t->symbol;
+        if (s->type != T_INTEGER && s->type != T_NUMBER) return false;
+        tag = s->type;
+        y = s->number;
     } else {
-        return false;
+        tag = t->kind;
+        y = t->number;
     }
-    f.op = next->next;
-    if (!f.op || f.op == end || !fusable(f.op->kind) || !combinable(f.op->kind, s->type, f.yTag, f.y))
-        return false;
+    return true;
+}
+
+inline bool fusedOperation(Token *tok, FusedOperation &f) {
+    Symbol *s = tok->symbol;
+    if ((s->type != T_INTEGER && s->type != T_NUMBER) || !operandNumber(tok->next, f.yTag, f.y)) return false;
+    f.op = tok->next->next;
+    if (!combinable(f.op->kind, s->type, f.yTag, f.y)) return false;
     f.xTag = s->type;
     f.x = s->number;
     return true;
@@ -620,22 +647,13 @@ Token *forTest(Token *tok, bool yes) {
 // Folds further "value op" pairs into a fused result: in postfix order a
 // number literal or number variable and an operator after it combine with
 // the result before them.  Returns the first token not folded.
-Token *foldMore(Value &r, Token *t, Token *end) {
-    while (t && t != end) {
+Token *foldMore(Value &r, Token *t) {
+    while (t && t->operand) {
         int yTag;
         double y;
-        if (t->kind == K_INTEGER || t->kind == K_NUMBER) {
-            yTag = t->kind;
-            y = t->number;
-        } else if (t->kind == K_NAME && !t->count &&
-                   (t->symbol->type == T_INTEGER || t->symbol->type == T_NUMBER)) {
-            yTag = t->symbol->type;
-            y = t->symbol->number;
-        } else {
-            break;
-        }
+        if (!operandNumber(t, yTag, y)) break;
         Token *op = t->next;
-        if (!op || op == end || !fusable(op->kind) || !combinable(op->kind, r.tag, yTag, y)) break;
+        if (!combinable(op->kind, r.tag, yTag, y)) break;
         numericOp(op->kind, r.tag, r.number, yTag, y, &r);
         t = op->next;
     }
@@ -646,11 +664,12 @@ Token *foldMore(Value &r, Token *t, Token *end) {
 // while or for test right after it takes the result at once; otherwise it
 // is pushed.  False when the stack has no room for what the long way
 // would push there (which the long way then reports).
-bool fusedExpression(const FusedOperation &f, Token *end, Token *&next) {
+__attribute__((always_inline)) inline bool fusedExpression(const FusedOperation &f, Token *end,
+                                                           Token *&next) {
     if (g.valueTop + 2 > SCRIPT_VALUE_STACK) return false;
     Value r;
     numericOp(f.op->kind, f.xTag, f.x, f.yTag, f.y, &r);
-    Token *t = foldMore(r, f.op->next, end);
+    Token *t = foldMore(r, f.op->next);
     if (t && t != end && (t->kind == K_IF || t->kind == K_WHILE || t->kind == K_FOR)) {
         g.line = t->line;
         bool yes = isTrue(r);
@@ -671,14 +690,11 @@ bool fusedExpression(const FusedOperation &f, Token *end, Token *&next) {
 // stack has no room for the two values (which the long way reports).
 bool fusedAssignment(Token *tok, Token *end, Token *&next) {
     Symbol *s = tok->symbol;
-    Token *first = next->next;
     FusedOperation f;
-    if (tok->count || (s->type != T_INTEGER && s->type != T_NUMBER && s->type != T_UNSET) || !first ||
-        first == end || first->kind != K_NAME || g.valueTop + 2 > SCRIPT_VALUE_STACK ||
-        !fusedOperation(first, end, f))
+    if ((s->type != T_INTEGER && s->type != T_NUMBER && s->type != T_UNSET) ||
+        g.valueTop + 2 > SCRIPT_VALUE_STACK || !fusedOperation(next->next, f))
         return false;
     Token *assign = f.op->next;
-    if (!assign || assign == end || assign->kind != K_ASSIGN) return false;
     Value result;
     numericOp(f.op->kind, f.xTag, f.x, f.yTag, f.y, &result);
     s->type = result.tag;
@@ -694,9 +710,7 @@ bool fusedAssignment(Token *tok, Token *end, Token *&next) {
 bool fusedStep(Token *tok, Token *end, Token *&next) {
     Symbol *s = tok->symbol;
     Token *statement = next->next;
-    if (tok->count || (s->type != T_INTEGER && s->type != T_NUMBER) || !statement || statement == end ||
-        statement->kind != K_STATEMENT || g.valueTop >= SCRIPT_VALUE_STACK)
-        return false;
+    if ((s->type != T_INTEGER && s->type != T_NUMBER) || g.valueTop >= SCRIPT_VALUE_STACK) return false;
     double d = s->number + (next->kind == K_POST_INC || next->kind == K_PRE_INC ? 1 : -1);
     s->number = s->type == T_INTEGER ? wrapInteger(d) : d;
     g.line = next->line;
@@ -757,11 +771,12 @@ int32_t runLoop(Token *tok, Token *end) {
         switch (tok->kind) {
         case K_NAME: {
             // Step mode shows every token, so only a plain run fuses.
-            if (!g.stepMode && next && next != end) {
-                if (next->kind == K_TARGET && fusedAssignment(tok, end, next)) break;
-                if (next->kind >= K_POST_INC && next->kind <= K_PRE_DEC && fusedStep(tok, end, next)) break;
+            if (tok->shape && !g.stepMode) {
                 FusedOperation f;
-                if (fusedOperation(tok, end, f) && fusedExpression(f, end, next)) break;
+                if (tok->shape == SHAPE_ASSIGN_OPERATION ? fusedAssignment(tok, end, next)
+                    : tok->shape == SHAPE_STEP           ? fusedStep(tok, end, next)
+                                               : fusedOperation(tok, f) && fusedExpression(f, end, next))
+                    break;
             }
             pushName(tok, next);
             break;

@@ -85,6 +85,41 @@ void resolveRunOrder() {
     }
 }
 
+bool plainName(const Token *t) { return t->kind == K_NAME && !t->count; }
+
+// Decided once at load: which tokens start a fused form.  Operands first,
+// since the forms are made of them.
+void resolveFusedForms() {
+    for (Token *t = g_script.tokens; t; t = t->next)
+        t->operand = (t->kind == K_INTEGER || t->kind == K_NUMBER || plainName(t)) && t->next &&
+                     fusableKind(t->next->kind);
+    for (Token *t = g_script.tokens; t; t = t->next) {
+        if (!plainName(t) || !t->next) continue;
+        Token *next = t->next;
+        if (next->operand) {
+            t->shape = SHAPE_OPERATION;
+        } else if (next->kind == K_TARGET && next->next && plainName(next->next) && next->next->next &&
+                   next->next->next->operand) {
+            Token *op = next->next->next->next;
+            if (op->next && op->next->kind == K_ASSIGN) t->shape = SHAPE_ASSIGN_OPERATION;
+        } else if (next->kind >= K_POST_INC && next->kind <= K_PRE_DEC && next->next &&
+                   next->next->kind == K_STATEMENT) {
+            t->shape = SHAPE_STEP;
+        }
+    }
+}
+
+// How many variables a recursive call of each function saves.
+void countVariables() {
+    for (Function *f = g_script.functions; f; f = f->next) {
+        f->variableCount = 0;
+        Symbol *lists[2] = {f->params, f->locals};
+        for (Symbol *head : lists)
+            for (Symbol *s = head; s; s = s->next)
+                f->variableCount++;
+    }
+}
+
 }  // namespace
 
 void resetScript(void) {
@@ -131,6 +166,8 @@ int32_t loadScript(const char *path) {
     }
     if (code != 0) return code;
     resolveRunOrder();
+    resolveFusedForms();
+    countVariables();
 
     if (!findFunction(SCRIPT_ENTRY_NAME)) {
         scriptMessage(nullptr, "#E%s: the script has no function " SCRIPT_ENTRY_NAME "()", path);

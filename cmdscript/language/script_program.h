@@ -10,6 +10,21 @@
 
 struct Function;
 
+// Fused forms the loader finds in the token list, so that a plain run
+// executes a whole group of tokens as one step; the evaluator then checks
+// only the variables' types.  Tokens not made by the loader have none.
+enum ScriptShape {
+    SHAPE_NONE = 0,
+    SHAPE_OPERATION,         // x y op: a plain name, an operand, an operator
+    SHAPE_ASSIGN_OPERATION,  // x = y z op: a plain name assigned a SHAPE_OPERATION
+    SHAPE_STEP               // x++ (or --, ++x, --x) alone as a statement
+};
+
+// The operators a fused form combines: arithmetic, comparisons, equality.
+inline bool fusableKind(int kind) {
+    return (kind >= K_ADD && kind <= K_GE) || kind == K_EQUAL || kind == K_REMAINDER;
+}
+
 // A variable: global, local or parameter.
 struct Symbol {
     char *name;
@@ -41,6 +56,8 @@ struct Token {
     Function *function;  // kind 24: the script function called, or null
     int32_t builtin;     // kind 24 without a function: the built-in command
     Token *run;          // set by the loader: the next token that does something, or null
+    int32_t shape;       // set by the loader: the fused form a name starts (ScriptShape)
+    int32_t operand;     // set by the loader: a number literal or plain name before a fusable operator
     Token *next;
     Token *prev;
 };
@@ -53,7 +70,8 @@ struct Function {
     Symbol *locals;
     Symbol *params;
     int32_t paramCount;
-    int32_t depth;  // calls of this function currently running
+    int32_t variableCount;  // set by the loader: parameters and locals together
+    int32_t depth;          // calls of this function currently running
     Function *next;
 };
 

@@ -118,6 +118,14 @@ const Case kCases[] = {
      "function fib(n) { if n < 2 { return n }\n a = fib(n - 1)\n return a + fib(n - 2) }\nfunction main() { "
      "print(fib(9)) }",
      "34"},
+    {"recursion restores vector and text locals",
+     "function f(n) { v = [n, n, n]\n t = \"t\" + n\n if n > 0 { f(n - 1) }\n print(v.x, t) }\nfunction "
+     "main() "
+     "{ f(2) }",
+     "0t0|1t1|2t2"},
+    {"a fused operation follows its variable's type",
+     "function main() { x = 1\n for k = 0; k < 2; k++ { y = x + 1\n print(y, x + 2)\n x = \"a\" } }",
+     "23|a1a2"},
     {"text parameters are copies",
      "function change(s) { s = s + \"!\"\n return s }\nfunction main() { t = \"hi\"\n u = change(t)\n "
      "print(t, u) }",
