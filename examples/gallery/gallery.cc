@@ -3,8 +3,10 @@
  * the control classes working together: a slider drives a colour swatch,
  * a mini slider turns an OpenGL view of the host scene's objects, item
  * lists walk the host's scene and images, a button resets the colour, an
- * area reports where it was pressed.  After Ok it reports every value it
- * reads back through "Info Messages" (or "Gallery: cancelled").  A class
+ * area reports where it was pressed, a real field and a vector follow the
+ * red slider in the info cells beside them, a file field and a file button
+ * ask the host's file requester.  After Ok it reports every value it reads
+ * back through "Info Messages" (or "Gallery: cancelled").  A class
  * the services do not offer is reported and left out. */
 #include <cstdio>
 #include <cstring>
@@ -25,10 +27,12 @@ struct Gallery {
     const InfoMessages *messages;
     Panel *panel;
     Control *red, *swatch, *turn, *view, *status, *reset, *wire, *spin, *count, *title, *colour, *light, *hue,
-        *palette, *sketch, *object, *image, *choice, *popup, *notes;
+        *palette, *sketch, *object, *image, *choice, *popup, *notes, *scale, *scaleInfo, *offset, *offsetInfo,
+        *size, *sizeInfo, *redInfo, *file, *fileButton;
     int32_t pressX, pressY, presses;
     char titleText[262];
     char statusText[64];
+    char fileText[301];
 };
 
 void report(const Gallery &g, const char *text) {
@@ -91,6 +95,15 @@ void QV_CALL redChanged(Control *c, void *data) {
     qvSetIntElement(&rgb, 0, fetch(c, VAL_INT).a.integer);
     store(g.swatch, rgb);
     g.swatch->paint(g.swatch, DM_NORMAL);
+    if (g.redInfo) store(g.redInfo, fetch(c, VAL_INT));
+}
+
+// An edited field shows in the info cell beside it (same kind of value).
+void QV_CALL mirrorChanged(Control *c, void *data) {
+    Gallery &g = *(Gallery *)data;
+    Control *info = c == g.scale ? g.scaleInfo : c == g.offset ? g.offsetInfo : g.sizeInfo;
+    int32_t kind = c == g.scale ? VAL_REAL : c == g.offset ? VAL_INT3 : VAL_REAL3;
+    if (info) store(info, fetch(c, kind));
 }
 
 void QV_CALL turnChanged(Control *, void *data) {
@@ -189,6 +202,39 @@ void layOut(Gallery &g, Control *const *controls, int count) {
     qvSetPanelInt(g.funcs, g.panel, PT_HEIGHT, bottom + 8 + title);
 }
 
+// Controls added after the two columns: a stack from (x, y) down; the
+// panel grows to hold it.  Returns the stack's right edge.
+int32_t stack(Gallery &g, Control *const *controls, int count, int32_t x, int32_t y) {
+    int32_t right = x;
+    for (int i = 0; i < count; ++i) {
+        Control *c = controls[i];
+        if (!c) continue;
+        setAttr(c, CT_LEFT, x);
+        setAttr(c, CT_TOP, y);
+        y += (int32_t)attr(c, CT_HEIGHT);
+        if (x + attr(c, CT_WIDTH) > right) right = (int32_t)(x + attr(c, CT_WIDTH));
+    }
+    int32_t title = 2 * g.funcs->drawing->displayInfo()->fontHeight;
+    if (y + 8 + title > qvGetPanelInt(g.funcs, g.panel, PT_HEIGHT))
+        qvSetPanelInt(g.funcs, g.panel, PT_HEIGHT, y + 8 + title);
+    if (right + 16 > qvGetPanelInt(g.funcs, g.panel, PT_WIDTH))
+        qvSetPanelInt(g.funcs, g.panel, PT_WIDTH, right + 16);
+    return right;
+}
+
+// The lowest control's bottom and the rightmost control's right edge.
+void extent(Control *const *controls, int count, int32_t *bottom, int32_t *right) {
+    *bottom = *right = 0;
+    for (int i = 0; i < count; ++i) {
+        Control *c = controls[i];
+        if (!c) continue;
+        int32_t b = (int32_t)(attr(c, CT_TOP) + attr(c, CT_HEIGHT)),
+                r = (int32_t)(attr(c, CT_LEFT) + attr(c, CT_WIDTH));
+        if (b > *bottom) *bottom = b;
+        if (r > *right) *right = r;
+    }
+}
+
 void reportValues(Gallery &g) {
     char line[400];
     auto say = [&](const char *name, Control *c) {
@@ -235,6 +281,34 @@ void reportValues(Gallery &g) {
     report(g, line);
     say("Choice", g.choice);
     say("Popup", g.popup);
+    auto sayReals = [&](const char *name, Control *c, int32_t kind, int n) {
+        if (!c) return;
+        ControlValue v = fetch(c, kind);
+        int k = std::snprintf(line, sizeof line, "%s:", name);
+        for (int i = 0; i < n && k > 0 && k < (int)sizeof line; ++i)
+            k += std::snprintf(line + k, sizeof line - k, " %.4f", v.b.real[i]);
+        report(g, line);
+    };
+    sayReals("Scale", g.scale, VAL_REAL, 1);
+    sayReals("Scale shown", g.scaleInfo, VAL_REAL, 1);
+    sayColour("Offset", g.offset);
+    sayColour("Offset shown", g.offsetInfo);
+    sayReals("Size", g.size, VAL_LENGTH3, 3);
+    sayReals("Size shown", g.sizeInfo, VAL_REAL3, 3);
+    say("Red shown", g.redInfo);
+    auto sayFile = [&](const char *name, Control *c) {
+        if (!c) return;
+        ControlValue v{};
+        v.kind = VAL_TEXT;
+        v.a.text = g.fileText;
+        v.b.i.second = (int32_t)sizeof g.fileText - 1;
+        g.fileText[sizeof g.fileText - 1] = 0;
+        c->fetch(c, CT_VALUE, &v);
+        std::snprintf(line, sizeof line, "%s: %s", name, g.fileText);
+        report(g, line);
+    };
+    sayFile("File", g.file);
+    sayFile("File button", g.fileButton);
 }
 
 const char *const kNotes[] = {"Drag the Turn knob to", "turn the scene's objects.", nullptr};
@@ -276,6 +350,15 @@ int32_t QV_CALL activateGallery(int32_t, GlobalLookup lookup, void *) {
     g.sketch = make(g, QV_AREA_CONTROL, VAL_INT, "Sketch", 160, 40);
     g.object = make(g, QV_LIST_CONTROL, VAL_INT, "Object", (intptr_t)lookup, 5);
     g.image = make(g, QV_LIST_CONTROL, VAL_INT, "Image", (intptr_t)lookup, 4);
+    g.scale = make(g, QV_FLOAT_CONTROL, VAL_REAL, "Scale");
+    g.scaleInfo = make(g, QV_FLOAT_INFO_CONTROL, VAL_REAL, "Scale is");
+    g.offset = make(g, QV_VEC_CONTROL, VAL_INT3, "Offset");
+    g.offsetInfo = make(g, QV_VEC_INFO_CONTROL, VAL_INT3, "Offset is");
+    g.size = make(g, QV_FVEC_CONTROL, VAL_LENGTH3, "Size");
+    g.sizeInfo = make(g, QV_FVEC_INFO_CONTROL, VAL_REAL3, "Size is");
+    g.redInfo = make(g, QV_NUM_INFO_CONTROL, VAL_INT, "Red is");
+    g.file = make(g, QV_FILE_CONTROL, VAL_TEXT, "Save As", 16);
+    g.fileButton = make(g, QV_FILE_BUTTON_CONTROL, VAL_TEXT, "Load Image");
     Control *const required[] = {g.notes,  g.red,  g.swatch,  g.reset,  g.turn,   g.view,
                                  g.status, g.wire, g.spin,    g.count,  g.title,  g.colour,
                                  g.light,  g.hue,  g.palette, g.sketch, g.object, g.image};
@@ -288,6 +371,17 @@ int32_t QV_CALL activateGallery(int32_t, GlobalLookup lookup, void *) {
                               g.wire,  g.spin, g.count,   g.title,  g.choice, g.popup, g.colour,
                               g.light, g.hue,  g.palette, g.sketch, g.object, g.image};
     layOut(g, order, (int)(sizeof order / sizeof order[0]));
+    // The real and vector fields with their info cells in a third column,
+    // the three-real pair under the first column, where it is wide enough.
+    int32_t title = 2 * g.funcs->drawing->displayInfo()->fontHeight, bottom, right;
+    extent(order, (int)(sizeof order / sizeof order[0]), &bottom, &right);
+    Control *const beside[] = {g.scale, g.scaleInfo, g.offset, g.offsetInfo, g.redInfo, g.file, g.fileButton};
+    stack(g, beside, (int)(sizeof beside / sizeof beside[0]), right + kColumnGap, title + 8);
+    Control *const below[] = {g.size, g.sizeInfo};
+    stack(g, below, (int)(sizeof below / sizeof below[0]), 0, bottom);
+    watch(g, g.scale, mirrorChanged);
+    watch(g, g.offset, mirrorChanged);
+    watch(g, g.size, mirrorChanged);
     watch(g, g.red, redChanged);
     watch(g, g.turn, turnChanged);
     watch(g, g.view, renderView);

@@ -41,17 +41,11 @@ struct Colours : ::testing::Test {
         ControlDesc d = desc(VAL_INT3);
         Control *c = f->makeControl(p, cls, &d, caption);
         if (c) {
-            ControlValue v{};
-            v.a.word = (intptr_t)countChange;
-            c->store(c, CT_ON_CHANGE, &v);
+            setAttrOf(c, CT_ON_CHANGE, (intptr_t)countChange);
         }
         return c;
     }
-    void open() {
-        qvSetPanelInt(f, p, PT_MODE, 2);
-        ASSERT_EQ(1, f->openPanel(p, PM_CANCEL));
-        pump(p);
-    }
+    void open() { ptest::openModeless(f, p); }
     static std::vector<int32_t> rgb(Control *c) {
         ControlValue v{};
         v.kind = VAL_INT3;

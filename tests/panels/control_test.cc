@@ -45,11 +45,7 @@ struct Controls : ::testing::Test {
         v.a.word = w;
         c->store(c, tag, &v);
     }
-    void openModeless() {
-        qvSetPanelInt(f, p, PT_MODE, 2);
-        ASSERT_EQ(1, f->openPanel(p, PM_CANCEL));
-        pump(p);
-    }
+    void openModeless() { ptest::openModeless(f, p); }
     int32_t fieldX(Control *c, int i) {
         int32_t x;
         wm_gadget_get_rect(field(c, i), &x, nullptr, nullptr, nullptr);

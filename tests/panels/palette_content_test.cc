@@ -39,17 +39,11 @@ struct Content : ::testing::Test {
         d.words[1] = w1;
         Control *c = f->makeControl(p, cls, &d, caption);
         if (c && fn) {
-            ControlValue v{};
-            v.a.word = (intptr_t)fn;
-            c->store(c, CT_ON_CHANGE, &v);
+            setAttrOf(c, CT_ON_CHANGE, (intptr_t)fn);
         }
         return c;
     }
-    void open() {
-        qvSetPanelInt(f, p, PT_MODE, 2);
-        ASSERT_EQ(1, f->openPanel(p, PM_CANCEL));
-        pump(p);
-    }
+    void open() { ptest::openModeless(f, p); }
     static int32_t value(Control *c) {
         ControlValue v{};
         c->fetch(c, CT_VALUE, &v);

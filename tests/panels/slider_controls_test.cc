@@ -59,17 +59,11 @@ struct Sliders : ::testing::Test {
         d.words[2] = maximum;
         Control *c = f->makeControl(p, cls, &d, caption);
         if (c) {
-            ControlValue v{};
-            v.a.word = (intptr_t)recordChange;
-            c->store(c, CT_ON_CHANGE, &v);
+            setAttrOf(c, CT_ON_CHANGE, (intptr_t)recordChange);
         }
         return c;
     }
-    void open() {
-        qvSetPanelInt(f, p, PT_MODE, 2);
-        ASSERT_EQ(1, f->openPanel(p, PM_CANCEL));
-        pump(p);
-    }
+    void open() { ptest::openModeless(f, p); }
     static void store(Control *c, int32_t n) {
         ControlValue v{};
         v.kind = VAL_INT;

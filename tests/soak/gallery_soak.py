@@ -1,13 +1,14 @@
 #!/usr/bin/env python3
 """Writes a random input script for the gallery panel: COUNT clicks, drags,
 keys and typed texts at random places of the panel above its button strip,
-from a fixed seed, then a click on Ok.  Usage: gallery_soak.py COUNT SEED OUT"""
+from a fixed seed, then a click on Ok.  Each press comes with a queued
+answer, for the file requester it may open.  Usage: gallery_soak.py COUNT SEED OUT"""
 import random
 import sys
 
-WIDTH, HEIGHT = 740, 570   # the gallery's client area
+WIDTH, HEIGHT = 1016, 640  # the gallery's client area
 BUTTON_STRIP = 34          # Ok and Cancel below this line stay untouched
-OK = (62, 550)
+OK = (62, 622)
 # Keys that cannot end the panel (no Enter or Escape outside a field, no Alt).
 KEYS = ["Tab", "Shift+Tab", "Backspace", "Delete", "Left", "Right", "Home", "End", "Up", "Down",
         "Space", "a", "z", "7", "0", "-", "Shift+Home", "Shift+End"]
@@ -25,6 +26,9 @@ def main():
     for _ in range(count):
         kind = rng.random()
         x, y = point(rng)
+        if kind < 0.6:
+            # A press may open a file requester: an answer waits for it.
+            lines.append(rng.choice(["cancel-file", "answer-file C:\\soak\\file.tga"]))
         if kind < 0.45:
             lines.append("click %d %d %s" % (x, y, rng.choice(["left", "left", "left", "right", "middle"])))
         elif kind < 0.6:
