@@ -31,13 +31,13 @@ void print_help(FILE *out) {
     fprintf(out, "\n%s", kGlobalOptions);
 }
 
-bool parse_int(const char *text, int &out) {
+}  // namespace
+
+bool cli_parse_int(const char *text, int &out) {
     const char *end = text + strlen(text);
     auto r = std::from_chars(text, end, out);
     return r.ec == std::errc() && r.ptr == end && r.ptr != text;
 }
-
-}  // namespace
 
 void cli_register(const Subcommand &command) {
     auto &commands = table();
@@ -69,11 +69,12 @@ bool parse_range_numbers(const std::string &text, int &first, int &last) {
     // The dash after the first character separates, so "-3--1" is -3 to -1.
     size_t dash = text.find('-', 1);
     if (dash == std::string::npos) {
-        if (!parse_int(text.c_str(), first)) return false;
+        if (!cli_parse_int(text.c_str(), first)) return false;
         last = first;
         return true;
     }
-    return parse_int(text.substr(0, dash).c_str(), first) && parse_int(text.substr(dash + 1).c_str(), last);
+    return cli_parse_int(text.substr(0, dash).c_str(), first) &&
+           cli_parse_int(text.substr(dash + 1).c_str(), last);
 }
 
 }  // namespace

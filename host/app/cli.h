@@ -42,6 +42,8 @@ int cli_usage_error(const char *command, const std::string &message);
 const char *cli_option_value(const char *command, int argc, char **argv, int &i);
 // "A-B" or "A" as a frame range, A not after B.
 bool cli_parse_range(const std::string &text, int &first, int &last);
+// A whole decimal number filling all of `text`; false otherwise.
+bool cli_parse_int(const char *text, int &out);
 // Why cli_parse_range refused `text`, for a usage error.
 std::string cli_range_error(const std::string &text);
 

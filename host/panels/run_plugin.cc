@@ -11,9 +11,7 @@
 // then the plug-in's windows are asked to close and the run fails.
 #include <windows.h>
 
-#include <charconv>
 #include <cstdio>
-#include <cstring>
 
 #include "host/app/cli.h"
 #include "host/app/session.h"
@@ -27,12 +25,6 @@ namespace {
 
 const char kCommand[] = "run-plugin";
 const char kRunnableClass[] = "Generic";
-
-bool parseSeconds(const char *text, int &seconds) {
-    const char *end = text + strlen(text);
-    auto r = std::from_chars(text, end, seconds);
-    return r.ec == std::errc() && r.ptr == end && r.ptr != text && seconds >= 0;
-}
 
 int run_plugin(const CliContext &cli, int argc, char **argv) {
     std::string file, serverClass, serverName, script, scenePath;
@@ -54,7 +46,7 @@ int run_plugin(const CliContext &cli, int argc, char **argv) {
         } else if (a == "--linger") {
             const char *v = cli_option_value(kCommand, argc, argv, i);
             if (!v) return CLI_USAGE;
-            if (!parseSeconds(v, lingerSeconds))
+            if (!cli_parse_int(v, lingerSeconds) || lingerSeconds < 0)
                 return cli_usage_error(kCommand,
                                        std::string("--linger takes whole seconds, not \"") + v + "\"");
         } else if (file.empty() && a.compare(0, 2, "--") != 0) {
