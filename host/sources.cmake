@@ -30,6 +30,7 @@ set(QVHOST_WIN32_SOURCES
   ${QVHOST_DIR}/app/cmd_options.cc
   ${QVHOST_DIR}/app/cmd_render.cc
   ${QVHOST_DIR}/app/module_loader.cc
+  ${QVHOST_DIR}/app/output_file.cc
   ${QVHOST_DIR}/app/session.cc
   ${QVHOST_DIR}/services/display_sync.cc
   ${QVHOST_DIR}/services/file_request.cc

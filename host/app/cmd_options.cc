@@ -3,13 +3,15 @@
 // scene becomes an instance (loaded through LoadState), the filter's
 // "ImageFilterInterface" server of the same name is activated with it, and
 // --save writes the scene back with that block as the instance now saves
-// it.  An input script may drive the panel meanwhile.
+// it; that the file can be written is checked before the panel opens.  An
+// input script may drive the panel meanwhile.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 
 #include "host/app/cli.h"
+#include "host/app/output_file.h"
 #include "host/app/session.h"
 #include "host/model/scene_file.h"
 #include "host/panels/driven_run.h"
@@ -93,6 +95,9 @@ int run_options(const CliContext &cli, int argc, char **argv) {
                       std::to_string(number));
     std::vector<InputCommand> commands;
     if (script && !loadInputScript(script, commands, error)) return failed(error);
+    // Found out now, not after the user's edits in the panel.
+    if (savePath && !output_file_writable(savePath, error))
+        return failed(std::string("cannot write the scene to ") + savePath + ": " + error);
     if (!displayAvailable()) return failed(kNoDisplay);
     session_begin(cli);
     bool edited = editFilter(scene, (size_t)number - 1, script, commands, error);

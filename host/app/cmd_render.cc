@@ -4,6 +4,7 @@
 #include <set>
 
 #include "host/app/cli.h"
+#include "host/app/output_file.h"
 #include "host/app/session.h"
 #include "host/model/render_job.h"
 #include "host/model/scene_file.h"
@@ -36,6 +37,11 @@ int run_render(const CliContext &cli, int argc, char **argv) {
     std::string error;
     if (!scene_load(scenePath, scene, error)) {
         fprintf(stderr, "qvhost render: %s\n", error.c_str());
+        return CLI_FAILED;
+    }
+    // Found out now, not after every frame has been rendered.
+    if (savePath && !output_file_writable(savePath, error)) {
+        fprintf(stderr, "qvhost render: cannot write the scene to %s: %s\n", savePath, error.c_str());
         return CLI_FAILED;
     }
     session_begin(cli);

@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -116,17 +117,17 @@ struct OptionsRun {
     std::string saved;  // the saved scene
 };
 
-// qvhost options on a two-filter scene, editing filter 2, with the script.
+// qvhost options on a two-filter scene, editing filter 2, with the script,
+// saving to `save` (dir/out.scene when empty).
 OptionsRun options(const std::string &dir, const std::string &second, const std::string &script,
-                   std::vector<std::string> extra = {}) {
+                   std::string save = "") {
+    if (save.empty()) save = dir + "/out.scene";
     write_file(dir + "/in.scene", sceneText(block(10, 2, "first.tga", 1), second));
     write_file(dir + "/input.txt", "wait-window Special Buffer Control\n" + script);
-    std::vector<std::string> args = {"options", "--scene",          dir + "/in.scene", "--filter",        "2",
-                                     "--input", dir + "/input.txt", "--save",          dir + "/out.scene"};
-    args.insert(args.begin(), extra.begin(), extra.end());
     OptionsRun r;
-    r.cli = run_cli(args);
-    r.saved = read_file(dir + "/out.scene");
+    r.cli = run_cli({"options", "--scene", dir + "/in.scene", "--filter", "2", "--input", dir + "/input.txt",
+                     "--save", save});
+    r.saved = read_file(save);
     return r;
 }
 
@@ -245,6 +246,61 @@ TEST(Options, ARequesterWithoutAnAnswerEndsTheRunAndSavesNothing) {
         r.cli.err.find("line 2: a file requester opened with no answer-file or cancel-file queued for it"))
         << r.cli.err;
     EXPECT_EQ("", r.saved) << "nothing saved";
+}
+
+TEST(Options, ASaveThatCannotBeWrittenIsRefusedBeforeThePanelOpens) {
+    namespace fs = std::filesystem;
+    std::string dir = fresh_dir("options_save_check");
+    const std::string ok = "click " + at(layout().ok) + "\n";
+    const std::string edited = block(12, 0, "a.tga", 0);
+    const std::string savedScene = sceneText(block(10, 2, "first.tga", 1), edited);
+    fs::create_directories(dir + "/folder");
+    const struct {
+        const char *what;
+        std::string save, before;  // `before`: the file's text before the run, if it is there
+        bool readOnly;
+        std::string script;
+        int status;
+        std::string error;  // what standard error must say; empty: nothing
+        bool fileAfter;     // whether `save` is a file after the run
+        std::string after;  // and then its text
+    } cases[] = {
+        {"a missing folder", dir + "/missing/out.scene", "", false, ok, 1,
+         "qvhost options: cannot write the scene to " + dir + "/missing/out.scene: the folder " + dir +
+             "/missing does not exist\n",
+         false, ""},
+        {"a folder given as the file", dir + "/folder", "", false, ok, 1,
+         "qvhost options: cannot write the scene to " + dir + "/folder: it is a folder\n", false, ""},
+        {"a read-only file", dir + "/readonly.scene", "kept\n", true, ok, 1,
+         "qvhost options: cannot write the scene to " + dir + "/readonly.scene: the file is read-only\n",
+         true, "kept\n"},
+        {"a writable file is replaced", dir + "/writable.scene", "old\n", false, ok, 0, "", true, savedScene},
+        {"a new file in a writable folder", dir + "/new.scene", "", false, ok, 0, "", true, savedScene},
+        {"a run that fails after the check leaves no file", dir + "/never.scene", "", false,
+         "click " + at(layout().fileArrow) + "\n" + ok, 1, "", false, ""},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.what);
+        if (!k.before.empty()) write_file(k.save, k.before);
+        if (k.readOnly) {
+            ASSERT_TRUE(SetFileAttributesA(k.save.c_str(), FILE_ATTRIBUTE_READONLY));
+        }
+        OptionsRun r = options(dir, block(9, 0, "a.tga", 0),
+                               "click " + at(layout().buffer(4)) + "\n" + k.script, k.save);
+        if (k.readOnly) SetFileAttributesA(k.save.c_str(), FILE_ATTRIBUTE_NORMAL);
+        EXPECT_EQ(k.status, r.cli.status) << r.cli.err;
+        if (!k.error.empty()) {
+            EXPECT_EQ(k.error, r.cli.err);
+            EXPECT_EQ("", r.cli.out) << "the panel never opened";
+        }
+        EXPECT_EQ(k.fileAfter, fs::is_regular_file(k.save));
+        if (k.fileAfter) {
+            EXPECT_EQ(k.after, r.saved);
+        }
+        EXPECT_FALSE(fs::exists(k.save + ".tmp")) << "no new text left beside it";
+    }
+    EXPECT_FALSE(fs::exists(dir + "/missing"));
+    EXPECT_TRUE(fs::is_empty(dir + "/folder"));
 }
 
 }  // namespace

@@ -231,3 +231,16 @@ TEST(RenderCommand, RendersTheSampleSceneAndSavesIt) {
     ASSERT_EQ(saved.filters.size(), 1u);
     EXPECT_EQ(saved.filters[0].settings.back(), "Special Buffer End");
 }
+
+TEST(RenderCommand, ASaveIntoAMissingFolderIsRefusedBeforeAnyFrame) {
+    std::string dir = fresh_dir("render_save_check");
+    CliRun r =
+        run_cli({"--module", "specbuf.p", "render", "--scene", QV_SOURCE_DIR "/examples/scenes/demo.scene",
+                 "--out", dir + "/frames", "--save", dir + "/missing/out.scene"});
+    EXPECT_EQ(CLI_FAILED, r.status);
+    EXPECT_EQ("qvhost render: cannot write the scene to " + dir + "/missing/out.scene: the folder " + dir +
+                  "/missing does not exist\n",
+              r.err);
+    EXPECT_EQ("", r.out);
+    EXPECT_FALSE(std::filesystem::exists(dir + "/frames")) << "nothing rendered";
+}
