@@ -1,0 +1,171 @@
+#include "cmdscript/language/script_frames.h"
+
+#include <stdio.h>
+#include <string.h>
+
+#include <vector>
+
+#include "cmdscript/language/script_values.h"
+
+namespace {
+
+ScriptState &g = g_script;
+
+// Variables of a function entered again while it still runs are saved on a
+// stack of their own; calls and returns nest, so the last saved comes back
+// first.  Only what the variable's type makes its value is kept.
+struct SavedVariable {
+    int32_t type;
+    void *pointer;
+    union {
+        double number;
+        double vector[3];
+        struct {
+            size_t length, capacity;
+        } text;
+    };
+};
+// The buffer only grows; g_savedTop entries of it are in use.
+std::vector<SavedVariable> g_saved;
+size_t g_savedTop;
+
+int32_t saveVariables(Function *f) {
+    size_t from = g_savedTop, count = (size_t)f->variableCount;
+    Symbol *lists[2] = {f->params, f->locals};
+    // Room first, so that running out of memory leaves every variable
+    // where it was.
+    if (g_saved.size() < from + count) g_saved.resize(from + count);
+    g_savedTop = from + count;
+    SavedVariable *k = g_saved.data() + from;
+    for (Symbol *head : lists) {
+        for (Symbol *s = head; s; s = s->next, k++) {
+            k->type = s->type;
+            k->pointer = s->pointer;
+            if (s->type == T_VECTOR) {
+                memcpy(k->vector, s->vector, sizeof k->vector);
+            } else if (s->type == T_OWNED_TEXT) {
+                k->text.length = s->textLength;
+                k->text.capacity = s->textCapacity;
+            } else {
+                k->number = s->number;
+            }
+            s->type = T_UNSET;  // the saved copy owns the text now
+            s->pointer = nullptr;
+        }
+    }
+    return (int32_t)from;
+}
+
+void restoreVariables(Function *f, int32_t from) {
+    const SavedVariable *k = g_saved.data() + from;
+    Symbol *lists[2] = {f->params, f->locals};
+    for (Symbol *head : lists) {
+        for (Symbol *s = head; s; s = s->next, k++) {
+            if (s->type == T_OWNED_TEXT) releaseOwnedText((char *)s->pointer);
+            s->type = k->type;
+            s->pointer = k->pointer;
+            if (k->type == T_VECTOR) {
+                memcpy(s->vector, k->vector, sizeof s->vector);
+            } else if (k->type == T_OWNED_TEXT) {
+                s->textLength = k->text.length;
+                s->textCapacity = k->text.capacity;
+            } else {
+                s->number = k->number;
+            }
+        }
+    }
+    g_savedTop = (size_t)from;
+}
+
+}  // namespace
+
+bool pushControl(Token *t, int kind) {
+    if (g.controlTop + 1 >= g.controlCapacity) {
+        runError("constructs and calls are nested deeper than 10");
+        return false;
+    }
+    g.control[++g.controlTop] = {t, kind};
+    return true;
+}
+
+bool controlPresent() {
+    if (g.controlTop >= 0) return true;
+    runError("the program left a construct it had not entered");
+    return false;
+}
+
+// Drops the innermost frame: parameter texts are freed, the variables of
+// an outer run of the same function come back.
+void popFrame() {
+    FrameEntry &fr = g.frames[--g.frameCount];
+    Function *f = fr.function;
+    // Restoring an outer run's variables releases the texts they held.
+    if (fr.saved >= 0) {
+        restoreVariables(f, fr.saved);
+    } else {
+        for (Symbol *p = f->params; p; p = p->next)
+            if (p->type == T_OWNED_TEXT) clearVariable(p);
+    }
+    fr.saved = -1;
+    f->depth--;
+    f->frameIndex = g.frameCount > 0 && g.frames[g.frameCount - 1].function == f ? g.frameCount - 1 : -1;
+    if (g.tempCount > 0) adoptTemps(g.frameCount);
+}
+
+bool callFunction(Token *t, Function *f) {
+    if (!pushControl(t, K_CALL)) return false;
+    if (g.frameCount >= g.controlCapacity + 1) {
+        runError("calls are nested deeper than 10");
+        return false;
+    }
+    FrameEntry &fr = g.frames[g.frameCount];
+    fr.function = f;
+    fr.base = g.valueTop - f->paramCount;
+    if (fr.base < 0) fr.base = 0;
+    fr.saved = f->depth > 0 ? saveVariables(f) : -1;
+    f->depth++;
+    f->frameIndex = g.frameCount++;
+    return true;
+}
+
+bool takeArguments() {
+    if (g.frameCount <= 0) {
+        runError("a function body was entered without a call");
+        return false;
+    }
+    Function *f = g.frames[g.frameCount - 1].function;
+    int32_t n = f->paramCount;
+    if (g.valueTop < n) {
+        char text[160];
+        snprintf(text, sizeof text, "'%.63s' needs %d argument%s", f->name, n, n == 1 ? "" : "s");
+        runError(text);
+        return false;
+    }
+    int32_t first = g.valueTop - n, i = 0;
+    for (Symbol *p = f->params; p; p = p->next, i++) {
+        Value v = g.values[first + i];
+        if (v.token && (v.tag == T_NUMBER || v.tag == T_OUT_REF) && v.token->symbol->type == T_UNSET) {
+            char text[160];
+            snprintf(text, sizeof text, "argument %d of '%.63s' has no value", i + 1, f->name);
+            runError(text);
+            return false;
+        }
+        if (!v.token && isNumeric(v) && p->type != T_OWNED_TEXT) {
+            // A plain number, as assignValue stores it, without the copy.
+            p->type = v.tag;
+            p->number = v.number;
+            p->pointer = nullptr;
+            continue;
+        }
+        if (!assignValue(p, 0, v)) return false;
+    }
+    g.valueTop = first;
+    return true;
+}
+
+void unwindFrames() {
+    while (g.frameCount > 0)
+        popFrame();
+    g.controlTop = -1;
+    g.valueTop = 0;
+}

@@ -1,0 +1,311 @@
+// The compiled run: instructions with fast paths for the values they
+// usually meet.  Whatever a fast path does not cover goes to the
+// token-by-token run in exactly the state that run would have reached, so
+// results, errors and their lines are the same either way.
+#include <string.h>
+
+#include "cmdscript/language/script_arith.h"
+#include "cmdscript/language/script_code.h"
+#include "cmdscript/language/script_frames.h"
+#include "cmdscript/language/script_step.h"
+
+namespace {
+
+ScriptState &g = g_script;
+
+// The number a chain step's operand gives; false for a variable holding
+// something else.
+inline bool stepOperand(const ChainStep &s, int &tag, double &y) {
+    if (!s.var) {
+        tag = s.tag;
+        y = s.number;
+        return true;
+    }
+    if (s.var->type != T_INTEGER && s.var->type != T_NUMBER) return false;
+    tag = s.var->type;
+    y = s.var->number;
+    return true;
+}
+
+// Applies a chain's steps to `r` as pushing each operand and running its
+// operator would; returns how many steps it applied.
+inline int32_t applySteps(Value &r, const ChainStep *steps, int32_t count) {
+    for (int32_t i = 0; i < count; i++) {
+        const ChainStep &s = steps[i];
+        int tag;
+        double y;
+        if (!stepOperand(s, tag, y)) return i;
+        if (r.tag == T_VECTOR) {
+            if (s.kind != K_MUL && s.kind != K_DIV) return i;
+            for (int k = 0; k < 3; k++)
+                r.vector[k] = s.kind == K_MUL ? r.vector[k] * y : r.vector[k] / y;
+        } else {
+            if (!combinable(s.kind, r.tag, tag, y)) return i;
+            numericOp(s.kind, r.tag, r.number, tag, y, &r);
+        }
+    }
+    return count;
+}
+
+// The value a chain's first operand gives; false for a variable holding
+// neither a number nor a vector.
+inline bool firstValue(const Instr *pc, Value &r) {
+    r.token = nullptr;
+    const Symbol *s = pc->var;
+    if (!s) {
+        r.tag = pc->tag;
+        r.number = pc->number;
+    } else if (s->type == T_INTEGER || s->type == T_NUMBER) {
+        r.tag = s->type;
+        r.number = s->number;
+    } else if (s->type == T_VECTOR) {
+        r.tag = T_VECTOR;
+        memcpy(r.vector, s->vector, sizeof r.vector);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// Pushes a number or vector; the caller made sure of the room.
+inline void pushPlain(const Value &r) {
+    Value *slot = &g.values[g.valueTop++];
+    slot->tag = r.tag;
+    slot->token = nullptr;
+    if (r.tag == T_VECTOR)
+        memcpy(slot->vector, r.vector, sizeof slot->vector);
+    else
+        slot->number = r.number;
+}
+
+// A reference to the variable of the name token `t`, as a name before '='
+// pushes it.
+inline void pushReference(Token *t, int32_t tag) {
+    Value *slot = &g.values[g.valueTop++];
+    slot->tag = tag;
+    slot->token = t;
+    slot->number = 0;
+}
+
+// `x = r` in place, as an assignment of a number to a number variable (or
+// of a vector to a variable owning no text) does it; false when the
+// assignment needs its general form.
+inline bool storeInPlace(Symbol *x, const Value &r) {
+    if (r.tag == T_VECTOR) {
+        if (x->type == T_OWNED_TEXT) return false;
+        x->type = T_VECTOR;
+        x->pointer = nullptr;
+        memcpy(x->vector, r.vector, sizeof x->vector);
+        return true;
+    }
+    if (x->type != T_INTEGER && x->type != T_NUMBER && x->type != T_UNSET) return false;
+    x->type = r.tag;
+    x->number = r.number;
+    return true;
+}
+
+// The statement end `t`; false when compiled code must stop after it: an
+// error, or step mode (whose prompt has then been shown).
+inline bool statementAt(const Token *t) {
+    g.line = t->line;
+    statementEnd();
+    if (g.stepMode) {
+        stepPrompt();
+        return false;
+    }
+    return !g.error;
+}
+
+// Where a test whose condition is known goes on; null (with an error) when
+// the loop it enters would nest too deep.
+inline Instr *testGoesTo(const Instr *pc, Token *test, bool yes) {
+    if (!yes) return pc->jump;
+    if (test->kind != K_IF) {
+        g.line = test->line;
+        if (!pushControl(test, test->kind)) return nullptr;
+    }
+    return pc->body;
+}
+
+}  // namespace
+
+// Continue at token `to`: its instruction, or the token-by-token run when
+// it has none (it lies inside an instruction, or is the end of the list).
+#define GO_TO(to)                           \
+    do {                                    \
+        Token *to_ = (to);                  \
+        if (!to_ || !to_->code) return to_; \
+        pc = to_->code;                     \
+    } while (0)
+
+Token *runCode(Instr *pc, Token *end, int32_t depth) {
+    for (;;) {
+        switch (pc->op) {
+        case OP_STOP:
+            return nullptr;
+        case OP_TOKEN: {
+            Token *next = stepToken(pc->tok, end);
+            if (g.stepMode) {
+                stepPrompt();
+                return next;
+            }
+            if (g.error) return next;
+            GO_TO(next);
+            break;
+        }
+        case OP_LITERAL: {
+            if (g.valueTop >= SCRIPT_VALUE_STACK) return pc->tok;
+            Value *slot = &g.values[g.valueTop++];
+            slot->tag = pc->tag;
+            slot->token = nullptr;
+            slot->number = pc->number;
+            pc++;
+            break;
+        }
+        case OP_NAME: {
+            Value r;
+            if (g.valueTop >= SCRIPT_VALUE_STACK || !firstValue(pc, r)) return pc->tok;
+            pushPlain(r);
+            pc++;
+            break;
+        }
+        case OP_REFERENCE:
+            if (g.valueTop >= SCRIPT_VALUE_STACK) return pc->tok;
+            pushReference(pc->tok, pc->tag);
+            pc++;
+            break;
+        case OP_BINARY: {
+            if (g.valueTop < 2) return pc->tok;
+            Value *pb = &g.values[g.valueTop - 1], *pa = pb - 1;
+            int kind = pc->kind;
+            if (isNumeric(*pa) && isNumeric(*pb) && (kind != K_EQUAL || (!pa->token && !pb->token)) &&
+                combinable(kind, pa->tag, pb->tag, pb->number)) {
+                g.valueTop--;
+                numericOp(kind, pa->tag, pa->number, pb->tag, pb->number, pa);
+            } else if (kind != K_EQUAL && !pa->token && !pb->token && vectorOp(kind, pa, pb)) {
+                g.valueTop--;
+            } else {
+                return pc->tok;
+            }
+            pc++;
+            break;
+        }
+        case OP_CHAIN:
+        case OP_CHAIN_TEST: {
+            Value r;
+            if (g.valueTop + pc->room > SCRIPT_VALUE_STACK || !firstValue(pc, r)) return pc->tok;
+            int32_t done = applySteps(r, pc->steps, pc->stepCount);
+            if (done < pc->stepCount || pc->op == OP_CHAIN) {
+                pushPlain(r);
+                if (done < pc->stepCount) return pc->steps[done].operand;
+                pc++;
+                break;
+            }
+            Instr *to = testGoesTo(pc, pc->last, isTrue(r));
+            if (!to) return pc->last->next;
+            pc = to;
+            break;
+        }
+        case OP_CHAIN_ASSIGN: {
+            Value r;
+            if (g.valueTop + pc->room > SCRIPT_VALUE_STACK || !firstValue(pc, r)) return pc->tok;
+            int32_t done = applySteps(r, pc->steps, pc->stepCount);
+            Token *assign = pc->last->kind == K_STATEMENT ? pc->last->prev : pc->last;
+            if (done < pc->stepCount || !storeInPlace(pc->target, r)) {
+                pushReference(pc->tok, T_NUMBER);
+                pushPlain(r);
+                return done < pc->stepCount ? pc->steps[done].operand : assign;
+            }
+            if (pc->last != assign && !statementAt(pc->last)) return pc->last->next;
+            pc++;
+            break;
+        }
+        case OP_ON_TOP: {
+            if (g.valueTop < 1 || g.valueTop + pc->room > SCRIPT_VALUE_STACK) return pc->tok;
+            Value *top = &g.values[g.valueTop - 1];
+            if (top->token || (!isNumeric(*top) && top->tag != T_VECTOR)) return pc->tok;
+            int32_t done = applySteps(*top, pc->steps, pc->stepCount);
+            if (done < pc->stepCount) return pc->steps[done].operand;
+            pc++;
+            break;
+        }
+        case OP_STEP: {
+            Symbol *x = pc->target;
+            if ((x->type != T_INTEGER && x->type != T_NUMBER) || g.valueTop + pc->room > SCRIPT_VALUE_STACK)
+                return pc->tok;
+            double d = x->number + (pc->kind == K_POST_INC || pc->kind == K_PRE_INC ? 1 : -1);
+            x->number = x->type == T_INTEGER ? wrapInteger(d) : d;
+            x->pointer = nullptr;
+            if (!statementAt(pc->last)) return pc->last->next;
+            pc++;
+            break;
+        }
+        case OP_STATEMENT:
+            if (!statementAt(pc->tok)) return pc->tok->next;
+            pc++;
+            break;
+        case OP_TEST: {
+            if (g.valueTop <= 0) return pc->tok;
+            Instr *to = testGoesTo(pc, pc->tok, isTrue(g.values[--g.valueTop]));
+            if (!to) return pc->tok->next;
+            pc = to;
+            break;
+        }
+        case OP_JUMP:
+            pc = pc->jump;
+            break;
+        case OP_WHILE_END:
+            // The loop's own entry on top: back to its condition.
+            if (g.controlTop < 0 || g.control[g.controlTop].token->target != pc->tok) return pc->tok;
+            g.controlTop--;
+            pc = pc->jump;
+            break;
+        case OP_STEP_END:
+            if (g.controlTop < 0 || g.control[g.controlTop].token->stepEnd != pc->tok) return pc->tok;
+            g.controlTop--;
+            pc = pc->jump;
+            break;
+        case OP_CONTINUE: {
+            // Leave the switches and when-blocks between here and the loop.
+            while (g.controlTop >= 0 &&
+                   (g.control[g.controlTop].kind == K_SWITCH || g.control[g.controlTop].kind == K_WHEN))
+                g.controlTop--;
+            if (g.controlTop < 0) return end;
+            // A while loop goes back to its start, which the token run finds.
+            if (g.control[g.controlTop].kind == K_WHILE) return pc->tok;
+            GO_TO(g.control[g.controlTop].token->next);
+            break;
+        }
+        case OP_CALL:
+            g.line = pc->tok->line;
+            if (!callFunction(pc->tok, pc->tok->function)) return pc->tok->next;
+            pc = pc->jump;
+            break;
+        case OP_BODY:
+            if (pc->tok == end && g.frameCount <= depth) return end;
+            g.line = pc->tok->line;
+            if (!takeArguments()) return pc->tok->next;
+            pc++;
+            break;
+        case OP_BODY_END: {
+            if (pc->tok == end && g.frameCount <= depth) return end;
+            // Unwind to the call's own entry: a return from inside a loop or
+            // switch leaves their entries above it.
+            while (g.controlTop >= 0 && g.control[g.controlTop].kind != K_CALL)
+                g.controlTop--;
+            if (g.controlTop < 0 || g.frameCount <= 0) return pc->tok;
+            Token *next = g.control[g.controlTop--].token->next;
+            popFrame();
+            GO_TO(next);
+            break;
+        }
+        case OP_RETURN:
+            if (g.frameCount <= 0) return end;
+            if (pc->tok->count > 1) return pc->tok;
+            GO_TO(g.frames[g.frameCount - 1].function->bodyEnd);
+            break;
+        default:
+            return pc->tok;
+        }
+    }
+}
