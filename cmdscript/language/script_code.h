@@ -31,7 +31,8 @@ enum ScriptOp {
     OP_WHILE_END,
     OP_STEP_END,
     OP_CONTINUE,
-    OP_CALL,  // a call of a script function
+    OP_FOR_ROUND,  // a for loop's next round: its continue, its step x++ and the step's end
+    OP_CALL,       // a call of a script function
     OP_BODY,
     OP_BODY_END,
     OP_RETURN
@@ -56,11 +57,13 @@ struct Instr {
     Instr *body;       // a true for test: the loop's body
     Symbol *var;       // the variable read first (null: the literal below)
     Symbol *target;    // the variable assigned or stepped
+    Token *loop;       // OP_FOR_ROUND: the for token of the loop
     ChainStep *steps;  // the chain after the first operand
     int32_t stepCount;
-    int32_t room;   // stack entries the token-by-token run would push at most
-    double number;  // a literal first operand
-    int32_t tag;    // its tag (0: the first operand is `var`)
+    int32_t compareLast;  // OP_CHAIN_TEST: the last step compares, and the test takes its answer
+    int32_t room;         // stack entries the token-by-token run would push at most
+    double number;        // a literal first operand
+    int32_t tag;          // its tag (0: the first operand is `var`)
 };
 
 // Compiles the loaded token list.  Without memory for it the program has

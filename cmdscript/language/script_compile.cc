@@ -132,6 +132,10 @@ class Compiler {
             else if (doesNothing(t))
                 t->code = following;
         }
+        for (Token *t = g.tokens; t; t = t->next)
+            if (t->kind == K_FOR && t->target && t->target->kind == K_CONTINUE && t->target->code &&
+                t->target->code->tok == t->target)
+                t->target->code->loop = t;
         for (int32_t i = 0; i + 1 < count_; i++)
             resolve(instrs_[i]);
     }
@@ -212,6 +216,8 @@ class Compiler {
                 in.op = OP_CHAIN_TEST;
                 in.kind = test->kind;
                 in.last = test;
+                int lastKind = in.steps[in.stepCount - 1].kind;
+                in.compareLast = (lastKind >= K_LT && lastKind <= K_GE) || lastKind == K_EQUAL;
                 return test;
             }
             in.op = OP_CHAIN;
@@ -326,6 +332,22 @@ class Compiler {
         return in.body && in.jump;
     }
 
+    // The continue that ends a for loop's body, with the loop's step when it
+    // is x++ (or the like) right before the step's end: one instruction
+    // runs them and goes on with the condition.
+    void fuseRound(Instr &in, Token *loop) {
+        Instr *step = codeOf(loop->next);
+        Token *stepEnd = loop->stepEnd;
+        if (!step || step->op != OP_STEP || step->tok != loop->next || !stepEnd ||
+            step->last->next != stepEnd || !stepEnd->target)
+            return;
+        Instr *condition = codeOf(stepEnd->target->next);
+        if (!condition) return;
+        in.op = OP_FOR_ROUND;
+        in.body = step;
+        in.jump = condition;
+    }
+
     // Resolves the jumps an instruction makes; one whose jumps cannot be
     // resolved (a list without its targets) runs token by token.
     void resolve(Instr &in) {
@@ -351,6 +373,9 @@ class Compiler {
             break;
         case OP_CALL:
             resolved = (in.jump = codeOf(t->function->body)) != nullptr;
+            break;
+        case OP_CONTINUE:
+            if (in.loop) fuseRound(in, in.loop);
             break;
         default:
             break;

@@ -79,14 +79,7 @@ void restoreVariables(Function *f, int32_t from) {
 
 }  // namespace
 
-bool pushControl(Token *t, int kind) {
-    if (g.controlTop + 1 >= g.controlCapacity) {
-        runError("constructs and calls are nested deeper than 10");
-        return false;
-    }
-    g.control[++g.controlTop] = {t, kind};
-    return true;
-}
+void controlStackFull() { runError("constructs and calls are nested deeper than 10"); }
 
 bool controlPresent() {
     if (g.controlTop >= 0) return true;

@@ -6,7 +6,15 @@
 #include "cmdscript/language/script_program.h"
 
 // Enters a construct; false with an error when the stack is full.
-bool pushControl(Token *t, int kind);
+void controlStackFull();
+inline bool pushControl(Token *t, int kind) {
+    if (g_script.controlTop + 1 >= g_script.controlCapacity) {
+        controlStackFull();
+        return false;
+    }
+    g_script.control[++g_script.controlTop] = {t, kind};
+    return true;
+}
 // True when the stack holds a construct; false with an error otherwise.
 bool controlPresent();
 

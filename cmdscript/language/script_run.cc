@@ -116,6 +116,23 @@ inline bool statementAt(const Token *t) {
     return !g.error;
 }
 
+// The answer of a comparison or equality of two numbers, as numericOp
+// gives it.
+inline bool compareNumbers(int kind, double x, double y) {
+    switch (kind) {
+    case K_LT:
+        return x < y;
+    case K_GT:
+        return !(x <= y);
+    case K_LE:
+        return x <= y;
+    case K_GE:
+        return !(x < y);
+    default:
+        return x == y;
+    }
+}
+
 // Where a test whose condition is known goes on; null (with an error) when
 // the loop it enters would nest too deep.
 inline Instr *testGoesTo(const Instr *pc, Token *test, bool yes) {
@@ -194,6 +211,22 @@ Token *runCode(Instr *pc, Token *end, int32_t depth) {
         case OP_CHAIN_TEST: {
             Value r;
             if (g.valueTop + pc->room > SCRIPT_VALUE_STACK || !firstValue(pc, r)) return pc->tok;
+            if (pc->compareLast) {
+                // The test takes the comparison's answer as it is.
+                int32_t n = pc->stepCount - 1;
+                int32_t done = applySteps(r, pc->steps, n);
+                const ChainStep &s = pc->steps[n];
+                int tag;
+                double y;
+                if (done == n && r.tag != T_VECTOR && stepOperand(s, tag, y)) {
+                    Instr *to = testGoesTo(pc, pc->last, compareNumbers(s.kind, r.number, y));
+                    if (!to) return pc->last->next;
+                    pc = to;
+                    break;
+                }
+                pushPlain(r);
+                return pc->steps[done].operand;
+            }
             int32_t done = applySteps(r, pc->steps, pc->stepCount);
             if (done < pc->stepCount || pc->op == OP_CHAIN) {
                 pushPlain(r);
@@ -265,7 +298,8 @@ Token *runCode(Instr *pc, Token *end, int32_t depth) {
             g.controlTop--;
             pc = pc->jump;
             break;
-        case OP_CONTINUE: {
+        case OP_CONTINUE:
+        plainContinue : {
             // Leave the switches and when-blocks between here and the loop.
             while (g.controlTop >= 0 &&
                    (g.control[g.controlTop].kind == K_SWITCH || g.control[g.controlTop].kind == K_WHEN))
@@ -274,6 +308,27 @@ Token *runCode(Instr *pc, Token *end, int32_t depth) {
             // A while loop goes back to its start, which the token run finds.
             if (g.control[g.controlTop].kind == K_WHILE) return pc->tok;
             GO_TO(g.control[g.controlTop].token->next);
+            break;
+        }
+        case OP_FOR_ROUND: {
+            // This loop's entry on top: its step, the step's statement end
+            // and its end run here; anything else is an ordinary continue.
+            if (g.controlTop < 0 || g.control[g.controlTop].token != pc->loop ||
+                g.control[g.controlTop].kind != K_FOR)
+                goto plainContinue;
+            Instr *step = pc->body;
+            Symbol *x = step->target;
+            if ((x->type != T_INTEGER && x->type != T_NUMBER) ||
+                g.valueTop + step->room > SCRIPT_VALUE_STACK) {
+                pc = step;
+                break;
+            }
+            double d = x->number + (step->kind == K_POST_INC || step->kind == K_PRE_INC ? 1 : -1);
+            x->number = x->type == T_INTEGER ? wrapInteger(d) : d;
+            x->pointer = nullptr;
+            if (!statementAt(step->last)) return step->last->next;
+            g.controlTop--;
+            pc = pc->jump;
             break;
         }
         case OP_CALL:
