@@ -70,6 +70,9 @@ struct Instr {
 // no compiled form and runs token by token, with the same results.
 void compileProgram(void);
 void freeCode(void);
+// Whether loading compiles programs: on unless switched off, so that
+// tests and the fuzzer can hold a compiled run against a token run.
+void setCompiling(bool on);
 
 // Runs compiled code from `pc` until the range (ending at `end` at call
 // depth `depth`) ends, an error stops it, or the token-by-token run must

@@ -11,6 +11,7 @@
 namespace {
 
 ScriptState &g = g_script;
+bool g_compiling = true;
 
 // A token that does nothing when the run reaches it from the token before:
 // the markers, a then-part's end with no else after it, and a case's end
@@ -92,9 +93,10 @@ bool plainName(const Token *t) { return t->kind == K_NAME && !t->count; }
 bool literal(const Token *t) { return t->kind == K_NUMBER || t->kind == K_INTEGER; }
 
 // A number literal or plain name followed by an operator that two numbers
-// combine with, both reached only from the token before.
-bool chainStepAt(const Token *t) {
-    return t && inner(t) && (literal(t) || plainName(t)) && t->next && inner(t->next) &&
+// combine with, the operator reached only from the operand, the operand
+// only from the token before unless it starts the instruction.
+bool chainStepAt(const Token *t, bool starts = false) {
+    return t && (starts || inner(t)) && (literal(t) || plainName(t)) && t->next && inner(t->next) &&
            numericKind(t->next->kind);
 }
 
@@ -151,10 +153,10 @@ class Compiler {
 
     // The steps of a chain from `t` on, into the shared step array;
     // returns the last token taken (the last operator).
-    Token *takeSteps(Instr &in, Token *t) {
+    Token *takeSteps(Instr &in, Token *t, bool starts = false) {
         in.steps = steps_ + stepCount_;
         Token *last = nullptr;
-        for (; chainStepAt(t); t = t->next->next) {
+        for (; chainStepAt(t, starts); t = t->next->next, starts = false) {
             ChainStep &s = steps_[stepCount_++];
             s.operand = t;
             s.var = t->kind == K_NAME ? t->symbol : nullptr;
@@ -224,8 +226,8 @@ class Compiler {
             in.last = last;
             return last;
         }
-        if (chainStepAt(t) && !literal(t->prev) && !plainName(t->prev)) {
-            Token *last = takeSteps(in, t);
+        if (chainStepAt(t, true)) {
+            Token *last = takeSteps(in, t, true);
             in.op = OP_ON_TOP;
             in.room = 1;
             in.last = last;
@@ -391,6 +393,7 @@ class Compiler {
 
 void compileProgram(void) {
     freeCode();
+    if (!g_compiling) return;
     int32_t tokens = 0;
     for (Token *t = g.tokens; t; t = t->next)
         tokens++;
@@ -416,3 +419,5 @@ void freeCode(void) {
     g.code = nullptr;
     g.codeSteps = nullptr;
 }
+
+void setCompiling(bool on) { g_compiling = on; }
