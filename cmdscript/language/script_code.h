@@ -14,17 +14,23 @@
 #include "cmdscript/language/script_program.h"
 
 enum ScriptOp {
-    OP_STOP,          // the end of the token list
-    OP_TOKEN,         // one token, run token by token
-    OP_LITERAL,       // push a number or integer literal
-    OP_NAME,          // push a number or vector variable
-    OP_REFERENCE,     // push a reference: a name before ++, --, = or an out argument
-    OP_BINARY,        // A op B for the two top entries
-    OP_CHAIN,         // a number or vector and "operand op" steps after it: push the result
-    OP_CHAIN_TEST,    // the same, tested at once by an if, while or for
+    OP_STOP,        // the end of the token list
+    OP_TOKEN,       // one token, run token by token
+    OP_LITERAL,     // push a number or integer literal
+    OP_NAME,        // push a number or vector variable
+    OP_REFERENCE,   // push a reference: a name before ++, --, = or an out argument
+    OP_BINARY,      // A op B for the two top entries
+    OP_CHAIN,       // a number or vector and "operand op" steps after it: push the result
+    OP_CHAIN_TEST,  // the same, tested at once by an if, while or for
+    OP_TEST_LT,     // a chain ending in a comparison, tested at once: the test takes its answer
+    OP_TEST_GT,
+    OP_TEST_LE,
+    OP_TEST_GE,
+    OP_TEST_EQUAL,
     OP_CHAIN_ASSIGN,  // x = a chain: the result goes straight into x
     OP_ON_TOP,        // "operand op" steps applied to the top entry
     OP_STEP,          // x++, x--, ++x or --x alone as a statement
+    OP_ASSIGN,        // =, +=, -=, /= or *= (and the statement end after it)
     OP_STATEMENT,     // statement end
     OP_TEST,          // if, while or for on the popped top entry
     OP_JUMP,          // a then-part's end before an else part
@@ -61,8 +67,9 @@ struct Instr {
     ChainStep *steps;  // the chain after the first operand
     int32_t stepCount;
     int32_t compareLast;  // OP_CHAIN_TEST: the last step compares, and the test takes its answer
+    ChainStep *compare;   // OP_TEST_*: that last step
     int32_t room;         // stack entries the token-by-token run would push at most
-    double number;        // a literal first operand
+    double number;        // a literal first operand; OP_STEP: what the step adds
     int32_t tag;          // its tag (0: the first operand is `var`)
 };
 

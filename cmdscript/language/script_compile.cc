@@ -204,6 +204,7 @@ class Compiler {
             in.op = OP_STEP;
             in.kind = n->kind;
             in.target = t->symbol;
+            in.number = n->kind == K_POST_INC || n->kind == K_PRE_INC ? 1 : -1;
             in.room = 1;
             in.last = n->next;
             return n->next;
@@ -220,6 +221,10 @@ class Compiler {
                 in.last = test;
                 int lastKind = in.steps[in.stepCount - 1].kind;
                 in.compareLast = (lastKind >= K_LT && lastKind <= K_GE) || lastKind == K_EQUAL;
+                if (in.compareLast) {
+                    in.op = lastKind == K_EQUAL ? OP_TEST_EQUAL : OP_TEST_LT + (lastKind - K_LT);
+                    in.compare = &in.steps[in.stepCount - 1];
+                }
                 return test;
             }
             in.op = OP_CHAIN;
@@ -261,6 +266,13 @@ class Compiler {
         case K_STATEMENT:
             in.op = OP_STATEMENT;
             return t;
+        case K_ASSIGN:
+        case K_ADD_ASSIGN:
+        case K_SUB_ASSIGN:
+        case K_DIV_ASSIGN:
+        case K_MUL_ASSIGN:
+            in.op = OP_ASSIGN;
+            return foldStatement(in, t);
         case K_IF:
         case K_WHILE:
         case K_FOR:
@@ -357,6 +369,11 @@ class Compiler {
         Token *t = in.tok;
         switch (in.op) {
         case OP_CHAIN_TEST:
+        case OP_TEST_LT:
+        case OP_TEST_GT:
+        case OP_TEST_LE:
+        case OP_TEST_GE:
+        case OP_TEST_EQUAL:
             resolved = resolveTest(in, in.last);
             break;
         case OP_TEST:

@@ -3,8 +3,7 @@
 #include <stdio.h>
 #include <string.h>
 
-#include <vector>
-
+#include "cmdscript/language/script_memory.h"
 #include "cmdscript/language/script_values.h"
 
 namespace {
@@ -25,55 +24,69 @@ struct SavedVariable {
         } text;
     };
 };
-// The buffer only grows; g_savedTop entries of it are in use.
-std::vector<SavedVariable> g_saved;
-size_t g_savedTop;
+// The buffer only grows while a program is loaded; g_savedTop entries of
+// it are in use.
+SavedVariable *g_saved;
+size_t g_savedCapacity, g_savedTop;
 
+inline void saveOne(SavedVariable *k, Symbol *s) {
+    k->type = s->type;
+    k->pointer = s->pointer;
+    if (s->type == T_VECTOR) {
+        memcpy(k->vector, s->vector, sizeof k->vector);
+    } else if (s->type == T_OWNED_TEXT) {
+        k->text.length = s->textLength;
+        k->text.capacity = s->textCapacity;
+    } else {
+        k->number = s->number;
+    }
+    s->type = T_UNSET;  // the saved copy owns the text now
+    s->pointer = nullptr;
+}
+
+inline void restoreOne(Symbol *s, const SavedVariable *k) {
+    if (s->type == T_OWNED_TEXT) releaseOwnedText((char *)s->pointer);
+    s->type = k->type;
+    s->pointer = k->pointer;
+    if (k->type == T_VECTOR) {
+        memcpy(s->vector, k->vector, sizeof s->vector);
+    } else if (k->type == T_OWNED_TEXT) {
+        s->textLength = k->text.length;
+        s->textCapacity = k->text.capacity;
+    } else {
+        s->number = k->number;
+    }
+}
+
+// Where the variables of `f` went, or -1 (with an error) without memory;
+// then every variable stays where it was.
 int32_t saveVariables(Function *f) {
     size_t from = g_savedTop, count = (size_t)f->variableCount;
-    Symbol *lists[2] = {f->params, f->locals};
-    // Room first, so that running out of memory leaves every variable
-    // where it was.
-    if (g_saved.size() < from + count) g_saved.resize(from + count);
-    g_savedTop = from + count;
-    SavedVariable *k = g_saved.data() + from;
-    for (Symbol *head : lists) {
-        for (Symbol *s = head; s; s = s->next, k++) {
-            k->type = s->type;
-            k->pointer = s->pointer;
-            if (s->type == T_VECTOR) {
-                memcpy(k->vector, s->vector, sizeof k->vector);
-            } else if (s->type == T_OWNED_TEXT) {
-                k->text.length = s->textLength;
-                k->text.capacity = s->textCapacity;
-            } else {
-                k->number = s->number;
-            }
-            s->type = T_UNSET;  // the saved copy owns the text now
-            s->pointer = nullptr;
+    if (from + count > g_savedCapacity) {
+        size_t capacity = (from + count) * 2;
+        SavedVariable *grown = (SavedVariable *)scriptResize(g_saved, capacity * sizeof(SavedVariable));
+        if (!grown) {
+            runError(SCRIPT_NO_MEMORY);
+            return -1;
         }
+        g_saved = grown;
+        g_savedCapacity = capacity;
     }
+    g_savedTop = from + count;
+    SavedVariable *k = g_saved + from;
+    for (Symbol *s = f->params; s; s = s->next)
+        saveOne(k++, s);
+    for (Symbol *s = f->locals; s; s = s->next)
+        saveOne(k++, s);
     return (int32_t)from;
 }
 
 void restoreVariables(Function *f, int32_t from) {
-    const SavedVariable *k = g_saved.data() + from;
-    Symbol *lists[2] = {f->params, f->locals};
-    for (Symbol *head : lists) {
-        for (Symbol *s = head; s; s = s->next, k++) {
-            if (s->type == T_OWNED_TEXT) releaseOwnedText((char *)s->pointer);
-            s->type = k->type;
-            s->pointer = k->pointer;
-            if (k->type == T_VECTOR) {
-                memcpy(s->vector, k->vector, sizeof s->vector);
-            } else if (k->type == T_OWNED_TEXT) {
-                s->textLength = k->text.length;
-                s->textCapacity = k->text.capacity;
-            } else {
-                s->number = k->number;
-            }
-        }
-    }
+    const SavedVariable *k = g_saved + from;
+    for (Symbol *s = f->params; s; s = s->next)
+        restoreOne(s, k++);
+    for (Symbol *s = f->locals; s; s = s->next)
+        restoreOne(s, k++);
     g_savedTop = (size_t)from;
 }
 
@@ -115,7 +128,8 @@ bool callFunction(Token *t, Function *f) {
     fr.function = f;
     fr.base = g.valueTop - f->paramCount;
     if (fr.base < 0) fr.base = 0;
-    fr.saved = f->depth > 0 ? saveVariables(f) : -1;
+    fr.saved = -1;
+    if (f->depth > 0 && (fr.saved = saveVariables(f)) < 0) return false;
     f->depth++;
     f->frameIndex = g.frameCount++;
     return true;
@@ -136,7 +150,7 @@ bool takeArguments() {
     }
     int32_t first = g.valueTop - n, i = 0;
     for (Symbol *p = f->params; p; p = p->next, i++) {
-        Value v = g.values[first + i];
+        const Value &v = g.values[first + i];
         if (v.token && (v.tag == T_NUMBER || v.tag == T_OUT_REF) && v.token->symbol->type == T_UNSET) {
             char text[160];
             snprintf(text, sizeof text, "argument %d of '%.63s' has no value", i + 1, f->name);
@@ -161,4 +175,10 @@ void unwindFrames() {
         popFrame();
     g.controlTop = -1;
     g.valueTop = 0;
+}
+
+void freeSavedVariables() {
+    scriptFree(g_saved);
+    g_saved = nullptr;
+    g_savedCapacity = g_savedTop = 0;
 }

@@ -29,5 +29,7 @@ bool takeArguments();
 void popFrame();
 // Drops every frame and empties both stacks.
 void unwindFrames();
+// Gives back the store of saved variables (the program is freed).
+void freeSavedVariables();
 
 #endif

@@ -9,6 +9,7 @@
 #include "cmdscript/language/script_builtins.h"
 #include "cmdscript/language/script_code.h"
 #include "cmdscript/language/script_eval.h"
+#include "cmdscript/language/script_frames.h"
 #include "cmdscript/language/script_memory.h"
 #include "cmdscript/language/script_message.h"
 #include "cmdscript/language/script_parser.h"
@@ -159,6 +160,7 @@ void freeScript(void) {
     g_script.handles = nullptr;
     g_script.heldProgress = nullptr;
     freeCode();
+    freeSavedVariables();
     for (Token *t = g_script.tokens; t;) {
         Token *next = t->next;
         scriptFree(t->text);

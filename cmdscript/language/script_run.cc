@@ -27,30 +27,89 @@ inline bool stepOperand(const ChainStep &s, int &tag, double &y) {
     return true;
 }
 
-// Applies a chain's steps to `r` as pushing each operand and running its
-// operator would; returns how many steps it applied.
-inline int32_t applySteps(Value &r, const ChainStep *steps, int32_t count) {
-    for (int32_t i = 0; i < count; i++) {
+// Applies steps from `i` on to a vector, as the vector arithmetic does;
+// returns how many steps are applied then.
+int32_t vectorSteps(Value &r, const ChainStep *steps, int32_t i, int32_t count) {
+    for (; i < count; i++) {
         const ChainStep &s = steps[i];
         int tag;
         double y;
-        if (!stepOperand(s, tag, y)) return i;
-        if (r.tag == T_VECTOR) {
-            if (s.kind != K_MUL && s.kind != K_DIV) return i;
-            for (int k = 0; k < 3; k++)
-                r.vector[k] = s.kind == K_MUL ? r.vector[k] * y : r.vector[k] / y;
-        } else {
-            if (!combinable(s.kind, r.tag, tag, y)) return i;
-            numericOp(s.kind, r.tag, r.number, tag, y, &r);
-        }
+        if ((s.kind != K_MUL && s.kind != K_DIV) || !stepOperand(s, tag, y)) return i;
+        for (int k = 0; k < 3; k++)
+            r.vector[k] = s.kind == K_MUL ? r.vector[k] * y : r.vector[k] / y;
     }
     return count;
+}
+
+// Applies a chain's steps to `r` as pushing each operand and running its
+// operator would (see numericOp); returns how many steps it applied.  A
+// step stops the chain where the general path must take over: an operand
+// that is no number, an integer remainder by zero.
+inline int32_t applySteps(Value &r, const ChainStep *steps, int32_t count) {
+    if (r.tag == T_VECTOR) return vectorSteps(r, steps, 0, count);
+    int xTag = r.tag;
+    double x = r.number;
+    int32_t i = 0;
+    for (; i < count; i++) {
+        const ChainStep &s = steps[i];
+        int tag;
+        double y;
+        if (!stepOperand(s, tag, y)) break;
+        bool ints = xTag == T_INTEGER && tag == T_INTEGER;
+        switch (s.kind) {
+        case K_ADD:
+            x = ints ? wrapInteger(x + y) : x + y;
+            xTag = ints ? T_INTEGER : T_NUMBER;
+            continue;
+        case K_SUB:
+            x = ints ? wrapInteger(x - y) : x - y;
+            xTag = ints ? T_INTEGER : T_NUMBER;
+            continue;
+        case K_MUL:
+            x *= y;
+            xTag = T_NUMBER;
+            continue;
+        case K_DIV:
+            x /= y;
+            xTag = T_NUMBER;
+            continue;
+        case K_REMAINDER:
+            if (ints) {
+                int32_t j = integerBits(y);
+                if (j == 0) break;
+                x = j == -1 ? 0 : integerBits(x) % j;
+            } else {
+                x = fmod(x, y);
+                xTag = T_NUMBER;
+            }
+            continue;
+        case K_LT:
+            x = x < y;
+            break;
+        case K_GT:
+            x = !(x <= y);
+            break;
+        case K_LE:
+            x = x <= y;
+            break;
+        case K_GE:
+            x = !(x < y);
+            break;
+        default:  // K_EQUAL
+            x = x == y;
+            break;
+        }
+        if (s.kind == K_REMAINDER) break;  // by zero: the general path reports it
+        xTag = T_INTEGER;
+    }
+    r.tag = xTag;
+    r.number = x;
+    return i;
 }
 
 // The value a chain's first operand gives; false for a variable holding
 // neither a number nor a vector.
 inline bool firstValue(const Instr *pc, Value &r) {
-    r.token = nullptr;
     const Symbol *s = pc->var;
     if (!s) {
         r.tag = pc->tag;
@@ -98,7 +157,7 @@ inline bool storeInPlace(Symbol *x, const Value &r) {
         memcpy(x->vector, r.vector, sizeof x->vector);
         return true;
     }
-    if (x->type != T_INTEGER && x->type != T_NUMBER && x->type != T_UNSET) return false;
+    if (!isNumeric(r) || (x->type != T_INTEGER && x->type != T_NUMBER && x->type != T_UNSET)) return false;
     x->type = r.tag;
     x->number = r.number;
     return true;
@@ -207,8 +266,56 @@ Token *runCode(Instr *pc, Token *end, int32_t depth) {
             pc++;
             break;
         }
+#define COMPARE_TEST(OP, ANSWER)                                                                \
+    case OP: {                                                                                  \
+        const Symbol *v = pc->var;                                                              \
+        Value r;                                                                                \
+        if (!v) {                                                                               \
+            r.tag = pc->tag;                                                                    \
+            r.number = pc->number;                                                              \
+        } else if (v->type == T_INTEGER || v->type == T_NUMBER) {                               \
+            r.tag = v->type;                                                                    \
+            r.number = v->number;                                                               \
+        } else {                                                                                \
+            goto chainTest;                                                                     \
+        }                                                                                       \
+        if (g.valueTop + 2 > SCRIPT_VALUE_STACK) return pc->tok;                                \
+        const ChainStep *c = pc->compare;                                                       \
+        int32_t done = pc->steps == c ? 0 : applySteps(r, pc->steps, (int32_t)(c - pc->steps)); \
+        double y;                                                                               \
+        if (done < c - pc->steps) {                                                             \
+            pushPlain(r);                                                                       \
+            return pc->steps[done].operand;                                                     \
+        }                                                                                       \
+        if (!c->var) {                                                                          \
+            y = c->number;                                                                      \
+        } else if (c->var->type == T_INTEGER || c->var->type == T_NUMBER) {                     \
+            y = c->var->number;                                                                 \
+        } else {                                                                                \
+            pushPlain(r);                                                                       \
+            return c->operand;                                                                  \
+        }                                                                                       \
+        double x = r.number;                                                                    \
+        if (!(ANSWER)) {                                                                        \
+            pc = pc->jump;                                                                      \
+            break;                                                                              \
+        }                                                                                       \
+        if (pc->kind != K_IF) {                                                                 \
+            g.line = pc->last->line;                                                            \
+            if (!pushControl(pc->last, pc->kind)) return pc->last->next;                        \
+        }                                                                                       \
+        pc = pc->body;                                                                          \
+        break;                                                                                  \
+    }
+            COMPARE_TEST(OP_TEST_LT, x < y)
+            COMPARE_TEST(OP_TEST_GT, !(x <= y))
+            COMPARE_TEST(OP_TEST_LE, x <= y)
+            COMPARE_TEST(OP_TEST_GE, !(x < y))
+            COMPARE_TEST(OP_TEST_EQUAL, x == y)
+#undef COMPARE_TEST
         case OP_CHAIN:
-        case OP_CHAIN_TEST: {
+        case OP_CHAIN_TEST:
+        chainTest : {
             Value r;
             if (g.valueTop + pc->room > SCRIPT_VALUE_STACK || !firstValue(pc, r)) return pc->tok;
             if (pc->compareLast) {
@@ -266,10 +373,56 @@ Token *runCode(Instr *pc, Token *end, int32_t depth) {
             Symbol *x = pc->target;
             if ((x->type != T_INTEGER && x->type != T_NUMBER) || g.valueTop + pc->room > SCRIPT_VALUE_STACK)
                 return pc->tok;
-            double d = x->number + (pc->kind == K_POST_INC || pc->kind == K_PRE_INC ? 1 : -1);
+            double d = x->number + pc->number;
             x->number = x->type == T_INTEGER ? wrapInteger(d) : d;
             x->pointer = nullptr;
             if (!statementAt(pc->last)) return pc->last->next;
+            pc++;
+            break;
+        }
+        case OP_ASSIGN: {
+            // A plain variable given a number or a vector, or changed by a
+            // number, or a text it owns grown by a text: in place.
+            if (g.valueTop < 2) return pc->tok;
+            Value *pb = &g.values[g.valueTop - 1], *pr = pb - 1;
+            Token *t = pr->token;
+            if (!t || t->count || pb->token) return pc->tok;
+            Symbol *s = t->symbol;
+            if (pc->kind == K_ASSIGN) {
+                if (!storeInPlace(s, *pb)) return pc->tok;
+            } else if (pc->kind == K_ADD_ASSIGN && s->type == T_OWNED_TEXT) {
+                if (!isText(*pb)) return pc->tok;
+                g.valueTop -= 2;  // no stack entry shows the text while it grows
+                if (!appendInPlace(s, pb->text, strlen(pb->text))) {
+                    g.valueTop += 2;
+                    return pc->tok;
+                }
+                g.valueTop += 2;
+            } else {
+                if ((s->type != T_INTEGER && s->type != T_NUMBER) || !isNumeric(*pb)) return pc->tok;
+                bool ints = s->type == T_INTEGER && pb->tag == T_INTEGER;
+                double x = s->number, y = pb->number;
+                switch (pc->kind) {
+                case K_ADD_ASSIGN:
+                    s->number = ints ? wrapInteger(x + y) : x + y;
+                    break;
+                case K_SUB_ASSIGN:
+                    s->number = ints ? wrapInteger(x - y) : x - y;
+                    break;
+                case K_DIV_ASSIGN:
+                    s->number = x / y;
+                    ints = false;
+                    break;
+                default:
+                    s->number = x * y;
+                    ints = false;
+                    break;
+                }
+                s->type = ints ? T_INTEGER : T_NUMBER;
+                s->pointer = nullptr;
+            }
+            g.valueTop -= 2;
+            if (pc->last != pc->tok && !statementAt(pc->last)) return pc->last->next;
             pc++;
             break;
         }
@@ -313,9 +466,8 @@ Token *runCode(Instr *pc, Token *end, int32_t depth) {
         case OP_FOR_ROUND: {
             // This loop's entry on top: its step, the step's statement end
             // and its end run here; anything else is an ordinary continue.
-            if (g.controlTop < 0 || g.control[g.controlTop].token != pc->loop ||
-                g.control[g.controlTop].kind != K_FOR)
-                goto plainContinue;
+            // Only a for test enters the control stack with its own token.
+            if (g.controlTop < 0 || g.control[g.controlTop].token != pc->loop) goto plainContinue;
             Instr *step = pc->body;
             Symbol *x = step->target;
             if ((x->type != T_INTEGER && x->type != T_NUMBER) ||
@@ -323,7 +475,7 @@ Token *runCode(Instr *pc, Token *end, int32_t depth) {
                 pc = step;
                 break;
             }
-            double d = x->number + (step->kind == K_POST_INC || step->kind == K_PRE_INC ? 1 : -1);
+            double d = x->number + step->number;
             x->number = x->type == T_INTEGER ? wrapInteger(d) : d;
             x->pointer = nullptr;
             if (!statementAt(step->last)) return step->last->next;
