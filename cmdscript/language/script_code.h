@@ -41,7 +41,8 @@ enum ScriptOp {
     OP_CALL,       // a call of a script function
     OP_BODY,
     OP_BODY_END,
-    OP_RETURN
+    OP_RETURN,
+    OP_RETURN_NAME  // return x, x a plain variable
 };
 
 // One "operand op" step of a chain: a number literal or a plain variable,

@@ -260,6 +260,11 @@ class Compiler {
                 in.op = OP_REFERENCE;
                 return t;
             }
+            if (!t->count && n && inner(n) && n->kind == K_RETURN && n->count == 1) {
+                in.op = OP_RETURN_NAME;
+                in.last = n;
+                return n;
+            }
             in.op = t->count ? OP_TOKEN : OP_NAME;
             return t;
         }
@@ -391,7 +396,9 @@ class Compiler {
             resolved = t->target && (in.jump = codeOf(t->target->next));
             break;
         case OP_CALL:
-            resolved = (in.jump = codeOf(t->function->body)) != nullptr;
+            // The call runs its body start too.
+            in.jump = codeOf(t->function->body);
+            resolved = in.jump && in.jump->op == OP_BODY && in.jump->tok == t->function->body;
             break;
         case OP_CONTINUE:
             if (in.loop) fuseRound(in, in.loop);

@@ -135,6 +135,23 @@ bool callFunction(Token *t, Function *f) {
     return true;
 }
 
+namespace {
+
+__attribute__((noinline)) void argumentsMissing(const Function *f) {
+    char text[160];
+    int n = f->paramCount;
+    snprintf(text, sizeof text, "'%.63s' needs %d argument%s", f->name, n, n == 1 ? "" : "s");
+    runError(text);
+}
+
+__attribute__((noinline)) void argumentWithoutValue(const Function *f, int position) {
+    char text[160];
+    snprintf(text, sizeof text, "argument %d of '%.63s' has no value", position, f->name);
+    runError(text);
+}
+
+}  // namespace
+
 bool takeArguments() {
     if (g.frameCount <= 0) {
         runError("a function body was entered without a call");
@@ -143,30 +160,27 @@ bool takeArguments() {
     Function *f = g.frames[g.frameCount - 1].function;
     int32_t n = f->paramCount;
     if (g.valueTop < n) {
-        char text[160];
-        snprintf(text, sizeof text, "'%.63s' needs %d argument%s", f->name, n, n == 1 ? "" : "s");
-        runError(text);
+        argumentsMissing(f);
         return false;
     }
-    int32_t first = g.valueTop - n, i = 0;
-    for (Symbol *p = f->params; p; p = p->next, i++) {
-        const Value &v = g.values[first + i];
-        if (v.token && (v.tag == T_NUMBER || v.tag == T_OUT_REF) && v.token->symbol->type == T_UNSET) {
-            char text[160];
-            snprintf(text, sizeof text, "argument %d of '%.63s' has no value", i + 1, f->name);
-            runError(text);
+    const Value *v = g.values + g.valueTop - n;
+    int32_t i = 0;
+    for (Symbol *p = f->params; p; p = p->next, v++, i++) {
+        if (!v->token) {
+            if (isNumeric(*v) && p->type != T_OWNED_TEXT) {
+                // A plain number, as assignValue stores it, without the copy.
+                p->type = v->tag;
+                p->number = v->number;
+                p->pointer = nullptr;
+                continue;
+            }
+        } else if ((v->tag == T_NUMBER || v->tag == T_OUT_REF) && v->token->symbol->type == T_UNSET) {
+            argumentWithoutValue(f, i + 1);
             return false;
         }
-        if (!v.token && isNumeric(v) && p->type != T_OWNED_TEXT) {
-            // A plain number, as assignValue stores it, without the copy.
-            p->type = v.tag;
-            p->number = v.number;
-            p->pointer = nullptr;
-            continue;
-        }
-        if (!assignValue(p, 0, v)) return false;
+        if (!assignValue(p, 0, *v)) return false;
     }
-    g.valueTop = first;
+    g.valueTop -= n;
     return true;
 }
 

@@ -484,9 +484,13 @@ Token *runCode(Instr *pc, Token *end, int32_t depth) {
             break;
         }
         case OP_CALL:
+            // The call, then its body start: the function takes its arguments.
             g.line = pc->tok->line;
             if (!callFunction(pc->tok, pc->tok->function)) return pc->tok->next;
             pc = pc->jump;
+            g.line = pc->tok->line;
+            if (!takeArguments()) return pc->tok->next;
+            pc++;
             break;
         case OP_BODY:
             if (pc->tok == end && g.frameCount <= depth) return end;
@@ -504,6 +508,13 @@ Token *runCode(Instr *pc, Token *end, int32_t depth) {
             Token *next = g.control[g.controlTop--].token->next;
             popFrame();
             GO_TO(next);
+            break;
+        }
+        case OP_RETURN_NAME: {
+            Value r;
+            if (g.frameCount <= 0 || g.valueTop >= SCRIPT_VALUE_STACK || !firstValue(pc, r)) return pc->tok;
+            pushPlain(r);
+            GO_TO(g.frames[g.frameCount - 1].function->bodyEnd);
             break;
         }
         case OP_RETURN:
