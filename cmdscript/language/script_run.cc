@@ -119,23 +119,28 @@ inline bool firstValue(const Instr *pc, Value &r) {
         r.number = s->number;
     } else if (s->type == T_VECTOR) {
         r.tag = T_VECTOR;
-        memcpy(r.vector, s->vector, sizeof r.vector);
+        copyVector(r.vector, s->vector);
     } else {
         return false;
     }
     return true;
 }
 
-// Pushes a number or vector; the caller made sure of the room.
+// Pushes a number or vector; the caller made sure of the room.  A number's
+// value leaves the other vector components unset, which the compiler
+// cannot see from the tag test.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 inline void pushPlain(const Value &r) {
     Value *slot = &g.values[g.valueTop++];
     slot->tag = r.tag;
     slot->token = nullptr;
     if (r.tag == T_VECTOR)
-        memcpy(slot->vector, r.vector, sizeof slot->vector);
+        copyVector(slot->vector, r.vector);
     else
         slot->number = r.number;
 }
+#pragma GCC diagnostic pop
 
 // A reference to the variable of the name token `t`, as a name before '='
 // pushes it.
@@ -154,7 +159,7 @@ inline bool storeInPlace(Symbol *x, const Value &r) {
         if (x->type == T_OWNED_TEXT) return false;
         x->type = T_VECTOR;
         x->pointer = nullptr;
-        memcpy(x->vector, r.vector, sizeof x->vector);
+        copyVector(x->vector, r.vector);
         return true;
     }
     if (!isNumeric(r) || (x->type != T_INTEGER && x->type != T_NUMBER && x->type != T_UNSET)) return false;

@@ -94,7 +94,7 @@ bool assignment(int kind) {
             Symbol *s = pr->token->symbol;
             s->type = T_VECTOR;
             s->pointer = nullptr;
-            memcpy(s->vector, pb->vector, sizeof s->vector);
+            copyVector(s->vector, pb->vector);
             g.valueTop -= 2;
             return true;
         }
