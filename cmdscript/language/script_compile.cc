@@ -135,6 +135,11 @@ class Compiler {
                 t->code = following;
         }
         for (Token *t = g.tokens; t; t = t->next)
+            if (t->kind == K_WHILE) {
+                Token *start = whileStartMark(t);
+                t->again = start ? start->code : nullptr;
+            }
+        for (Token *t = g.tokens; t; t = t->next)
             if (t->kind == K_FOR && t->target && t->target->kind == K_CONTINUE && t->target->code &&
                 t->target->code->tok == t->target)
                 t->target->code->loop = t;
@@ -437,7 +442,7 @@ void compileProgram(void) {
 
 void freeCode(void) {
     for (Token *t = g.tokens; t; t = t->next)
-        t->code = nullptr;
+        t->code = t->again = nullptr;
     scriptFree(g.code);
     scriptFree(g.codeSteps);
     g.code = nullptr;

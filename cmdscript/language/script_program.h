@@ -44,6 +44,7 @@ struct Token {
     Function *function;  // kind 24: the script function called, or null
     int32_t builtin;     // kind 24 without a function: the built-in command
     Instr *code;         // set by the loader: the instruction run from here, null inside one
+    Instr *again;        // set by the loader on a while: the instruction its continue goes back to
     Token *next;
     Token *prev;
 };

@@ -35,8 +35,15 @@ int32_t vectorSteps(Value &r, const ChainStep *steps, int32_t i, int32_t count) 
         int tag;
         double y;
         if ((s.kind != K_MUL && s.kind != K_DIV) || !stepOperand(s, tag, y)) return i;
-        for (int k = 0; k < 3; k++)
-            r.vector[k] = s.kind == K_MUL ? r.vector[k] * y : r.vector[k] / y;
+        if (s.kind == K_MUL) {
+            r.vector[0] *= y;
+            r.vector[1] *= y;
+            r.vector[2] *= y;
+        } else {
+            r.vector[0] /= y;
+            r.vector[1] /= y;
+            r.vector[2] /= y;
+        }
     }
     return count;
 }
@@ -243,13 +250,12 @@ Token *runCode(Instr *pc, Token *end, int32_t depth) {
             pc++;
             break;
         }
-        case OP_NAME: {
-            Value r;
-            if (g.valueTop >= SCRIPT_VALUE_STACK || !firstValue(pc, r)) return pc->tok;
-            pushPlain(r);
+        case OP_NAME:
+            // Values are made in their stack entry, pushed once complete.
+            if (g.valueTop >= SCRIPT_VALUE_STACK || !firstValue(pc, g.values[g.valueTop])) return pc->tok;
+            g.values[g.valueTop++].token = nullptr;
             pc++;
             break;
-        }
         case OP_REFERENCE:
             if (g.valueTop >= SCRIPT_VALUE_STACK) return pc->tok;
             pushReference(pc->tok, pc->tag);
@@ -321,8 +327,10 @@ Token *runCode(Instr *pc, Token *end, int32_t depth) {
         case OP_CHAIN:
         case OP_CHAIN_TEST:
         chainTest : {
-            Value r;
-            if (g.valueTop + pc->room > SCRIPT_VALUE_STACK || !firstValue(pc, r)) return pc->tok;
+            if (g.valueTop + pc->room > SCRIPT_VALUE_STACK) return pc->tok;
+            Value &r = g.values[g.valueTop];
+            if (!firstValue(pc, r)) return pc->tok;
+            r.token = nullptr;
             if (pc->compareLast) {
                 // The test takes the comparison's answer as it is.
                 int32_t n = pc->stepCount - 1;
@@ -336,12 +344,12 @@ Token *runCode(Instr *pc, Token *end, int32_t depth) {
                     pc = to;
                     break;
                 }
-                pushPlain(r);
+                g.valueTop++;
                 return pc->steps[done].operand;
             }
             int32_t done = applySteps(r, pc->steps, pc->stepCount);
             if (done < pc->stepCount || pc->op == OP_CHAIN) {
-                pushPlain(r);
+                g.valueTop++;
                 if (done < pc->stepCount) return pc->steps[done].operand;
                 pc++;
                 break;
@@ -352,13 +360,16 @@ Token *runCode(Instr *pc, Token *end, int32_t depth) {
             break;
         }
         case OP_CHAIN_ASSIGN: {
-            Value r;
-            if (g.valueTop + pc->room > SCRIPT_VALUE_STACK || !firstValue(pc, r)) return pc->tok;
+            if (g.valueTop + pc->room > SCRIPT_VALUE_STACK) return pc->tok;
+            // The value is made above the reference the general path pushes.
+            Value &r = g.values[g.valueTop + 1];
+            if (!firstValue(pc, r)) return pc->tok;
+            r.token = nullptr;
             int32_t done = applySteps(r, pc->steps, pc->stepCount);
             Token *assign = pc->last->kind == K_STATEMENT ? pc->last->prev : pc->last;
             if (done < pc->stepCount || !storeInPlace(pc->target, r)) {
                 pushReference(pc->tok, T_NUMBER);
-                pushPlain(r);
+                g.valueTop++;
                 return done < pc->stepCount ? pc->steps[done].operand : assign;
             }
             if (pc->last != assign && !statementAt(pc->last)) return pc->last->next;
@@ -463,8 +474,14 @@ Token *runCode(Instr *pc, Token *end, int32_t depth) {
                    (g.control[g.controlTop].kind == K_SWITCH || g.control[g.controlTop].kind == K_WHEN))
                 g.controlTop--;
             if (g.controlTop < 0) return end;
-            // A while loop goes back to its start, which the token run finds.
-            if (g.control[g.controlTop].kind == K_WHILE) return pc->tok;
+            if (g.control[g.controlTop].kind == K_WHILE) {
+                // Back to the loop's start, where the loader found it.
+                Instr *again = g.control[g.controlTop].token->again;
+                if (!again) return pc->tok;
+                g.controlTop--;
+                pc = again;
+                break;
+            }
             GO_TO(g.control[g.controlTop].token->next);
             break;
         }
@@ -515,13 +532,13 @@ Token *runCode(Instr *pc, Token *end, int32_t depth) {
             GO_TO(next);
             break;
         }
-        case OP_RETURN_NAME: {
-            Value r;
-            if (g.frameCount <= 0 || g.valueTop >= SCRIPT_VALUE_STACK || !firstValue(pc, r)) return pc->tok;
-            pushPlain(r);
+        case OP_RETURN_NAME:
+            if (g.frameCount <= 0 || g.valueTop >= SCRIPT_VALUE_STACK ||
+                !firstValue(pc, g.values[g.valueTop]))
+                return pc->tok;
+            g.values[g.valueTop++].token = nullptr;
             GO_TO(g.frames[g.frameCount - 1].function->bodyEnd);
             break;
-        }
         case OP_RETURN:
             if (g.frameCount <= 0) return end;
             if (pc->tok->count > 1) return pc->tok;

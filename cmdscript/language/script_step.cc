@@ -213,6 +213,8 @@ Token *forBodyMark(Token *tok) { return tok->stepEnd ? tok->stepEnd : searchForw
 
 Token *forExitMark(Token *tok) { return tok->target; }
 
+Token *whileStartMark(Token *tok) { return searchBack(tok, K_WHILE_START); }
+
 Token *elseSkipMark(Token *tok) { return tok->target ? tok->target : searchForward(tok, K_ELSE_END); }
 
 void housekeeping() {
@@ -443,7 +445,7 @@ Token *stepToken(Token *tok, Token *end) {
         if (g.controlTop < 0) {
             next = end;
         } else if (g.control[g.controlTop].kind == K_WHILE) {
-            next = searchBack(g.control[g.controlTop--].token, K_WHILE_START);
+            next = whileStartMark(g.control[g.controlTop--].token);
             if (!next) runError("a loop has lost its start");
         } else {
             next = g.control[g.controlTop].token->next;

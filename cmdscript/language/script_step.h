@@ -38,10 +38,11 @@ void stepPrompt();
 // The token after which a jump of the token list goes on: the parser's
 // jump target, or what a search finds in a list made without one.  Null
 // when there is none; running the token then stops with an error.
-Token *ifFalseMark(Token *ifToken);       // a false if: after it, and after an else right behind it
-Token *whileExitMark(Token *whileToken);  // a false while
-Token *forBodyMark(Token *forToken);      // a true for: its step comes after the body
-Token *forExitMark(Token *forToken);      // a false for
-Token *elseSkipMark(Token *thenEnd);      // a then-part's end followed by an else part
+Token *ifFalseMark(Token *ifToken);        // a false if: after it, and after an else right behind it
+Token *whileExitMark(Token *whileToken);   // a false while
+Token *forBodyMark(Token *forToken);       // a true for: its step comes after the body
+Token *forExitMark(Token *forToken);       // a false for
+Token *elseSkipMark(Token *thenEnd);       // a then-part's end followed by an else part
+Token *whileStartMark(Token *whileToken);  // a continue in a while: continue at it
 
 #endif
