@@ -56,16 +56,17 @@ struct ChainStep {
 };
 
 struct Instr {
-    int32_t op;        // ScriptOp
-    int32_t kind;      // the operator, the test (K_IF, K_WHILE, K_FOR) or the step's kind
-    Token *tok;        // the first token covered
-    Token *last;       // the last token covered: a test, an assignment or a statement end
-    Instr *jump;       // a taken jump: a false test, a loop's way back, a then-part's end
-    Instr *body;       // a true for test: the loop's body
-    Symbol *var;       // the variable read first (null: the literal below)
-    Symbol *target;    // the variable assigned or stepped
-    Token *loop;       // OP_FOR_ROUND: the for token of the loop
-    ChainStep *steps;  // the chain after the first operand
+    int32_t op;          // ScriptOp
+    int32_t kind;        // the operator, the test (K_IF, K_WHILE, K_FOR) or the step's kind
+    Token *tok;          // the first token covered
+    Token *last;         // the last token covered: a test, an assignment or a statement end
+    Instr *jump;         // a taken jump: a false test, a loop's way back, a then-part's end
+    Instr *body;         // a true for test: the loop's body
+    Symbol *var;         // the variable read first (null: the literal below)
+    Symbol *target;      // the variable assigned or stepped
+    Token *loop;         // OP_FOR_ROUND: the for token of the loop
+    Function *function;  // OP_RETURN*: the function whose body holds it
+    ChainStep *steps;    // the chain after the first operand
     int32_t stepCount;
     int32_t compareLast;  // OP_CHAIN_TEST: the last step compares, and the test takes its answer
     ChainStep *compare;   // OP_TEST_*: that last step

@@ -107,7 +107,9 @@ class Compiler {
     Compiler(Instr *instrs, ChainStep *steps) : instrs_(instrs), steps_(steps) {}
 
     int32_t build() {
+        Function *within = nullptr;  // the function whose body is being compiled
         for (Token *t = g.tokens; t;) {
+            if (t->kind == K_BODY) within = t->function;
             if (doesNothing(t)) {
                 t = t->next;
                 continue;
@@ -115,6 +117,8 @@ class Compiler {
             Instr &in = instrs_[count_];
             memset(&in, 0, sizeof in);
             in.tok = in.last = t;
+            in.function = within;
+            if (t->kind == K_BODY_END) within = nullptr;
             t->code = &in;
             count_++;
             t = compileAt(in, t)->next;
@@ -407,6 +411,11 @@ class Compiler {
             break;
         case OP_CONTINUE:
             if (in.loop) fuseRound(in, in.loop);
+            break;
+        case OP_RETURN:
+        case OP_RETURN_NAME:
+            // Where a return of the function it is in goes.
+            if (in.function) in.jump = codeOf(in.function->bodyEnd);
             break;
         default:
             break;

@@ -90,6 +90,7 @@ int32_t runProgram(void) {
     memset(g.frames, 0, (g.controlCapacity + 1) * sizeof(FrameEntry));
     g.frames[0].function = entry;
     g.frames[0].saved = -1;
+    g.frames[0].outer = -1;
     g.frameCount = 1;
     entry->depth = 1;
     entry->frameIndex = 0;

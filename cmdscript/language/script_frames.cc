@@ -114,7 +114,7 @@ void popFrame() {
     }
     fr.saved = -1;
     f->depth--;
-    f->frameIndex = g.frameCount > 0 && g.frames[g.frameCount - 1].function == f ? g.frameCount - 1 : -1;
+    f->frameIndex = fr.outer;
     if (g.tempCount > 0) adoptTemps(g.frameCount);
 }
 
@@ -131,6 +131,7 @@ bool callFunction(Token *t, Function *f) {
     fr.saved = -1;
     if (f->depth > 0 && (fr.saved = saveVariables(f)) < 0) return false;
     f->depth++;
+    fr.outer = f->frameIndex;
     f->frameIndex = g.frameCount++;
     return true;
 }

@@ -84,6 +84,7 @@ struct FrameEntry {
     Function *function;
     int32_t base;   // value-stack index where the parameters started
     int32_t saved;  // where the outer run's variables were saved, or -1
+    int32_t outer;  // the function's frame index before this call
 };
 
 // A temporary text made while evaluating, owned by the run until the

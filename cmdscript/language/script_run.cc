@@ -52,7 +52,7 @@ int32_t vectorSteps(Value &r, const ChainStep *steps, int32_t i, int32_t count) 
 // operator would (see numericOp); returns how many steps it applied.  A
 // step stops the chain where the general path must take over: an operand
 // that is no number, an integer remainder by zero.
-inline int32_t applySteps(Value &r, const ChainStep *steps, int32_t count) {
+__attribute__((always_inline)) inline int32_t applySteps(Value &r, const ChainStep *steps, int32_t count) {
     if (r.tag == T_VECTOR) return vectorSteps(r, steps, 0, count);
     int xTag = r.tag;
     double x = r.number;
@@ -537,11 +537,17 @@ Token *runCode(Instr *pc, Token *end, int32_t depth) {
                 !firstValue(pc, g.values[g.valueTop]))
                 return pc->tok;
             g.values[g.valueTop++].token = nullptr;
-            GO_TO(g.frames[g.frameCount - 1].function->bodyEnd);
-            break;
+            goto returnFrom;
         case OP_RETURN:
             if (g.frameCount <= 0) return end;
             if (pc->tok->count > 1) return pc->tok;
+        returnFrom:
+            // To the end of the innermost called function: the one the
+            // return is in, whose end the loader found, or another.
+            if (g.frames[g.frameCount - 1].function == pc->function && pc->jump) {
+                pc = pc->jump;
+                break;
+            }
             GO_TO(g.frames[g.frameCount - 1].function->bodyEnd);
             break;
         default:
