@@ -68,7 +68,8 @@ struct Instr {
     Function *function;  // OP_RETURN*: the function whose body holds it
     ChainStep *steps;    // the chain after the first operand
     int32_t stepCount;
-    int32_t compareLast;  // OP_CHAIN_TEST: the last step compares, and the test takes its answer
+    int32_t compareLast;  // OP_CHAIN_TEST: the last step compares, and the test takes its answer;
+                          // OP_FOR_ROUND: the condition is one such comparison
     ChainStep *compare;   // OP_TEST_*: that last step
     int32_t room;         // stack entries the token-by-token run would push at most
     double number;        // a literal first operand; OP_STEP: what the step adds

@@ -374,6 +374,9 @@ class Compiler {
         in.op = OP_FOR_ROUND;
         in.body = step;
         in.jump = condition;
+        // A condition that is one comparison of two operands is tested here too.
+        in.compareLast = condition->op >= OP_TEST_LT && condition->op <= OP_TEST_EQUAL &&
+                         condition->stepCount == 1 && condition->last == loop;
     }
 
     // Resolves the jumps an instruction makes; one whose jumps cannot be

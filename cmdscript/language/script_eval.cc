@@ -92,6 +92,7 @@ int32_t runProgram(void) {
     g.frames[0].saved = -1;
     g.frames[0].outer = -1;
     g.frameCount = 1;
+    g.statementBase = 0;
     entry->depth = 1;
     entry->frameIndex = 0;
     int32_t failed = loop(entry->body->next, entry->bodyEnd);

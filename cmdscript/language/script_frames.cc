@@ -104,6 +104,7 @@ bool controlPresent() {
 // an outer run of the same function come back.
 void popFrame() {
     FrameEntry &fr = g.frames[--g.frameCount];
+    g.statementBase = g.frameCount > 0 ? g.frames[g.frameCount - 1].base : 0;
     Function *f = fr.function;
     // Restoring an outer run's variables releases the texts they held.
     if (fr.saved >= 0) {
@@ -133,6 +134,7 @@ bool callFunction(Token *t, Function *f) {
     f->depth++;
     fr.outer = f->frameIndex;
     f->frameIndex = g.frameCount++;
+    g.statementBase = fr.base;
     return true;
 }
 

@@ -156,6 +156,7 @@ struct ScriptState {
     int32_t controlCapacity;
     FrameEntry *frames;
     int32_t frameCount;
+    int32_t statementBase;  // where a statement end leaves the value stack: the innermost frame's base
 
     int32_t error;
     int32_t line;

@@ -277,52 +277,40 @@ Token *runCode(Instr *pc, Token *end, int32_t depth) {
             pc++;
             break;
         }
-#define COMPARE_TEST(OP, ANSWER)                                                                \
-    case OP: {                                                                                  \
-        const Symbol *v = pc->var;                                                              \
-        Value r;                                                                                \
-        if (!v) {                                                                               \
-            r.tag = pc->tag;                                                                    \
-            r.number = pc->number;                                                              \
-        } else if (v->type == T_INTEGER || v->type == T_NUMBER) {                               \
-            r.tag = v->type;                                                                    \
-            r.number = v->number;                                                               \
-        } else {                                                                                \
-            goto chainTest;                                                                     \
-        }                                                                                       \
-        if (g.valueTop + 2 > SCRIPT_VALUE_STACK) return pc->tok;                                \
-        const ChainStep *c = pc->compare;                                                       \
-        int32_t done = pc->steps == c ? 0 : applySteps(r, pc->steps, (int32_t)(c - pc->steps)); \
-        double y;                                                                               \
-        if (done < c - pc->steps) {                                                             \
-            pushPlain(r);                                                                       \
-            return pc->steps[done].operand;                                                     \
-        }                                                                                       \
-        if (!c->var) {                                                                          \
-            y = c->number;                                                                      \
-        } else if (c->var->type == T_INTEGER || c->var->type == T_NUMBER) {                     \
-            y = c->var->number;                                                                 \
-        } else {                                                                                \
-            pushPlain(r);                                                                       \
-            return c->operand;                                                                  \
-        }                                                                                       \
-        double x = r.number;                                                                    \
-        if (!(ANSWER)) {                                                                        \
-            pc = pc->jump;                                                                      \
-            break;                                                                              \
-        }                                                                                       \
-        if (pc->kind != K_IF) {                                                                 \
-            g.line = pc->last->line;                                                            \
-            if (!pushControl(pc->last, pc->kind)) return pc->last->next;                        \
-        }                                                                                       \
-        pc = pc->body;                                                                          \
-        break;                                                                                  \
+// One case for each comparison, so that each compares without a switch.
+#define COMPARE_TEST(OP, KIND)                                                   \
+    case OP: {                                                                   \
+        const Symbol *v = pc->var;                                               \
+        Value r;                                                                 \
+        if (!v) {                                                                \
+            r.tag = pc->tag;                                                     \
+            r.number = pc->number;                                               \
+        } else if (v->type == T_INTEGER || v->type == T_NUMBER) {                \
+            r.tag = v->type;                                                     \
+            r.number = v->number;                                                \
+        } else {                                                                 \
+            goto chainTest; /* a vector or another value */                      \
+        }                                                                        \
+        if (g.valueTop + 2 > SCRIPT_VALUE_STACK) return pc->tok;                 \
+        const ChainStep *c = pc->compare;                                        \
+        int32_t before = pc->stepCount - 1;                                      \
+        int32_t done = before ? applySteps(r, pc->steps, before) : 0;            \
+        int tag;                                                                 \
+        double y;                                                                \
+        if (done < before || !stepOperand(*c, tag, y)) {                         \
+            pushPlain(r);                                                        \
+            return pc->steps[done].operand;                                      \
+        }                                                                        \
+        Instr *to = testGoesTo(pc, pc->last, compareNumbers(KIND, r.number, y)); \
+        if (!to) return pc->last->next;                                          \
+        pc = to;                                                                 \
+        break;                                                                   \
     }
-            COMPARE_TEST(OP_TEST_LT, x < y)
-            COMPARE_TEST(OP_TEST_GT, !(x <= y))
-            COMPARE_TEST(OP_TEST_LE, x <= y)
-            COMPARE_TEST(OP_TEST_GE, !(x < y))
-            COMPARE_TEST(OP_TEST_EQUAL, x == y)
+            COMPARE_TEST(OP_TEST_LT, K_LT)
+            COMPARE_TEST(OP_TEST_GT, K_GT)
+            COMPARE_TEST(OP_TEST_LE, K_LE)
+            COMPARE_TEST(OP_TEST_GE, K_GE)
+            COMPARE_TEST(OP_TEST_EQUAL, K_EQUAL)
 #undef COMPARE_TEST
         case OP_CHAIN:
         case OP_CHAIN_TEST:
@@ -501,8 +489,32 @@ Token *runCode(Instr *pc, Token *end, int32_t depth) {
             x->number = x->type == T_INTEGER ? wrapInteger(d) : d;
             x->pointer = nullptr;
             if (!statementAt(step->last)) return step->last->next;
+            Instr *condition = pc->jump;
+            if (pc->compareLast && g.valueTop + 2 <= SCRIPT_VALUE_STACK) {
+                // The condition of two numbers: a true one leaves the
+                // loop's entry where the test would enter it again.
+                const Symbol *v = condition->var;
+                const ChainStep *c = condition->compare;
+                int tag;
+                double a, b;
+                if (!v)
+                    a = condition->number;
+                else if (v->type == T_INTEGER || v->type == T_NUMBER)
+                    a = v->number;
+                else
+                    goto toCondition;
+                if (!stepOperand(*c, tag, b)) goto toCondition;
+                if (compareNumbers(c->kind, a, b)) {
+                    pc = condition->body;
+                } else {
+                    g.controlTop--;
+                    pc = condition->jump;
+                }
+                break;
+            }
+        toCondition:
             g.controlTop--;
-            pc = pc->jump;
+            pc = condition;
             break;
         }
         case OP_CALL:
@@ -551,7 +563,8 @@ Token *runCode(Instr *pc, Token *end, int32_t depth) {
             GO_TO(g.frames[g.frameCount - 1].function->bodyEnd);
             break;
         default:
-            return pc->tok;
+            // Every instruction the compiler makes has its case above.
+            __builtin_unreachable();
         }
     }
 }

@@ -27,7 +27,7 @@ inline void statementEnd() {
             g_script.stepMode = 1;
         }
     }
-    g_script.valueTop = g_script.frameCount > 0 ? g_script.frames[g_script.frameCount - 1].base : 0;
+    g_script.valueTop = g_script.statementBase;
     if (g_script.tempCount > 0 && g_script.temps[g_script.tempCount - 1].depth >= g_script.frameCount)
         dropTemps(g_script.frameCount);
 }
