@@ -75,7 +75,9 @@ int main() {
     std::string path(self, n);
     g_bin = path.substr(0, path.find_last_of('\\') + 1);
 
-    const int rounds = 3;
+    // The fastest of several runs: a run is short next to the noise of
+    // starting a process under Wine.
+    const int rounds = 7;
     double oursStart = bestOf(rounds, ours("empty")), luaStart = bestOf(rounds, lua("empty"));
     if (oursStart < 0 || luaStart < 0) {
         fprintf(stderr, "bench_cmdscript_shipped: the empty program did not run\n");

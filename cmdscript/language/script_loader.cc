@@ -7,7 +7,9 @@
 #include <new>
 
 #include "cmdscript/language/script_builtins.h"
+#include "cmdscript/language/script_code.h"
 #include "cmdscript/language/script_eval.h"
+#include "cmdscript/language/script_frames.h"
 #include "cmdscript/language/script_memory.h"
 #include "cmdscript/language/script_message.h"
 #include "cmdscript/language/script_parser.h"
@@ -35,78 +37,6 @@ void freeTables() {
     g_script.replies = nullptr;
     g_script.breakpointCapacity = g_script.replyCapacity = 0;
     g_script.breakpointCount = g_script.replyCount = 0;
-}
-
-// A token that does nothing when the loop reaches it by going on from the
-// token before: the markers, a then-part's end with no else after it, and a
-// case's end that does not fall through.  Their neighbours look at them
-// through their own links, never by running them.
-bool doesNothing(const Token *t) {
-    switch (t->kind) {
-    case 14:
-    case K_ELSE:
-    case 28:
-    case 31:
-    case 34:
-    case 38:
-    case K_SKIP_TARGET:
-    case 40:
-    case 42:
-    case 45:
-    case 46:
-    case 47:
-    case 48:
-    case K_TARGET:
-    case 52:
-    case K_ELSE_END:
-    case 61:
-    case 62:
-    case K_WHILE_START:
-    case K_CONDITION:
-    case K_FALL:
-        return true;
-    case K_THEN_END:
-        return !(t->next && t->next->kind == K_ELSE);
-    case K_CASE_END:
-        return !(t->next && t->next->kind == K_FALL);
-    default:
-        return false;
-    }
-}
-
-// Decided once at load instead of at every step: where the run goes on
-// after each token, past the tokens that do nothing.
-void resolveRunOrder() {
-    for (Token *t = g_script.tokens; t; t = t->next) {
-        Token *r = t->next;
-        while (r && doesNothing(r))
-            r = r->next;
-        t->run = r;
-    }
-}
-
-bool plainName(const Token *t) { return t->kind == K_NAME && !t->count; }
-
-// Decided once at load: which tokens start a fused form.  Operands first,
-// since the forms are made of them.
-void resolveFusedForms() {
-    for (Token *t = g_script.tokens; t; t = t->next)
-        t->operand = (t->kind == K_INTEGER || t->kind == K_NUMBER || plainName(t)) && t->next &&
-                     fusableKind(t->next->kind);
-    for (Token *t = g_script.tokens; t; t = t->next) {
-        if (!plainName(t) || !t->next) continue;
-        Token *next = t->next;
-        if (next->operand) {
-            t->shape = SHAPE_OPERATION;
-        } else if (next->kind == K_TARGET && next->next && plainName(next->next) && next->next->next &&
-                   next->next->next->operand) {
-            Token *op = next->next->next->next;
-            if (op->next && op->next->kind == K_ASSIGN) t->shape = SHAPE_ASSIGN_OPERATION;
-        } else if (next->kind >= K_POST_INC && next->kind <= K_PRE_DEC && next->next &&
-                   next->next->kind == K_STATEMENT) {
-            t->shape = SHAPE_STEP;
-        }
-    }
 }
 
 // How many variables a recursive call of each function saves.
@@ -165,9 +95,8 @@ int32_t loadScript(const char *path) {
         code = SP_NO_MEMORY;
     }
     if (code != 0) return code;
-    resolveRunOrder();
-    resolveFusedForms();
     countVariables();
+    compileProgram();
 
     if (!findFunction(SCRIPT_ENTRY_NAME)) {
         scriptMessage(nullptr, "#E%s: the script has no function " SCRIPT_ENTRY_NAME "()", path);
@@ -230,6 +159,8 @@ void freeScript(void) {
     }
     g_script.handles = nullptr;
     g_script.heldProgress = nullptr;
+    freeCode();
+    freeSavedVariables();
     for (Token *t = g_script.tokens; t;) {
         Token *next = t->next;
         scriptFree(t->text);
@@ -243,7 +174,7 @@ void freeScript(void) {
     g_script.values = nullptr;
     g_script.control = nullptr;
     g_script.frames = nullptr;
-    g_script.valueTop = g_script.frameCount = 0;
+    g_script.valueTop = g_script.frameCount = g_script.statementBase = 0;
     g_script.controlTop = -1;
     g_script.tokens = g_script.lastToken = nullptr;
     g_script.globals = nullptr;

@@ -10,20 +10,8 @@
 
 struct Function;
 
-// Fused forms the loader finds in the token list, so that a plain run
-// executes a whole group of tokens as one step; the evaluator then checks
-// only the variables' types.  Tokens not made by the loader have none.
-enum ScriptShape {
-    SHAPE_NONE = 0,
-    SHAPE_OPERATION,         // x y op: a plain name, an operand, an operator
-    SHAPE_ASSIGN_OPERATION,  // x = y z op: a plain name assigned a SHAPE_OPERATION
-    SHAPE_STEP               // x++ (or --, ++x, --x) alone as a statement
-};
-
-// The operators a fused form combines: arithmetic, comparisons, equality.
-inline bool fusableKind(int kind) {
-    return (kind >= K_ADD && kind <= K_GE) || kind == K_EQUAL || kind == K_REMAINDER;
-}
+struct Instr;
+struct ChainStep;
 
 // A variable: global, local or parameter.
 struct Symbol {
@@ -55,9 +43,8 @@ struct Token {
     Token *stepEnd;      // kind 29: the step's kind-63 token, set by the parser
     Function *function;  // kind 24: the script function called, or null
     int32_t builtin;     // kind 24 without a function: the built-in command
-    Token *run;          // set by the loader: the next token that does something, or null
-    int32_t shape;       // set by the loader: the fused form a name starts (ScriptShape)
-    int32_t operand;     // set by the loader: a number literal or plain name before a fusable operator
+    Instr *code;         // set by the loader: the instruction run from here, null inside one
+    Instr *again;        // set by the loader on a while: the instruction its continue goes back to
     Token *next;
     Token *prev;
 };
@@ -97,6 +84,7 @@ struct FrameEntry {
     Function *function;
     int32_t base;   // value-stack index where the parameters started
     int32_t saved;  // where the outer run's variables were saved, or -1
+    int32_t outer;  // the function's frame index before this call
 };
 
 // A temporary text made while evaluating, owned by the run until the
@@ -156,6 +144,8 @@ struct ScriptHooks {
 struct ScriptState {
     Token *tokens;
     Token *lastToken;
+    Instr *code;  // the compiled form, or null: see script_code.h
+    ChainStep *codeSteps;
     Symbol *globals;
     Function *functions;
 
@@ -166,6 +156,7 @@ struct ScriptState {
     int32_t controlCapacity;
     FrameEntry *frames;
     int32_t frameCount;
+    int32_t statementBase;  // where a statement end leaves the value stack: the innermost frame's base
 
     int32_t error;
     int32_t line;

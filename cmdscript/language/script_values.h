@@ -81,6 +81,14 @@ inline Value vectorValue(double x, double y, double z) {
     return v;
 }
 
+// Three components copied one by one: on the 32-bit target a block copy of
+// 24 bytes becomes a string move, slow to start for so few bytes.
+inline void copyVector(double *to, const double *from) {
+    to[0] = from[0];
+    to[1] = from[1];
+    to[2] = from[2];
+}
+
 inline bool isNumeric(const Value &v) { return v.tag == T_NUMBER || v.tag == T_INTEGER; }
 inline bool isText(const Value &v) { return v.tag == T_TEXT || v.tag == T_OWNED_TEXT; }
 

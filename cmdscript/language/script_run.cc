@@ -1,0 +1,570 @@
+// The compiled run: instructions with fast paths for the values they
+// usually meet.  Whatever a fast path does not cover goes to the
+// token-by-token run in exactly the state that run would have reached, so
+// results, errors and their lines are the same either way.
+#include <string.h>
+
+#include "cmdscript/language/script_arith.h"
+#include "cmdscript/language/script_code.h"
+#include "cmdscript/language/script_frames.h"
+#include "cmdscript/language/script_step.h"
+
+namespace {
+
+ScriptState &g = g_script;
+
+// The number a chain step's operand gives; false for a variable holding
+// something else.
+inline bool stepOperand(const ChainStep &s, int &tag, double &y) {
+    if (!s.var) {
+        tag = s.tag;
+        y = s.number;
+        return true;
+    }
+    if (s.var->type != T_INTEGER && s.var->type != T_NUMBER) return false;
+    tag = s.var->type;
+    y = s.var->number;
+    return true;
+}
+
+// Applies steps from `i` on to a vector, as the vector arithmetic does;
+// returns how many steps are applied then.
+int32_t vectorSteps(Value &r, const ChainStep *steps, int32_t i, int32_t count) {
+    for (; i < count; i++) {
+        const ChainStep &s = steps[i];
+        int tag;
+        double y;
+        if ((s.kind != K_MUL && s.kind != K_DIV) || !stepOperand(s, tag, y)) return i;
+        if (s.kind == K_MUL) {
+            r.vector[0] *= y;
+            r.vector[1] *= y;
+            r.vector[2] *= y;
+        } else {
+            r.vector[0] /= y;
+            r.vector[1] /= y;
+            r.vector[2] /= y;
+        }
+    }
+    return count;
+}
+
+// Applies a chain's steps to `r` as pushing each operand and running its
+// operator would (see numericOp); returns how many steps it applied.  A
+// step stops the chain where the general path must take over: an operand
+// that is no number, an integer remainder by zero.
+__attribute__((always_inline)) inline int32_t applySteps(Value &r, const ChainStep *steps, int32_t count) {
+    if (r.tag == T_VECTOR) return vectorSteps(r, steps, 0, count);
+    int xTag = r.tag;
+    double x = r.number;
+    int32_t i = 0;
+    for (; i < count; i++) {
+        const ChainStep &s = steps[i];
+        int tag;
+        double y;
+        if (!stepOperand(s, tag, y)) break;
+        bool ints = xTag == T_INTEGER && tag == T_INTEGER;
+        switch (s.kind) {
+        case K_ADD:
+            x = ints ? wrapInteger(x + y) : x + y;
+            xTag = ints ? T_INTEGER : T_NUMBER;
+            continue;
+        case K_SUB:
+            x = ints ? wrapInteger(x - y) : x - y;
+            xTag = ints ? T_INTEGER : T_NUMBER;
+            continue;
+        case K_MUL:
+            x *= y;
+            xTag = T_NUMBER;
+            continue;
+        case K_DIV:
+            x /= y;
+            xTag = T_NUMBER;
+            continue;
+        case K_REMAINDER:
+            if (ints) {
+                int32_t j = integerBits(y);
+                if (j == 0) break;
+                x = j == -1 ? 0 : integerBits(x) % j;
+            } else {
+                x = fmod(x, y);
+                xTag = T_NUMBER;
+            }
+            continue;
+        case K_LT:
+            x = x < y;
+            break;
+        case K_GT:
+            x = !(x <= y);
+            break;
+        case K_LE:
+            x = x <= y;
+            break;
+        case K_GE:
+            x = !(x < y);
+            break;
+        default:  // K_EQUAL
+            x = x == y;
+            break;
+        }
+        if (s.kind == K_REMAINDER) break;  // by zero: the general path reports it
+        xTag = T_INTEGER;
+    }
+    r.tag = xTag;
+    r.number = x;
+    return i;
+}
+
+// The value a chain's first operand gives; false for a variable holding
+// neither a number nor a vector.
+inline bool firstValue(const Instr *pc, Value &r) {
+    const Symbol *s = pc->var;
+    if (!s) {
+        r.tag = pc->tag;
+        r.number = pc->number;
+    } else if (s->type == T_INTEGER || s->type == T_NUMBER) {
+        r.tag = s->type;
+        r.number = s->number;
+    } else if (s->type == T_VECTOR) {
+        r.tag = T_VECTOR;
+        copyVector(r.vector, s->vector);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// Pushes a number or vector; the caller made sure of the room.  A number's
+// value leaves the other vector components unset, which the compiler
+// cannot see from the tag test.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+inline void pushPlain(const Value &r) {
+    Value *slot = &g.values[g.valueTop++];
+    slot->tag = r.tag;
+    slot->token = nullptr;
+    if (r.tag == T_VECTOR)
+        copyVector(slot->vector, r.vector);
+    else
+        slot->number = r.number;
+}
+#pragma GCC diagnostic pop
+
+// A reference to the variable of the name token `t`, as a name before '='
+// pushes it.
+inline void pushReference(Token *t, int32_t tag) {
+    Value *slot = &g.values[g.valueTop++];
+    slot->tag = tag;
+    slot->token = t;
+    slot->number = 0;
+}
+
+// `x = r` in place, as an assignment of a number to a number variable (or
+// of a vector to a variable owning no text) does it; false when the
+// assignment needs its general form.
+inline bool storeInPlace(Symbol *x, const Value &r) {
+    if (r.tag == T_VECTOR) {
+        if (x->type == T_OWNED_TEXT) return false;
+        x->type = T_VECTOR;
+        x->pointer = nullptr;
+        copyVector(x->vector, r.vector);
+        return true;
+    }
+    if (!isNumeric(r) || (x->type != T_INTEGER && x->type != T_NUMBER && x->type != T_UNSET)) return false;
+    x->type = r.tag;
+    x->number = r.number;
+    return true;
+}
+
+// The statement end `t`; false when compiled code must stop after it: an
+// error, or step mode (whose prompt has then been shown).
+inline bool statementAt(const Token *t) {
+    g.line = t->line;
+    statementEnd();
+    if (g.stepMode) {
+        stepPrompt();
+        return false;
+    }
+    return !g.error;
+}
+
+// The answer of a comparison or equality of two numbers, as numericOp
+// gives it.
+inline bool compareNumbers(int kind, double x, double y) {
+    switch (kind) {
+    case K_LT:
+        return x < y;
+    case K_GT:
+        return !(x <= y);
+    case K_LE:
+        return x <= y;
+    case K_GE:
+        return !(x < y);
+    default:
+        return x == y;
+    }
+}
+
+// Where a test whose condition is known goes on; null (with an error) when
+// the loop it enters would nest too deep.
+inline Instr *testGoesTo(const Instr *pc, Token *test, bool yes) {
+    if (!yes) return pc->jump;
+    if (test->kind != K_IF) {
+        g.line = test->line;
+        if (!pushControl(test, test->kind)) return nullptr;
+    }
+    return pc->body;
+}
+
+}  // namespace
+
+// Continue at token `to`: its instruction, or the token-by-token run when
+// it has none (it lies inside an instruction, or is the end of the list).
+#define GO_TO(to)                           \
+    do {                                    \
+        Token *to_ = (to);                  \
+        if (!to_ || !to_->code) return to_; \
+        pc = to_->code;                     \
+    } while (0)
+
+Token *runCode(Instr *pc, Token *end, int32_t depth) {
+    for (;;) {
+        switch (pc->op) {
+        case OP_STOP:
+            return nullptr;
+        case OP_TOKEN: {
+            Token *next = stepToken(pc->tok, end);
+            if (g.stepMode) {
+                stepPrompt();
+                return next;
+            }
+            if (g.error) return next;
+            GO_TO(next);
+            break;
+        }
+        case OP_LITERAL: {
+            if (g.valueTop >= SCRIPT_VALUE_STACK) return pc->tok;
+            Value *slot = &g.values[g.valueTop++];
+            slot->tag = pc->tag;
+            slot->token = nullptr;
+            slot->number = pc->number;
+            pc++;
+            break;
+        }
+        case OP_NAME:
+            // Values are made in their stack entry, pushed once complete.
+            if (g.valueTop >= SCRIPT_VALUE_STACK || !firstValue(pc, g.values[g.valueTop])) return pc->tok;
+            g.values[g.valueTop++].token = nullptr;
+            pc++;
+            break;
+        case OP_REFERENCE:
+            if (g.valueTop >= SCRIPT_VALUE_STACK) return pc->tok;
+            pushReference(pc->tok, pc->tag);
+            pc++;
+            break;
+        case OP_BINARY: {
+            if (g.valueTop < 2) return pc->tok;
+            Value *pb = &g.values[g.valueTop - 1], *pa = pb - 1;
+            int kind = pc->kind;
+            if (isNumeric(*pa) && isNumeric(*pb) && (kind != K_EQUAL || (!pa->token && !pb->token)) &&
+                combinable(kind, pa->tag, pb->tag, pb->number)) {
+                g.valueTop--;
+                numericOp(kind, pa->tag, pa->number, pb->tag, pb->number, pa);
+            } else if (kind != K_EQUAL && !pa->token && !pb->token && vectorOp(kind, pa, pb)) {
+                g.valueTop--;
+            } else {
+                return pc->tok;
+            }
+            pc++;
+            break;
+        }
+// One case for each comparison, so that each compares without a switch.
+#define COMPARE_TEST(OP, KIND)                                                   \
+    case OP: {                                                                   \
+        const Symbol *v = pc->var;                                               \
+        Value r;                                                                 \
+        if (!v) {                                                                \
+            r.tag = pc->tag;                                                     \
+            r.number = pc->number;                                               \
+        } else if (v->type == T_INTEGER || v->type == T_NUMBER) {                \
+            r.tag = v->type;                                                     \
+            r.number = v->number;                                                \
+        } else {                                                                 \
+            goto chainTest; /* a vector or another value */                      \
+        }                                                                        \
+        if (g.valueTop + 2 > SCRIPT_VALUE_STACK) return pc->tok;                 \
+        const ChainStep *c = pc->compare;                                        \
+        int32_t before = pc->stepCount - 1;                                      \
+        int32_t done = before ? applySteps(r, pc->steps, before) : 0;            \
+        int tag;                                                                 \
+        double y;                                                                \
+        if (done < before || !stepOperand(*c, tag, y)) {                         \
+            pushPlain(r);                                                        \
+            return pc->steps[done].operand;                                      \
+        }                                                                        \
+        Instr *to = testGoesTo(pc, pc->last, compareNumbers(KIND, r.number, y)); \
+        if (!to) return pc->last->next;                                          \
+        pc = to;                                                                 \
+        break;                                                                   \
+    }
+            COMPARE_TEST(OP_TEST_LT, K_LT)
+            COMPARE_TEST(OP_TEST_GT, K_GT)
+            COMPARE_TEST(OP_TEST_LE, K_LE)
+            COMPARE_TEST(OP_TEST_GE, K_GE)
+            COMPARE_TEST(OP_TEST_EQUAL, K_EQUAL)
+#undef COMPARE_TEST
+        case OP_CHAIN:
+        case OP_CHAIN_TEST:
+        chainTest : {
+            if (g.valueTop + pc->room > SCRIPT_VALUE_STACK) return pc->tok;
+            Value &r = g.values[g.valueTop];
+            if (!firstValue(pc, r)) return pc->tok;
+            r.token = nullptr;
+            if (pc->compareLast) {
+                // The test takes the comparison's answer as it is.
+                int32_t n = pc->stepCount - 1;
+                int32_t done = applySteps(r, pc->steps, n);
+                const ChainStep &s = pc->steps[n];
+                int tag;
+                double y;
+                if (done == n && r.tag != T_VECTOR && stepOperand(s, tag, y)) {
+                    Instr *to = testGoesTo(pc, pc->last, compareNumbers(s.kind, r.number, y));
+                    if (!to) return pc->last->next;
+                    pc = to;
+                    break;
+                }
+                g.valueTop++;
+                return pc->steps[done].operand;
+            }
+            int32_t done = applySteps(r, pc->steps, pc->stepCount);
+            if (done < pc->stepCount || pc->op == OP_CHAIN) {
+                g.valueTop++;
+                if (done < pc->stepCount) return pc->steps[done].operand;
+                pc++;
+                break;
+            }
+            Instr *to = testGoesTo(pc, pc->last, isTrue(r));
+            if (!to) return pc->last->next;
+            pc = to;
+            break;
+        }
+        case OP_CHAIN_ASSIGN: {
+            if (g.valueTop + pc->room > SCRIPT_VALUE_STACK) return pc->tok;
+            // The value is made above the reference the general path pushes.
+            Value &r = g.values[g.valueTop + 1];
+            if (!firstValue(pc, r)) return pc->tok;
+            r.token = nullptr;
+            int32_t done = applySteps(r, pc->steps, pc->stepCount);
+            Token *assign = pc->last->kind == K_STATEMENT ? pc->last->prev : pc->last;
+            if (done < pc->stepCount || !storeInPlace(pc->target, r)) {
+                pushReference(pc->tok, T_NUMBER);
+                g.valueTop++;
+                return done < pc->stepCount ? pc->steps[done].operand : assign;
+            }
+            if (pc->last != assign && !statementAt(pc->last)) return pc->last->next;
+            pc++;
+            break;
+        }
+        case OP_ON_TOP: {
+            if (g.valueTop < 1 || g.valueTop + pc->room > SCRIPT_VALUE_STACK) return pc->tok;
+            Value *top = &g.values[g.valueTop - 1];
+            if (top->token || (!isNumeric(*top) && top->tag != T_VECTOR)) return pc->tok;
+            int32_t done = applySteps(*top, pc->steps, pc->stepCount);
+            if (done < pc->stepCount) return pc->steps[done].operand;
+            pc++;
+            break;
+        }
+        case OP_STEP: {
+            Symbol *x = pc->target;
+            if ((x->type != T_INTEGER && x->type != T_NUMBER) || g.valueTop + pc->room > SCRIPT_VALUE_STACK)
+                return pc->tok;
+            double d = x->number + pc->number;
+            x->number = x->type == T_INTEGER ? wrapInteger(d) : d;
+            x->pointer = nullptr;
+            if (!statementAt(pc->last)) return pc->last->next;
+            pc++;
+            break;
+        }
+        case OP_ASSIGN: {
+            // A plain variable given a number or a vector, or changed by a
+            // number, or a text it owns grown by a text: in place.
+            if (g.valueTop < 2) return pc->tok;
+            Value *pb = &g.values[g.valueTop - 1], *pr = pb - 1;
+            Token *t = pr->token;
+            if (!t || t->count || pb->token) return pc->tok;
+            Symbol *s = t->symbol;
+            if (pc->kind == K_ASSIGN) {
+                if (!storeInPlace(s, *pb)) return pc->tok;
+            } else if (pc->kind == K_ADD_ASSIGN && s->type == T_OWNED_TEXT) {
+                if (!isText(*pb)) return pc->tok;
+                g.valueTop -= 2;  // no stack entry shows the text while it grows
+                if (!appendInPlace(s, pb->text, strlen(pb->text))) {
+                    g.valueTop += 2;
+                    return pc->tok;
+                }
+                g.valueTop += 2;
+            } else {
+                if ((s->type != T_INTEGER && s->type != T_NUMBER) || !isNumeric(*pb)) return pc->tok;
+                bool ints = s->type == T_INTEGER && pb->tag == T_INTEGER;
+                double x = s->number, y = pb->number;
+                switch (pc->kind) {
+                case K_ADD_ASSIGN:
+                    s->number = ints ? wrapInteger(x + y) : x + y;
+                    break;
+                case K_SUB_ASSIGN:
+                    s->number = ints ? wrapInteger(x - y) : x - y;
+                    break;
+                case K_DIV_ASSIGN:
+                    s->number = x / y;
+                    ints = false;
+                    break;
+                default:
+                    s->number = x * y;
+                    ints = false;
+                    break;
+                }
+                s->type = ints ? T_INTEGER : T_NUMBER;
+                s->pointer = nullptr;
+            }
+            g.valueTop -= 2;
+            if (pc->last != pc->tok && !statementAt(pc->last)) return pc->last->next;
+            pc++;
+            break;
+        }
+        case OP_STATEMENT:
+            if (!statementAt(pc->tok)) return pc->tok->next;
+            pc++;
+            break;
+        case OP_TEST: {
+            if (g.valueTop <= 0) return pc->tok;
+            Instr *to = testGoesTo(pc, pc->tok, isTrue(g.values[--g.valueTop]));
+            if (!to) return pc->tok->next;
+            pc = to;
+            break;
+        }
+        case OP_JUMP:
+            pc = pc->jump;
+            break;
+        case OP_WHILE_END:
+            // The loop's own entry on top: back to its condition.
+            if (g.controlTop < 0 || g.control[g.controlTop].token->target != pc->tok) return pc->tok;
+            g.controlTop--;
+            pc = pc->jump;
+            break;
+        case OP_STEP_END:
+            if (g.controlTop < 0 || g.control[g.controlTop].token->stepEnd != pc->tok) return pc->tok;
+            g.controlTop--;
+            pc = pc->jump;
+            break;
+        case OP_CONTINUE:
+        plainContinue : {
+            // Leave the switches and when-blocks between here and the loop.
+            while (g.controlTop >= 0 &&
+                   (g.control[g.controlTop].kind == K_SWITCH || g.control[g.controlTop].kind == K_WHEN))
+                g.controlTop--;
+            if (g.controlTop < 0) return end;
+            if (g.control[g.controlTop].kind == K_WHILE) {
+                // Back to the loop's start, where the loader found it.
+                Instr *again = g.control[g.controlTop].token->again;
+                if (!again) return pc->tok;
+                g.controlTop--;
+                pc = again;
+                break;
+            }
+            GO_TO(g.control[g.controlTop].token->next);
+            break;
+        }
+        case OP_FOR_ROUND: {
+            // This loop's entry on top: its step, the step's statement end
+            // and its end run here; anything else is an ordinary continue.
+            // Only a for test enters the control stack with its own token.
+            if (g.controlTop < 0 || g.control[g.controlTop].token != pc->loop) goto plainContinue;
+            Instr *step = pc->body;
+            Symbol *x = step->target;
+            if ((x->type != T_INTEGER && x->type != T_NUMBER) ||
+                g.valueTop + step->room > SCRIPT_VALUE_STACK) {
+                pc = step;
+                break;
+            }
+            double d = x->number + step->number;
+            x->number = x->type == T_INTEGER ? wrapInteger(d) : d;
+            x->pointer = nullptr;
+            if (!statementAt(step->last)) return step->last->next;
+            Instr *condition = pc->jump;
+            if (pc->compareLast && g.valueTop + 2 <= SCRIPT_VALUE_STACK) {
+                // The condition of two numbers: a true one leaves the
+                // loop's entry where the test would enter it again.
+                const Symbol *v = condition->var;
+                const ChainStep *c = condition->compare;
+                int tag;
+                double a, b;
+                if (!v)
+                    a = condition->number;
+                else if (v->type == T_INTEGER || v->type == T_NUMBER)
+                    a = v->number;
+                else
+                    goto toCondition;
+                if (!stepOperand(*c, tag, b)) goto toCondition;
+                if (compareNumbers(c->kind, a, b)) {
+                    pc = condition->body;
+                } else {
+                    g.controlTop--;
+                    pc = condition->jump;
+                }
+                break;
+            }
+        toCondition:
+            g.controlTop--;
+            pc = condition;
+            break;
+        }
+        case OP_CALL:
+            // The call, then its body start: the function takes its arguments.
+            g.line = pc->tok->line;
+            if (!callFunction(pc->tok, pc->tok->function)) return pc->tok->next;
+            pc = pc->jump;
+            g.line = pc->tok->line;
+            if (!takeArguments()) return pc->tok->next;
+            pc++;
+            break;
+        case OP_BODY:
+            if (pc->tok == end && g.frameCount <= depth) return end;
+            g.line = pc->tok->line;
+            if (!takeArguments()) return pc->tok->next;
+            pc++;
+            break;
+        case OP_BODY_END: {
+            if (pc->tok == end && g.frameCount <= depth) return end;
+            // Unwind to the call's own entry: a return from inside a loop or
+            // switch leaves their entries above it.
+            while (g.controlTop >= 0 && g.control[g.controlTop].kind != K_CALL)
+                g.controlTop--;
+            if (g.controlTop < 0 || g.frameCount <= 0) return pc->tok;
+            Token *next = g.control[g.controlTop--].token->next;
+            popFrame();
+            GO_TO(next);
+            break;
+        }
+        case OP_RETURN_NAME:
+            if (g.frameCount <= 0 || g.valueTop >= SCRIPT_VALUE_STACK ||
+                !firstValue(pc, g.values[g.valueTop]))
+                return pc->tok;
+            g.values[g.valueTop++].token = nullptr;
+            goto returnFrom;
+        case OP_RETURN:
+            if (g.frameCount <= 0) return end;
+            if (pc->tok->count > 1) return pc->tok;
+        returnFrom:
+            // To the end of the innermost called function: the one the
+            // return is in, whose end the loader found, or another.
+            if (g.frames[g.frameCount - 1].function == pc->function && pc->jump) {
+                pc = pc->jump;
+                break;
+            }
+            GO_TO(g.frames[g.frameCount - 1].function->bodyEnd);
+            break;
+        default:
+            // Every instruction the compiler makes has its case above.
+            __builtin_unreachable();
+        }
+    }
+}

@@ -1,0 +1,161 @@
+// The compiled run against the token run: every program below runs both
+// ways and must show the same messages, give the same results, prompt the
+// same steps and be stopped at the same statement.  The programs reach
+// each fused instruction on its fast path and on each of the ways out of
+// it (a value of another kind, an error inside it, a stack about to
+// overflow, a loop nested too deep, a breakpoint on its statement).
+#include <gtest/gtest.h>
+
+#include <ctype.h>
+#include <stdio.h>
+
+#include <string>
+
+#include "cmdscript/language/script_code.h"
+#include "cmdscript/language/script_program.h"
+#include "tests/cmdscript/script_test_support.h"
+
+namespace {
+
+struct RunRecord {
+    ScriptOutcome outcome;
+    std::string prompts;
+};
+
+int g_checks, g_stopAt;
+int stopAtCheck() { return g_stopAt && ++g_checks >= g_stopAt; }
+
+std::string readAll(FILE *f) {
+    std::string s;
+    rewind(f);
+    for (int c; (c = fgetc(f)) != EOF;)
+        s += (char)c;
+    return s;
+}
+
+// Step mode reads one line per prompt: three are given, then the input ends.
+RunRecord runWith(const std::string &source, bool compiled, int stopAt) {
+    std::string inPath = scratchPath("steps_in.txt"), outPath = scratchPath("steps_out.txt");
+    writeFile(inPath, "\n\n\n");
+    FILE *in = fopen(inPath.c_str(), "rb"), *out = fopen(outPath.c_str(), "w+b");
+    g_script.stepIn = in;
+    g_script.stepOut = out;
+    g_checks = 0;
+    g_stopAt = stopAt;
+    g_script.hooks.stopRequested = stopAtCheck;
+    setCompiling(compiled);
+    RunRecord run;
+    run.outcome = runScriptText(source);
+    setCompiling(true);
+    g_script.hooks.stopRequested = nullptr;
+    run.prompts = out ? readAll(out) : "";
+    g_script.stepIn = g_script.stepOut = nullptr;
+    if (in) fclose(in);
+    if (out) fclose(out);
+    remove(inPath.c_str());
+    remove(outPath.c_str());
+    return run;
+}
+
+struct Program {
+    const char *name;
+    const char *source;
+    int stopAt;  // housekeeping check that answers "stop", 0: none
+};
+
+std::string manyArguments(int count, const char *last) {
+    std::string s = "function main() {\n a = 1\n print(";
+    for (int i = 0; i < count; i++)
+        s += "0, ";
+    return s + last + ")\n}\n";
+}
+
+const Program kPrograms[] = {
+    {"loops and tests",
+     "function main() {\n n = 0\n for i = 0; i < 300; i++ {\n  if i % 3 == 0 { n++ } else { n-- }\n"
+     "  if i > 250 { break }\n }\n k = 10\n while k > 0 {\n  k--\n  if k % 2 { continue }\n  n += k\n }\n"
+     " for j = 5; j; j-- { n = n * 2 - j }\n print(n, \" \", i, \" \", k)\n}\n",
+     0},
+    {"switch, case, fall and when",
+     "function main() {\n for i = 0; i < 6; i++ {\n  switch i % 4 {\n  case 0: print(\"zero\")\n  case 1:\n"
+     "   print(\"one\")\n   break\n  case 2: print(\"two\")\n  default: print(\"other\")\n  }\n"
+     "  when i > 3 { print(\"when\", i)\n   continue }\n }\n}\n",
+     0},
+    {"numbers, integers and their limits",
+     "function main() {\n x = 2147483647 + 1\n y = 7 % -2\n z = 0.0 / 0\n w = 7 / 2\n print(x, \" \", y, \" "
+     "\", z < 1,"
+     " \" \", z > 1, \" \", w, \" \", -x, \" \", 1.5 % 1, \" \", 3 * 1.5 - 1)\n q = 1\n for i = 0; i < 40; "
+     "i++ {"
+     " q = q + q }\n print(q, \" \", q == 0, \" \", q - 1 >= 0)\n}\n",
+     0},
+    {"vectors in chains and assignments",
+     "function main() {\n v = [1, 2, 3]\n d = v * 2 / 4\n e = v + d * 0.5 - v * 0.25\n n = 3\n n = v * 2\n"
+     " print(d, \" \", e, \" \", n, \" \", v.x + 1, \" \", v == [1, 2, 3])\n}\n",
+     0},
+    {"texts where numbers usually are",
+     "function one() { return 1 }\nfunction main() {\n s = \"a\"\n t = s + 1 + 2\n u = 1 + 2\n u = s + u\n"
+     " print(one() * 2 + s)\n for i = 0; i < 3; i++ { s += i }\n"
+     " if s == \"a012\" { print(t, \" \", u, \" \", s) }\n x = s\n x++\n}\n",
+     0},
+    {"an error inside a chain names its line",
+     "function main() {\n a = 5\n b = 0\n c = a + 1\n\n d = c % b + 1\n print(d)\n}\n", 0},
+    {"comparing a text by size inside a test", "function main() {\n a = \"t\"\n if a < 3 { print(1) }\n}\n",
+     0},
+    {"a vector added to a number", "function main() {\n v = [1, 2, 3]\n w = v + 1\n}\n", 0},
+    {"a chain with the value stack nearly full", nullptr, 0},
+    {"a chain that would overflow the value stack", nullptr, 0},
+    {"a test that nests its loop too deep",
+     "function main() {\n for a = 0; a < 1; a++ { for b = 0; b < 1; b++ { for c = 0; c < 1; c++ {\n"
+     " for d = 0; d < 1; d++ { for e = 0; e < 1; e++ { for f = 0; f < 1; f++ {\n"
+     " for g = 0; g < 1; g++ { for h = 0; h < 1; h++ { for i = 0; i < 1; i++ {\n"
+     " for j = 0; j < 1; j++ { for k = 0; k < 1; k++ { print(k) } } } } } } } } } } }\n}\n",
+     0},
+    {"recursion with numbers and texts",
+     "function fib(n) {\n if n < 2 { return n }\n return fib(n - 1) + fib(n - 2)\n}\n"
+     "function build(n, t) {\n if n == 0 { return t }\n return build(n - 1, t + n)\n}\n"
+     "function main() {\n s = 0\n for k = 0; k < 5; k++ { s += fib(8) }\n print(s, \" \", build(6, "
+     "\"x\"))\n}\n",
+     0},
+    {"main calling itself and the error handler",
+     "depth = 0\nfunction main() {\n global depth\n depth++\n if depth < 3 { main() }\n"
+     " print(\"depth \", depth)\n x = 1 % 0\n}\nfunction onerror() {\n print(\"handled\")\n}\n",
+     0},
+    {"top-level code around the functions",
+     "x = f(2)\nfunction f(n) { return n * 10 }\ny = x + 1\nprint(y)\nfunction main() { print(x, y) }\n", 0},
+    {"a breakpoint on a fused statement, then step mode",
+     "function main() {\n breakpoint(4)\n for i = 0; i < 3; i++ {\n  n = i + 1\n  m = n * 2\n }\n "
+     "print(m)\n}\n",
+     0},
+    {"step mode switched on by the script",
+     "function main() {\n x = 1\n step(1)\n x = x + 1\n x++\n print(x)\n}\n", 0},
+    {"the user stops an endless loop", "function main() {\n i = 0\n while 1 { i++ }\n}\n", 3},
+    {"the user stops a for loop", "function main() {\n for i = 0; i >= 0; i++ { x = i % 7 }\n}\n", 5},
+};
+
+class CompiledAndTokenRuns : public ::testing::TestWithParam<Program> {};
+
+TEST_P(CompiledAndTokenRuns, Agree) {
+    const Program &p = GetParam();
+    std::string source = p.source ? p.source
+                         : std::string(p.name).find("overflow") != std::string::npos
+                             ? manyArguments(98, "a + 1")
+                             : manyArguments(97, "a + 1");
+    RunRecord compiled = runWith(source, true, p.stopAt), tokens = runWith(source, false, p.stopAt);
+    EXPECT_EQ(compiled.outcome.loadResult, tokens.outcome.loadResult);
+    EXPECT_EQ(compiled.outcome.runResult, tokens.outcome.runResult);
+    EXPECT_EQ(compiled.outcome.shown, tokens.outcome.shown);
+    EXPECT_EQ(compiled.prompts, tokens.prompts);
+    // Each program shows something, so that an empty match proves nothing.
+    EXPECT_FALSE(tokens.outcome.shown.empty());
+}
+
+std::string programName(const ::testing::TestParamInfo<Program> &info) {
+    std::string s;
+    for (const char *c = info.param.name; *c; c++)
+        s += isalnum((unsigned char)*c) ? *c : '_';
+    return s;
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, CompiledAndTokenRuns, ::testing::ValuesIn(kPrograms), programName);
+
+}  // namespace
