@@ -6,7 +6,6 @@
 // overflow, a loop nested too deep, a breakpoint on its statement).
 #include <gtest/gtest.h>
 
-#include <ctype.h>
 #include <stdio.h>
 
 #include <string>
@@ -149,13 +148,7 @@ TEST_P(CompiledAndTokenRuns, Agree) {
     EXPECT_FALSE(tokens.outcome.shown.empty());
 }
 
-std::string programName(const ::testing::TestParamInfo<Program> &info) {
-    std::string s;
-    for (const char *c = info.param.name; *c; c++)
-        s += isalnum((unsigned char)*c) ? *c : '_';
-    return s;
-}
-
-INSTANTIATE_TEST_SUITE_P(Programs, CompiledAndTokenRuns, ::testing::ValuesIn(kPrograms), programName);
+INSTANTIATE_TEST_SUITE_P(Programs, CompiledAndTokenRuns, ::testing::ValuesIn(kPrograms),
+                         parameterNameOf<Program>);
 
 }  // namespace

@@ -141,14 +141,7 @@ TEST_P(Load, ReportsEachProblemWithItsLine) {
     EXPECT_EQ(withoutFile(out.errors()), c.errors);
 }
 
-std::string loadName(const ::testing::TestParamInfo<LoadCase> &info) {
-    std::string s;
-    for (const char *p = info.param.name; *p; p++)
-        s += isalnum((unsigned char)*p) ? *p : '_';
-    return s;
-}
-
-INSTANTIATE_TEST_SUITE_P(Checks, Load, ::testing::ValuesIn(kLoadCases), loadName);
+INSTANTIATE_TEST_SUITE_P(Checks, Load, ::testing::ValuesIn(kLoadCases), parameterNameOf<LoadCase>);
 
 TEST(LoadMore, MissingFileIsTheParsersNoFileCode) {
     std::vector<std::string> shown;

@@ -237,13 +237,6 @@ TEST_P(Language, PrintsWhatTheConstructMeans) {
     EXPECT_EQ(out.infos(), c.printed);
 }
 
-std::string caseName(const ::testing::TestParamInfo<Case> &info) {
-    std::string s;
-    for (const char *p = info.param.name; *p; p++)
-        s += isalnum((unsigned char)*p) ? *p : '_';
-    return s;
-}
-
-INSTANTIATE_TEST_SUITE_P(Constructs, Language, ::testing::ValuesIn(kCases), caseName);
+INSTANTIATE_TEST_SUITE_P(Constructs, Language, ::testing::ValuesIn(kCases), parameterNameOf<Case>);
 
 }  // namespace

@@ -120,14 +120,7 @@ TEST_P(Run, StopsWithAClearErrorOrRuns) {
     EXPECT_EQ(out.infos(), c.printed);
 }
 
-std::string runName(const ::testing::TestParamInfo<RunCase> &info) {
-    std::string s;
-    for (const char *p = info.param.name; *p; p++)
-        s += isalnum((unsigned char)*p) ? *p : '_';
-    return s;
-}
-
-INSTANTIATE_TEST_SUITE_P(Errors, Run, ::testing::ValuesIn(kRunCases), runName);
+INSTANTIATE_TEST_SUITE_P(Errors, Run, ::testing::ValuesIn(kRunCases), parameterNameOf<RunCase>);
 
 // print, warn, fail and run errors carry texts up to the message limit of
 // 511 characters, in one piece.

@@ -1,5 +1,6 @@
 #include "tests/cmdscript/script_test_support.h"
 
+#include <ctype.h>
 #include <stdio.h>
 
 #include "cmdscript/language/script_eval.h"
@@ -36,6 +37,13 @@ void captureMessages(std::vector<std::string> *into) {
 }
 
 std::string scratchPath(const char *name) { return std::string("cmdscript_") + name; }
+
+std::string parameterName(const char *name) {
+    std::string s;
+    for (const char *p = name; *p; p++)
+        s += isalnum((unsigned char)*p) ? *p : '_';
+    return s;
+}
 
 void writeFile(const std::string &path, const std::string &text) {
     FILE *f = fopen(path.c_str(), "wb");

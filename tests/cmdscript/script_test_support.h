@@ -3,6 +3,8 @@
 #ifndef QV_TESTS_CMDSCRIPT_SCRIPT_TEST_SUPPORT_H
 #define QV_TESTS_CMDSCRIPT_SCRIPT_TEST_SUPPORT_H
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
@@ -27,6 +29,13 @@ void captureMessages(std::vector<std::string> *into);
 
 // Path of a scratch file in the working directory.
 std::string scratchPath(const char *name);
+// A test parameter's name as GoogleTest takes it: letters and digits, the
+// rest turned into '_'.
+std::string parameterName(const char *name);
+template <class Param>
+std::string parameterNameOf(const ::testing::TestParamInfo<Param> &info) {
+    return parameterName(info.param.name);
+}
 void writeFile(const std::string &path, const std::string &text);
 
 #endif
