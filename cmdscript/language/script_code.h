@@ -42,7 +42,8 @@ enum ScriptOp {
     OP_BODY,
     OP_BODY_END,
     OP_RETURN,
-    OP_RETURN_NAME  // return x, x a plain variable
+    OP_RETURN_NAME,  // return x, x a plain variable
+    OP_COUNT
 };
 
 // One "operand op" step of a chain: a number literal or a plain variable,

@@ -227,59 +227,68 @@ inline Instr *testGoesTo(const Instr *pc, Token *test, bool yes) {
     } while (0)
 
 Token *runCode(Instr *pc, Token *end, int32_t depth) {
-    for (;;) {
-        switch (pc->op) {
-        case OP_STOP:
-            return nullptr;
-        case OP_TOKEN: {
-            Token *next = stepToken(pc->tok, end);
-            if (g.stepMode) {
-                stepPrompt();
-                return next;
-            }
-            if (g.error) return next;
-            GO_TO(next);
-            break;
-        }
-        case OP_LITERAL: {
-            if (g.valueTop >= SCRIPT_VALUE_STACK) return pc->tok;
-            Value *slot = &g.values[g.valueTop++];
-            slot->tag = pc->tag;
-            slot->token = nullptr;
-            slot->number = pc->number;
-            pc++;
-            break;
-        }
-        case OP_NAME:
-            // Values are made in their stack entry, pushed once complete.
-            if (g.valueTop >= SCRIPT_VALUE_STACK || !firstValue(pc, g.values[g.valueTop])) return pc->tok;
-            g.values[g.valueTop++].token = nullptr;
-            pc++;
-            break;
-        case OP_REFERENCE:
-            if (g.valueTop >= SCRIPT_VALUE_STACK) return pc->tok;
-            pushReference(pc->tok, pc->tag);
-            pc++;
-            break;
-        case OP_BINARY: {
-            if (g.valueTop < 2) return pc->tok;
-            Value *pb = &g.values[g.valueTop - 1], *pa = pb - 1;
-            int kind = pc->kind;
-            if (isNumeric(*pa) && isNumeric(*pb) && (kind != K_EQUAL || (!pa->token && !pb->token)) &&
-                combinable(kind, pa->tag, pb->tag, pb->number)) {
-                g.valueTop--;
-                numericOp(kind, pa->tag, pa->number, pb->tag, pb->number, pa);
-            } else if (kind != K_EQUAL && !pa->token && !pb->token && vectorOp(kind, pa, pb)) {
-                g.valueTop--;
-            } else {
-                return pc->tok;
-            }
-            pc++;
-            break;
-        }
+    // Each instruction jumps to the next one's code itself.
+    static void *const kCode[] = {
+        &&L_OP_STOP,      &&L_OP_TOKEN,    &&L_OP_LITERAL,    &&L_OP_NAME,         &&L_OP_REFERENCE,
+        &&L_OP_BINARY,    &&L_OP_CHAIN,    &&L_OP_CHAIN_TEST, &&L_OP_TEST_LT,      &&L_OP_TEST_GT,
+        &&L_OP_TEST_LE,   &&L_OP_TEST_GE,  &&L_OP_TEST_EQUAL, &&L_OP_CHAIN_ASSIGN, &&L_OP_ON_TOP,
+        &&L_OP_STEP,      &&L_OP_ASSIGN,   &&L_OP_STATEMENT,  &&L_OP_TEST,         &&L_OP_JUMP,
+        &&L_OP_WHILE_END, &&L_OP_STEP_END, &&L_OP_CONTINUE,   &&L_OP_FOR_ROUND,    &&L_OP_CALL,
+        &&L_OP_BODY,      &&L_OP_BODY_END, &&L_OP_RETURN,     &&L_OP_RETURN_NAME};
+    static_assert(sizeof kCode / sizeof kCode[0] == OP_COUNT, "an instruction without its code");
+#define NEXT goto *kCode[pc->op]
+    NEXT;
+L_OP_STOP:
+    return nullptr;
+L_OP_TOKEN : {
+    Token *next = stepToken(pc->tok, end);
+    if (g.stepMode) {
+        stepPrompt();
+        return next;
+    }
+    if (g.error) return next;
+    GO_TO(next);
+    NEXT;
+}
+L_OP_LITERAL : {
+    if (g.valueTop >= SCRIPT_VALUE_STACK) return pc->tok;
+    Value *slot = &g.values[g.valueTop++];
+    slot->tag = pc->tag;
+    slot->token = nullptr;
+    slot->number = pc->number;
+    pc++;
+    NEXT;
+}
+L_OP_NAME:
+    // Values are made in their stack entry, pushed once complete.
+    if (g.valueTop >= SCRIPT_VALUE_STACK || !firstValue(pc, g.values[g.valueTop])) return pc->tok;
+    g.values[g.valueTop++].token = nullptr;
+    pc++;
+    NEXT;
+L_OP_REFERENCE:
+    if (g.valueTop >= SCRIPT_VALUE_STACK) return pc->tok;
+    pushReference(pc->tok, pc->tag);
+    pc++;
+    NEXT;
+L_OP_BINARY : {
+    if (g.valueTop < 2) return pc->tok;
+    Value *pb = &g.values[g.valueTop - 1], *pa = pb - 1;
+    int kind = pc->kind;
+    if (isNumeric(*pa) && isNumeric(*pb) && (kind != K_EQUAL || (!pa->token && !pb->token)) &&
+        combinable(kind, pa->tag, pb->tag, pb->number)) {
+        g.valueTop--;
+        numericOp(kind, pa->tag, pa->number, pb->tag, pb->number, pa);
+    } else if (kind != K_EQUAL && !pa->token && !pb->token && vectorOp(kind, pa, pb)) {
+        g.valueTop--;
+    } else {
+        return pc->tok;
+    }
+    pc++;
+    NEXT;
+}
 // One case for each comparison, so that each compares without a switch.
 #define COMPARE_TEST(OP, KIND)                                                   \
-    case OP: {                                                                   \
+    L_##OP : {                                                                   \
         const Symbol *v = pc->var;                                               \
         Value r;                                                                 \
         if (!v) {                                                                \
@@ -304,267 +313,261 @@ Token *runCode(Instr *pc, Token *end, int32_t depth) {
         Instr *to = testGoesTo(pc, pc->last, compareNumbers(KIND, r.number, y)); \
         if (!to) return pc->last->next;                                          \
         pc = to;                                                                 \
-        break;                                                                   \
+        NEXT;                                                                    \
     }
-            COMPARE_TEST(OP_TEST_LT, K_LT)
-            COMPARE_TEST(OP_TEST_GT, K_GT)
-            COMPARE_TEST(OP_TEST_LE, K_LE)
-            COMPARE_TEST(OP_TEST_GE, K_GE)
-            COMPARE_TEST(OP_TEST_EQUAL, K_EQUAL)
+    COMPARE_TEST(OP_TEST_LT, K_LT)
+    COMPARE_TEST(OP_TEST_GT, K_GT)
+    COMPARE_TEST(OP_TEST_LE, K_LE)
+    COMPARE_TEST(OP_TEST_GE, K_GE)
+    COMPARE_TEST(OP_TEST_EQUAL, K_EQUAL)
 #undef COMPARE_TEST
-        case OP_CHAIN:
-        case OP_CHAIN_TEST:
-        chainTest : {
-            if (g.valueTop + pc->room > SCRIPT_VALUE_STACK) return pc->tok;
-            Value &r = g.values[g.valueTop];
-            if (!firstValue(pc, r)) return pc->tok;
-            r.token = nullptr;
-            if (pc->compareLast) {
-                // The test takes the comparison's answer as it is.
-                int32_t n = pc->stepCount - 1;
-                int32_t done = applySteps(r, pc->steps, n);
-                const ChainStep &s = pc->steps[n];
-                int tag;
-                double y;
-                if (done == n && r.tag != T_VECTOR && stepOperand(s, tag, y)) {
-                    Instr *to = testGoesTo(pc, pc->last, compareNumbers(s.kind, r.number, y));
-                    if (!to) return pc->last->next;
-                    pc = to;
-                    break;
-                }
-                g.valueTop++;
-                return pc->steps[done].operand;
-            }
-            int32_t done = applySteps(r, pc->steps, pc->stepCount);
-            if (done < pc->stepCount || pc->op == OP_CHAIN) {
-                g.valueTop++;
-                if (done < pc->stepCount) return pc->steps[done].operand;
-                pc++;
-                break;
-            }
-            Instr *to = testGoesTo(pc, pc->last, isTrue(r));
+L_OP_CHAIN:
+L_OP_CHAIN_TEST:
+chainTest : {
+    if (g.valueTop + pc->room > SCRIPT_VALUE_STACK) return pc->tok;
+    Value &r = g.values[g.valueTop];
+    if (!firstValue(pc, r)) return pc->tok;
+    r.token = nullptr;
+    if (pc->compareLast) {
+        // The test takes the comparison's answer as it is.
+        int32_t n = pc->stepCount - 1;
+        int32_t done = applySteps(r, pc->steps, n);
+        const ChainStep &s = pc->steps[n];
+        int tag;
+        double y;
+        if (done == n && r.tag != T_VECTOR && stepOperand(s, tag, y)) {
+            Instr *to = testGoesTo(pc, pc->last, compareNumbers(s.kind, r.number, y));
             if (!to) return pc->last->next;
             pc = to;
-            break;
+            NEXT;
         }
-        case OP_CHAIN_ASSIGN: {
-            if (g.valueTop + pc->room > SCRIPT_VALUE_STACK) return pc->tok;
-            // The value is made above the reference the general path pushes.
-            Value &r = g.values[g.valueTop + 1];
-            if (!firstValue(pc, r)) return pc->tok;
-            r.token = nullptr;
-            int32_t done = applySteps(r, pc->steps, pc->stepCount);
-            Token *assign = pc->last->kind == K_STATEMENT ? pc->last->prev : pc->last;
-            if (done < pc->stepCount || !storeInPlace(pc->target, r)) {
-                pushReference(pc->tok, T_NUMBER);
-                g.valueTop++;
-                return done < pc->stepCount ? pc->steps[done].operand : assign;
-            }
-            if (pc->last != assign && !statementAt(pc->last)) return pc->last->next;
-            pc++;
-            break;
+        g.valueTop++;
+        return pc->steps[done].operand;
+    }
+    int32_t done = applySteps(r, pc->steps, pc->stepCount);
+    if (done < pc->stepCount || pc->op == OP_CHAIN) {
+        g.valueTop++;
+        if (done < pc->stepCount) return pc->steps[done].operand;
+        pc++;
+        NEXT;
+    }
+    Instr *to = testGoesTo(pc, pc->last, isTrue(r));
+    if (!to) return pc->last->next;
+    pc = to;
+    NEXT;
+}
+L_OP_CHAIN_ASSIGN : {
+    if (g.valueTop + pc->room > SCRIPT_VALUE_STACK) return pc->tok;
+    // The value is made above the reference the general path pushes.
+    Value &r = g.values[g.valueTop + 1];
+    if (!firstValue(pc, r)) return pc->tok;
+    r.token = nullptr;
+    int32_t done = applySteps(r, pc->steps, pc->stepCount);
+    Token *assign = pc->last->kind == K_STATEMENT ? pc->last->prev : pc->last;
+    if (done < pc->stepCount || !storeInPlace(pc->target, r)) {
+        pushReference(pc->tok, T_NUMBER);
+        g.valueTop++;
+        return done < pc->stepCount ? pc->steps[done].operand : assign;
+    }
+    if (pc->last != assign && !statementAt(pc->last)) return pc->last->next;
+    pc++;
+    NEXT;
+}
+L_OP_ON_TOP : {
+    if (g.valueTop < 1 || g.valueTop + pc->room > SCRIPT_VALUE_STACK) return pc->tok;
+    Value *top = &g.values[g.valueTop - 1];
+    if (top->token || (!isNumeric(*top) && top->tag != T_VECTOR)) return pc->tok;
+    int32_t done = applySteps(*top, pc->steps, pc->stepCount);
+    if (done < pc->stepCount) return pc->steps[done].operand;
+    pc++;
+    NEXT;
+}
+L_OP_STEP : {
+    Symbol *x = pc->target;
+    if ((x->type != T_INTEGER && x->type != T_NUMBER) || g.valueTop + pc->room > SCRIPT_VALUE_STACK)
+        return pc->tok;
+    double d = x->number + pc->number;
+    x->number = x->type == T_INTEGER ? wrapInteger(d) : d;
+    x->pointer = nullptr;
+    if (!statementAt(pc->last)) return pc->last->next;
+    pc++;
+    NEXT;
+}
+L_OP_ASSIGN : {
+    // A plain variable given a number or a vector, or changed by a
+    // number, or a text it owns grown by a text: in place.
+    if (g.valueTop < 2) return pc->tok;
+    Value *pb = &g.values[g.valueTop - 1], *pr = pb - 1;
+    Token *t = pr->token;
+    if (!t || t->count || pb->token) return pc->tok;
+    Symbol *s = t->symbol;
+    if (pc->kind == K_ASSIGN) {
+        if (!storeInPlace(s, *pb)) return pc->tok;
+    } else if (pc->kind == K_ADD_ASSIGN && s->type == T_OWNED_TEXT) {
+        if (!isText(*pb)) return pc->tok;
+        g.valueTop -= 2;  // no stack entry shows the text while it grows
+        if (!appendInPlace(s, pb->text, strlen(pb->text))) {
+            g.valueTop += 2;
+            return pc->tok;
         }
-        case OP_ON_TOP: {
-            if (g.valueTop < 1 || g.valueTop + pc->room > SCRIPT_VALUE_STACK) return pc->tok;
-            Value *top = &g.values[g.valueTop - 1];
-            if (top->token || (!isNumeric(*top) && top->tag != T_VECTOR)) return pc->tok;
-            int32_t done = applySteps(*top, pc->steps, pc->stepCount);
-            if (done < pc->stepCount) return pc->steps[done].operand;
-            pc++;
+        g.valueTop += 2;
+    } else {
+        if ((s->type != T_INTEGER && s->type != T_NUMBER) || !isNumeric(*pb)) return pc->tok;
+        bool ints = s->type == T_INTEGER && pb->tag == T_INTEGER;
+        double x = s->number, y = pb->number;
+        switch (pc->kind) {
+        case K_ADD_ASSIGN:
+            s->number = ints ? wrapInteger(x + y) : x + y;
             break;
-        }
-        case OP_STEP: {
-            Symbol *x = pc->target;
-            if ((x->type != T_INTEGER && x->type != T_NUMBER) || g.valueTop + pc->room > SCRIPT_VALUE_STACK)
-                return pc->tok;
-            double d = x->number + pc->number;
-            x->number = x->type == T_INTEGER ? wrapInteger(d) : d;
-            x->pointer = nullptr;
-            if (!statementAt(pc->last)) return pc->last->next;
-            pc++;
+        case K_SUB_ASSIGN:
+            s->number = ints ? wrapInteger(x - y) : x - y;
             break;
-        }
-        case OP_ASSIGN: {
-            // A plain variable given a number or a vector, or changed by a
-            // number, or a text it owns grown by a text: in place.
-            if (g.valueTop < 2) return pc->tok;
-            Value *pb = &g.values[g.valueTop - 1], *pr = pb - 1;
-            Token *t = pr->token;
-            if (!t || t->count || pb->token) return pc->tok;
-            Symbol *s = t->symbol;
-            if (pc->kind == K_ASSIGN) {
-                if (!storeInPlace(s, *pb)) return pc->tok;
-            } else if (pc->kind == K_ADD_ASSIGN && s->type == T_OWNED_TEXT) {
-                if (!isText(*pb)) return pc->tok;
-                g.valueTop -= 2;  // no stack entry shows the text while it grows
-                if (!appendInPlace(s, pb->text, strlen(pb->text))) {
-                    g.valueTop += 2;
-                    return pc->tok;
-                }
-                g.valueTop += 2;
-            } else {
-                if ((s->type != T_INTEGER && s->type != T_NUMBER) || !isNumeric(*pb)) return pc->tok;
-                bool ints = s->type == T_INTEGER && pb->tag == T_INTEGER;
-                double x = s->number, y = pb->number;
-                switch (pc->kind) {
-                case K_ADD_ASSIGN:
-                    s->number = ints ? wrapInteger(x + y) : x + y;
-                    break;
-                case K_SUB_ASSIGN:
-                    s->number = ints ? wrapInteger(x - y) : x - y;
-                    break;
-                case K_DIV_ASSIGN:
-                    s->number = x / y;
-                    ints = false;
-                    break;
-                default:
-                    s->number = x * y;
-                    ints = false;
-                    break;
-                }
-                s->type = ints ? T_INTEGER : T_NUMBER;
-                s->pointer = nullptr;
-            }
-            g.valueTop -= 2;
-            if (pc->last != pc->tok && !statementAt(pc->last)) return pc->last->next;
-            pc++;
-            break;
-        }
-        case OP_STATEMENT:
-            if (!statementAt(pc->tok)) return pc->tok->next;
-            pc++;
-            break;
-        case OP_TEST: {
-            if (g.valueTop <= 0) return pc->tok;
-            Instr *to = testGoesTo(pc, pc->tok, isTrue(g.values[--g.valueTop]));
-            if (!to) return pc->tok->next;
-            pc = to;
-            break;
-        }
-        case OP_JUMP:
-            pc = pc->jump;
-            break;
-        case OP_WHILE_END:
-            // The loop's own entry on top: back to its condition.
-            if (g.controlTop < 0 || g.control[g.controlTop].token->target != pc->tok) return pc->tok;
-            g.controlTop--;
-            pc = pc->jump;
-            break;
-        case OP_STEP_END:
-            if (g.controlTop < 0 || g.control[g.controlTop].token->stepEnd != pc->tok) return pc->tok;
-            g.controlTop--;
-            pc = pc->jump;
-            break;
-        case OP_CONTINUE:
-        plainContinue : {
-            // Leave the switches and when-blocks between here and the loop.
-            while (g.controlTop >= 0 &&
-                   (g.control[g.controlTop].kind == K_SWITCH || g.control[g.controlTop].kind == K_WHEN))
-                g.controlTop--;
-            if (g.controlTop < 0) return end;
-            if (g.control[g.controlTop].kind == K_WHILE) {
-                // Back to the loop's start, where the loader found it.
-                Instr *again = g.control[g.controlTop].token->again;
-                if (!again) return pc->tok;
-                g.controlTop--;
-                pc = again;
-                break;
-            }
-            GO_TO(g.control[g.controlTop].token->next);
-            break;
-        }
-        case OP_FOR_ROUND: {
-            // This loop's entry on top: its step, the step's statement end
-            // and its end run here; anything else is an ordinary continue.
-            // Only a for test enters the control stack with its own token.
-            if (g.controlTop < 0 || g.control[g.controlTop].token != pc->loop) goto plainContinue;
-            Instr *step = pc->body;
-            Symbol *x = step->target;
-            if ((x->type != T_INTEGER && x->type != T_NUMBER) ||
-                g.valueTop + step->room > SCRIPT_VALUE_STACK) {
-                pc = step;
-                break;
-            }
-            double d = x->number + step->number;
-            x->number = x->type == T_INTEGER ? wrapInteger(d) : d;
-            x->pointer = nullptr;
-            if (!statementAt(step->last)) return step->last->next;
-            Instr *condition = pc->jump;
-            if (pc->compareLast && g.valueTop + 2 <= SCRIPT_VALUE_STACK) {
-                // The condition of two numbers: a true one leaves the
-                // loop's entry where the test would enter it again.
-                const Symbol *v = condition->var;
-                const ChainStep *c = condition->compare;
-                int tag;
-                double a, b;
-                if (!v)
-                    a = condition->number;
-                else if (v->type == T_INTEGER || v->type == T_NUMBER)
-                    a = v->number;
-                else
-                    goto toCondition;
-                if (!stepOperand(*c, tag, b)) goto toCondition;
-                if (compareNumbers(c->kind, a, b)) {
-                    pc = condition->body;
-                } else {
-                    g.controlTop--;
-                    pc = condition->jump;
-                }
-                break;
-            }
-        toCondition:
-            g.controlTop--;
-            pc = condition;
-            break;
-        }
-        case OP_CALL:
-            // The call, then its body start: the function takes its arguments.
-            g.line = pc->tok->line;
-            if (!callFunction(pc->tok, pc->tok->function)) return pc->tok->next;
-            pc = pc->jump;
-            g.line = pc->tok->line;
-            if (!takeArguments()) return pc->tok->next;
-            pc++;
-            break;
-        case OP_BODY:
-            if (pc->tok == end && g.frameCount <= depth) return end;
-            g.line = pc->tok->line;
-            if (!takeArguments()) return pc->tok->next;
-            pc++;
-            break;
-        case OP_BODY_END: {
-            if (pc->tok == end && g.frameCount <= depth) return end;
-            // Unwind to the call's own entry: a return from inside a loop or
-            // switch leaves their entries above it.
-            while (g.controlTop >= 0 && g.control[g.controlTop].kind != K_CALL)
-                g.controlTop--;
-            if (g.controlTop < 0 || g.frameCount <= 0) return pc->tok;
-            Token *next = g.control[g.controlTop--].token->next;
-            popFrame();
-            GO_TO(next);
-            break;
-        }
-        case OP_RETURN_NAME:
-            if (g.frameCount <= 0 || g.valueTop >= SCRIPT_VALUE_STACK ||
-                !firstValue(pc, g.values[g.valueTop]))
-                return pc->tok;
-            g.values[g.valueTop++].token = nullptr;
-            goto returnFrom;
-        case OP_RETURN:
-            if (g.frameCount <= 0) return end;
-            if (pc->tok->count > 1) return pc->tok;
-        returnFrom:
-            // To the end of the innermost called function: the one the
-            // return is in, whose end the loader found, or another.
-            if (g.frames[g.frameCount - 1].function == pc->function && pc->jump) {
-                pc = pc->jump;
-                break;
-            }
-            GO_TO(g.frames[g.frameCount - 1].function->bodyEnd);
+        case K_DIV_ASSIGN:
+            s->number = x / y;
+            ints = false;
             break;
         default:
-            // Every instruction the compiler makes has its case above.
-            __builtin_unreachable();
+            s->number = x * y;
+            ints = false;
+            break;
         }
+        s->type = ints ? T_INTEGER : T_NUMBER;
+        s->pointer = nullptr;
     }
+    g.valueTop -= 2;
+    if (pc->last != pc->tok && !statementAt(pc->last)) return pc->last->next;
+    pc++;
+    NEXT;
+}
+L_OP_STATEMENT:
+    if (!statementAt(pc->tok)) return pc->tok->next;
+    pc++;
+    NEXT;
+L_OP_TEST : {
+    if (g.valueTop <= 0) return pc->tok;
+    Instr *to = testGoesTo(pc, pc->tok, isTrue(g.values[--g.valueTop]));
+    if (!to) return pc->tok->next;
+    pc = to;
+    NEXT;
+}
+L_OP_JUMP:
+    pc = pc->jump;
+    NEXT;
+L_OP_WHILE_END:
+    // The loop's own entry on top: back to its condition.
+    if (g.controlTop < 0 || g.control[g.controlTop].token->target != pc->tok) return pc->tok;
+    g.controlTop--;
+    pc = pc->jump;
+    NEXT;
+L_OP_STEP_END:
+    if (g.controlTop < 0 || g.control[g.controlTop].token->stepEnd != pc->tok) return pc->tok;
+    g.controlTop--;
+    pc = pc->jump;
+    NEXT;
+L_OP_CONTINUE:
+plainContinue : {
+    // Leave the switches and when-blocks between here and the loop.
+    while (g.controlTop >= 0 &&
+           (g.control[g.controlTop].kind == K_SWITCH || g.control[g.controlTop].kind == K_WHEN))
+        g.controlTop--;
+    if (g.controlTop < 0) return end;
+    if (g.control[g.controlTop].kind == K_WHILE) {
+        // Back to the loop's start, where the loader found it.
+        Instr *again = g.control[g.controlTop].token->again;
+        if (!again) return pc->tok;
+        g.controlTop--;
+        pc = again;
+        NEXT;
+    }
+    GO_TO(g.control[g.controlTop].token->next);
+    NEXT;
+}
+L_OP_FOR_ROUND : {
+    // This loop's entry on top: its step, the step's statement end
+    // and its end run here; anything else is an ordinary continue.
+    // Only a for test enters the control stack with its own token.
+    if (g.controlTop < 0 || g.control[g.controlTop].token != pc->loop) goto plainContinue;
+    Instr *step = pc->body;
+    Symbol *x = step->target;
+    if ((x->type != T_INTEGER && x->type != T_NUMBER) || g.valueTop + step->room > SCRIPT_VALUE_STACK) {
+        pc = step;
+        NEXT;
+    }
+    double d = x->number + step->number;
+    x->number = x->type == T_INTEGER ? wrapInteger(d) : d;
+    x->pointer = nullptr;
+    if (!statementAt(step->last)) return step->last->next;
+    Instr *condition = pc->jump;
+    if (pc->compareLast && g.valueTop + 2 <= SCRIPT_VALUE_STACK) {
+        // The condition of two numbers: a true one leaves the
+        // loop's entry where the test would enter it again.
+        const Symbol *v = condition->var;
+        const ChainStep *c = condition->compare;
+        int tag;
+        double a, b;
+        if (!v)
+            a = condition->number;
+        else if (v->type == T_INTEGER || v->type == T_NUMBER)
+            a = v->number;
+        else
+            goto toCondition;
+        if (!stepOperand(*c, tag, b)) goto toCondition;
+        if (compareNumbers(c->kind, a, b)) {
+            pc = condition->body;
+        } else {
+            g.controlTop--;
+            pc = condition->jump;
+        }
+        NEXT;
+    }
+toCondition:
+    g.controlTop--;
+    pc = condition;
+    NEXT;
+}
+L_OP_CALL:
+    // The call, then its body start: the function takes its arguments.
+    g.line = pc->tok->line;
+    if (!callFunction(pc->tok, pc->tok->function)) return pc->tok->next;
+    pc = pc->jump;
+    g.line = pc->tok->line;
+    if (!takeArguments()) return pc->tok->next;
+    pc++;
+    NEXT;
+L_OP_BODY:
+    if (pc->tok == end && g.frameCount <= depth) return end;
+    g.line = pc->tok->line;
+    if (!takeArguments()) return pc->tok->next;
+    pc++;
+    NEXT;
+L_OP_BODY_END : {
+    if (pc->tok == end && g.frameCount <= depth) return end;
+    // Unwind to the call's own entry: a return from inside a loop or
+    // switch leaves their entries above it.
+    while (g.controlTop >= 0 && g.control[g.controlTop].kind != K_CALL)
+        g.controlTop--;
+    if (g.controlTop < 0 || g.frameCount <= 0) return pc->tok;
+    Token *next = g.control[g.controlTop--].token->next;
+    popFrame();
+    GO_TO(next);
+    NEXT;
+}
+L_OP_RETURN_NAME:
+    if (g.frameCount <= 0 || g.valueTop >= SCRIPT_VALUE_STACK || !firstValue(pc, g.values[g.valueTop]))
+        return pc->tok;
+    g.values[g.valueTop++].token = nullptr;
+    goto returnFrom;
+L_OP_RETURN:
+    if (g.frameCount <= 0) return end;
+    if (pc->tok->count > 1) return pc->tok;
+returnFrom:
+    // To the end of the innermost called function: the one the
+    // return is in, whose end the loader found, or another.
+    if (g.frames[g.frameCount - 1].function == pc->function && pc->jump) {
+        pc = pc->jump;
+        NEXT;
+    }
+    GO_TO(g.frames[g.frameCount - 1].function->bodyEnd);
+    NEXT;
+#undef NEXT
 }
