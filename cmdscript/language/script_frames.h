@@ -1,9 +1,14 @@
 // The control stack (the constructs a run is inside) and the frame table
-// (the script functions it is calling).
+// (the script functions it is calling).  Calls and returns are on the hot
+// path of every run, so their work is inline here; errors are reported out
+// of line.
 #ifndef QV_CMDSCRIPT_SCRIPT_FRAMES_H
 #define QV_CMDSCRIPT_SCRIPT_FRAMES_H
 
+#include <string.h>
+
 #include "cmdscript/language/script_program.h"
+#include "cmdscript/language/script_values.h"
 
 // Enters a construct; false with an error when the stack is full.
 void controlStackFull();
@@ -18,15 +23,145 @@ inline bool pushControl(Token *t, int kind) {
 // True when the stack holds a construct; false with an error otherwise.
 bool controlPresent();
 
+// Room for `count` more saved variables; false (with an error) without memory.
+bool growSavedVariables(size_t count);
+// The errors of a call, each with the current line.
+void callsTooDeep();
+void bodyWithoutCall();
+void argumentsMissing(const Function *f);
+void argumentWithoutValue(const Function *f, int position);
+
+inline void saveVariable(SavedVariable *k, Symbol *s) {
+    k->type = s->type;
+    k->pointer = s->pointer;
+    if (s->type == T_VECTOR) {
+        copyVector(k->vector, s->vector);
+    } else if (s->type == T_OWNED_TEXT) {
+        k->text.length = s->textLength;
+        k->text.capacity = s->textCapacity;
+    } else {
+        k->number = s->number;
+    }
+    s->type = T_UNSET;  // the saved copy owns the text now
+    s->pointer = nullptr;
+}
+
+inline void restoreVariable(Symbol *s, const SavedVariable *k) {
+    if (s->type == T_OWNED_TEXT) releaseOwnedText((char *)s->pointer);
+    s->type = k->type;
+    s->pointer = k->pointer;
+    if (k->type == T_VECTOR) {
+        copyVector(s->vector, k->vector);
+    } else if (k->type == T_OWNED_TEXT) {
+        s->textLength = k->text.length;
+        s->textCapacity = k->text.capacity;
+    } else {
+        s->number = k->number;
+    }
+}
+
+// Where the variables of `f` went, or -1 (with an error) without memory;
+// then every variable stays where it was.
+inline int32_t saveVariables(Function *f) {
+    ScriptState &g = g_script;
+    size_t from = g.savedTop, count = (size_t)f->variableCount;
+    if (from + count > g.savedCapacity && !growSavedVariables(count)) return -1;
+    g.savedTop = from + count;
+    SavedVariable *k = g.saved + from;
+    for (Symbol *s = f->params; s; s = s->next)
+        saveVariable(k++, s);
+    for (Symbol *s = f->locals; s; s = s->next)
+        saveVariable(k++, s);
+    return (int32_t)from;
+}
+
+inline void restoreVariables(Function *f, int32_t from) {
+    ScriptState &g = g_script;
+    const SavedVariable *k = g.saved + from;
+    for (Symbol *s = f->params; s; s = s->next)
+        restoreVariable(s, k++);
+    for (Symbol *s = f->locals; s; s = s->next)
+        restoreVariable(s, k++);
+    g.savedTop = (size_t)from;
+}
+
 // A call of `f` from the call token `t`: enters the control stack, takes a
 // frame, saves the variables of a run of `f` still going on.  False with
 // an error when calls nest too deep.
-bool callFunction(Token *t, Function *f);
+inline bool callFunction(Token *t, Function *f) {
+    ScriptState &g = g_script;
+    if (!pushControl(t, K_CALL)) return false;
+    if (g.frameCount >= g.controlCapacity + 1) {
+        callsTooDeep();
+        return false;
+    }
+    FrameEntry &fr = g.frames[g.frameCount];
+    fr.function = f;
+    fr.base = g.valueTop - f->paramCount;
+    if (fr.base < 0) fr.base = 0;
+    fr.saved = -1;
+    if (f->depth > 0 && (fr.saved = saveVariables(f)) < 0) return false;
+    f->depth++;
+    fr.outer = f->frameIndex;
+    f->frameIndex = g.frameCount++;
+    g.statementBase = fr.base;
+    return true;
+}
+
 // The innermost called function takes its arguments from the stack.
-bool takeArguments();
+inline bool takeArguments() {
+    ScriptState &g = g_script;
+    if (g.frameCount <= 0) {
+        bodyWithoutCall();
+        return false;
+    }
+    Function *f = g.frames[g.frameCount - 1].function;
+    int32_t n = f->paramCount;
+    if (g.valueTop < n) {
+        argumentsMissing(f);
+        return false;
+    }
+    const Value *v = g.values + g.valueTop - n;
+    int32_t i = 0;
+    for (Symbol *p = f->params; p; p = p->next, v++, i++) {
+        if (!v->token) {
+            if (isNumeric(*v) && p->type != T_OWNED_TEXT) {
+                // A plain number, as assignValue stores it, without the copy.
+                p->type = v->tag;
+                p->number = v->number;
+                p->pointer = nullptr;
+                continue;
+            }
+        } else if ((v->tag == T_NUMBER || v->tag == T_OUT_REF) && v->token->symbol->type == T_UNSET) {
+            argumentWithoutValue(f, i + 1);
+            return false;
+        }
+        if (!assignValue(p, 0, *v)) return false;
+    }
+    g.valueTop -= n;
+    return true;
+}
+
 // Drops the innermost frame: parameter texts are freed, the variables of
 // an outer run of the same function come back.
-void popFrame();
+inline void popFrame() {
+    ScriptState &g = g_script;
+    FrameEntry &fr = g.frames[--g.frameCount];
+    g.statementBase = g.frameCount > 0 ? g.frames[g.frameCount - 1].base : 0;
+    Function *f = fr.function;
+    // Restoring an outer run's variables releases the texts they held.
+    if (fr.saved >= 0) {
+        restoreVariables(f, fr.saved);
+    } else {
+        for (Symbol *p = f->params; p; p = p->next)
+            if (p->type == T_OWNED_TEXT) clearVariable(p);
+    }
+    fr.saved = -1;
+    f->depth--;
+    f->frameIndex = fr.outer;
+    if (g.tempCount > 0) adoptTemps(g.frameCount);
+}
+
 // Drops every frame and empties both stacks.
 void unwindFrames();
 // Gives back the store of saved variables (the program is freed).

@@ -54,6 +54,7 @@ void countVariables() {
 
 void resetScript(void) {
     freeTables();
+    freeSavedVariables();
     ScriptHooks hooks = g_script.hooks;
     FILE *stepIn = g_script.stepIn, *stepOut = g_script.stepOut;
     memset(&g_script, 0, sizeof g_script);

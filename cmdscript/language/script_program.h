@@ -75,6 +75,21 @@ struct Value {
     };
 };
 
+// A variable of a function entered again while it still runs, saved until
+// the inner run returns.  Only what the variable's type makes its value is
+// kept.
+struct SavedVariable {
+    int32_t type;
+    void *pointer;
+    union {
+        double number;
+        double vector[3];
+        struct {
+            size_t length, capacity;
+        } text;
+    };
+};
+
 struct ControlEntry {
     Token *token;
     int32_t kind;
@@ -157,6 +172,10 @@ struct ScriptState {
     FrameEntry *frames;
     int32_t frameCount;
     int32_t statementBase;  // where a statement end leaves the value stack: the innermost frame's base
+    // Saved variables: calls and returns nest, so the last saved comes back
+    // first.  The store only grows while a program is loaded.
+    SavedVariable *saved;
+    size_t savedCapacity, savedTop;
 
     int32_t error;
     int32_t line;
