@@ -108,14 +108,9 @@ inline bool callFunction(Token *t, Function *f) {
     return true;
 }
 
-// The innermost called function takes its arguments from the stack.
-inline bool takeArguments() {
+// The innermost called function, `f`, takes its arguments from the stack.
+inline bool takeArgumentsOf(Function *f) {
     ScriptState &g = g_script;
-    if (g.frameCount <= 0) {
-        bodyWithoutCall();
-        return false;
-    }
-    Function *f = g.frames[g.frameCount - 1].function;
     int32_t n = f->paramCount;
     if (g.valueTop < n) {
         argumentsMissing(f);
@@ -140,6 +135,15 @@ inline bool takeArguments() {
     }
     g.valueTop -= n;
     return true;
+}
+
+// The innermost called function takes its arguments from the stack.
+inline bool takeArguments() {
+    if (g_script.frameCount <= 0) {
+        bodyWithoutCall();
+        return false;
+    }
+    return takeArgumentsOf(g_script.frames[g_script.frameCount - 1].function);
 }
 
 // Drops the innermost frame: parameter texts are freed, the variables of

@@ -525,15 +525,17 @@ toCondition:
     pc = condition;
     NEXT;
 }
-L_OP_CALL:
+L_OP_CALL : {
     // The call, then its body start: the function takes its arguments.
+    Function *f = pc->tok->function;
     g.line = pc->tok->line;
-    if (!callFunction(pc->tok, pc->tok->function)) return pc->tok->next;
+    if (!callFunction(pc->tok, f)) return pc->tok->next;
     pc = pc->jump;
     g.line = pc->tok->line;
-    if (!takeArguments()) return pc->tok->next;
+    if (!takeArgumentsOf(f)) return pc->tok->next;
     pc++;
     NEXT;
+}
 L_OP_BODY:
     if (pc->tok == end && g.frameCount <= depth) return end;
     g.line = pc->tok->line;
