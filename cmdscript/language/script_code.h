@@ -49,11 +49,12 @@ enum ScriptOp {
 // One "operand op" step of a chain: a number literal or a plain variable,
 // then an arithmetic, comparison or equality operator.
 struct ChainStep {
-    Token *operand;  // where the token-by-token run takes over when the step does not apply
-    Symbol *var;     // the variable, or null for a literal
-    double number;   // the literal
-    int32_t tag;     // the literal's tag
-    int32_t kind;    // the operator
+    Token *operand;   // where the token-by-token run takes over when the step does not apply
+    Symbol *var;      // the variable, or null for a literal
+    double number;    // the literal
+    int32_t tag;      // the literal's tag
+    int32_t kind;     // the operator
+    int32_t divisor;  // %: an integer literal divisor other than 0 and -1, else 0
 };
 
 struct Instr {

@@ -172,6 +172,10 @@ class Compiler {
             s.number = t->number;
             s.tag = t->kind;
             s.kind = t->next->kind;
+            s.divisor = 0;
+            if (s.kind == K_REMAINDER && t->kind == K_INTEGER && t->number >= -2147483648.0 &&
+                t->number < 2147483648.0 && t->number != 0 && t->number != -1)
+                s.divisor = (int32_t)t->number;
             in.stepCount++;
             last = t->next;
         }

@@ -81,6 +81,10 @@ __attribute__((always_inline)) inline int32_t applySteps(Value &r, const ChainSt
             xTag = T_NUMBER;
             continue;
         case K_REMAINDER:
+            if (ints && s.divisor) {
+                x = integerBits(x) % s.divisor;
+                continue;
+            }
             if (ints) {
                 int32_t j = integerBits(y);
                 if (j == 0) break;
