@@ -11,6 +11,8 @@
 
 #include <stdint.h>
 
+#include <libdivide.h>
+
 #include "cmdscript/language/script_program.h"
 
 enum ScriptOp {
@@ -55,6 +57,7 @@ struct ChainStep {
     int32_t tag;      // the literal's tag
     int32_t kind;     // the operator
     int32_t divisor;  // %: an integer literal divisor other than 0 and -1, else 0
+    libdivide::libdivide_s32_t divide;  // that divisor as a multiplication
 };
 
 struct Instr {

@@ -174,8 +174,10 @@ class Compiler {
             s.kind = t->next->kind;
             s.divisor = 0;
             if (s.kind == K_REMAINDER && t->kind == K_INTEGER && t->number >= -2147483648.0 &&
-                t->number < 2147483648.0 && t->number != 0 && t->number != -1)
+                t->number < 2147483648.0 && t->number != 0 && t->number != -1) {
                 s.divisor = (int32_t)t->number;
+                s.divide = libdivide::libdivide_s32_gen(s.divisor);
+            }
             in.stepCount++;
             last = t->next;
         }

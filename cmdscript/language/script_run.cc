@@ -82,7 +82,9 @@ __attribute__((always_inline)) inline int32_t applySteps(Value &r, const ChainSt
             continue;
         case K_REMAINDER:
             if (ints && s.divisor) {
-                x = integerBits(x) % s.divisor;
+                // A remainder by a constant, without the slow division.
+                int32_t a = integerBits(x), q = libdivide::libdivide_s32_do(a, &s.divide);
+                x = (int32_t)((uint32_t)a - (uint32_t)q * (uint32_t)s.divisor);
                 continue;
             }
             if (ints) {

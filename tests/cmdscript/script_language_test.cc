@@ -240,3 +240,29 @@ TEST_P(Language, PrintsWhatTheConstructMeans) {
 INSTANTIATE_TEST_SUITE_P(Constructs, Language, ::testing::ValuesIn(kCases), parameterNameOf<Case>);
 
 }  // namespace
+
+namespace {
+
+// A remainder by an integer literal is made without a division; it must
+// give what the division gives for every sign and at the limits of 32 bits.
+TEST(Remainder, ByALiteralIsTheRemainderOfTheDivision) {
+    const int64_t numbers[] = {-2147483648LL, -2147483647LL, -7, -6, -1, 0, 1, 5, 6, 7,
+                               2147483646LL,  2147483647LL};
+    const int64_t divisors[] = {1, 2, 3, 7, -2, -3, -7, 1000, 2147483647LL, -2147483647LL};
+    std::string source = "function main() {\n", expected;
+    for (int64_t d : divisors) {
+        for (int64_t x : numbers) {
+            // x is a variable, so that the remainder is computed as the script
+            // runs; the least integer has no literal of its own.
+            std::string value = x == -2147483648LL ? "-2147483647 - 1" : std::to_string(x);
+            source += " x = " + value + "\n print(x % " + std::to_string(d) + ")\n";
+            if (!expected.empty()) expected += "|";
+            expected += std::to_string(x % d);
+        }
+    }
+    ScriptOutcome out = runScriptText(source + "}\n");
+    EXPECT_EQ(out.errors(), "");
+    EXPECT_EQ(out.infos(), expected);
+}
+
+}  // namespace
