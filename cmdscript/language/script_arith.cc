@@ -50,34 +50,15 @@ bool arithmetic(int kind, const Value &a, const Value &b, Value &out) {
     default:
         break;
     }
-    if (isNumeric(a) && isNumeric(b)) {
-        bool ints = a.tag == T_INTEGER && b.tag == T_INTEGER;
-        switch (kind) {
-        case K_ADD:
-            out = ints ? integerValue(wrapInteger(a.number + b.number)) : numberValue(a.number + b.number);
-            return true;
-        case K_SUB:
-            out = ints ? integerValue(wrapInteger(a.number - b.number)) : numberValue(a.number - b.number);
-            return true;
-        case K_DIV:
-            out = numberValue(a.number / b.number);
-            return true;
-        case K_MUL:
-            out = numberValue(a.number * b.number);
-            return true;
-        case K_REMAINDER:
-            if (ints) {
-                int32_t x = integerBits(a.number), y = integerBits(b.number);
-                if (y == 0) {
-                    runError("remainder of a division by zero");
-                    return false;
-                }
-                out = integerValue(y == -1 ? 0 : x % y);
-            } else {
-                out = numberValue(fmod(a.number, b.number));
-            }
-            return true;
+    if (isNumeric(a) && isNumeric(b) && kind >= K_ADD && (kind <= K_MUL || kind == K_REMAINDER)) {
+        int32_t tag = a.tag;
+        double x = a.number;
+        if (!combineNumbers(kind, tag, x, b.tag, b.number)) {
+            runError("remainder of a division by zero");
+            return false;
         }
+        out = tag == T_INTEGER ? integerValue(x) : numberValue(x);
+        return true;
     }
     if (kind == K_ADD && (isText(a) || isText(b))) {
         std::string left, right;
@@ -121,14 +102,8 @@ bool arithmetic(int kind, const Value &a, const Value &b, Value &out) {
 
 bool compare(int kind, const Value &a, const Value &b, Value &out) {
     bool r;
-    if (a.tag == T_INTEGER && b.tag == T_INTEGER) {
-        double x = a.number, y = b.number;  // whole numbers within 32 bits
-        r = kind == K_LT ? x < y : kind == K_GT ? x > y : kind == K_LE ? x <= y : x >= y;
-    } else if (isNumeric(a) && isNumeric(b)) {
-        // The comparison constant is zero; > and >= are the negations of
-        // <= and <, so that NaN makes them true.
-        double x = a.number + 0.0, y = b.number + 0.0;
-        r = kind == K_LT ? x < y : kind == K_GT ? !(x <= y) : kind == K_LE ? x <= y : !(x < y);
+    if (isNumeric(a) && isNumeric(b)) {
+        r = compareNumbers(kind, a.number, b.number);
     } else if (isText(a) && isText(b)) {
         int c = strcmp(a.text, b.text);
         r = kind == K_LT ? c < 0 : kind == K_GT ? c > 0 : kind == K_LE ? c <= 0 : c >= 0;

@@ -14,62 +14,62 @@ inline bool numericKind(int kind) {
     return (kind >= K_ADD && kind <= K_GE) || kind == K_EQUAL || kind == K_REMAINDER;
 }
 
-// An integer remainder by zero is an error that only the general path reports.
-inline bool combinable(int kind, int aTag, int bTag, double y) {
-    return kind != K_REMAINDER || aTag != T_INTEGER || bTag != T_INTEGER || y != 0;
+// The answer of a comparison or equality of two numbers.  Integers are
+// whole numbers within 32 bits, so they compare as they are; > and >= are
+// the negations of <= and <, so that NaN makes them true.
+inline bool compareNumbers(int kind, double x, double y) {
+    switch (kind) {
+    case K_LT:
+        return x < y;
+    case K_GT:
+        return !(x <= y);
+    case K_LE:
+        return x <= y;
+    case K_GE:
+        return !(x < y);
+    default:  // K_EQUAL
+        return x == y;
+    }
 }
 
-// A op B for two numbers (a numericKind, combinable), written into `out`.
-inline void numericOp(int kind, int aTag, double x, int bTag, double y, Value *out) {
+// A op B for two numbers (a numericKind), written into A's tag and value.
+// False, with nothing changed, for an integer remainder by zero: that is an
+// error which only the general path reports.
+__attribute__((always_inline)) inline bool combineNumbers(int kind, int32_t &aTag, double &x, int32_t bTag,
+                                                          double y) {
     bool ints = aTag == T_INTEGER && bTag == T_INTEGER;
-    out->token = nullptr;
     switch (kind) {
     case K_ADD:
-        out->number = ints ? wrapInteger(x + y) : x + y;
-        out->tag = ints ? T_INTEGER : T_NUMBER;
-        return;
+        x = ints ? wrapInteger(x + y) : x + y;
+        aTag = ints ? T_INTEGER : T_NUMBER;
+        return true;
     case K_SUB:
-        out->number = ints ? wrapInteger(x - y) : x - y;
-        out->tag = ints ? T_INTEGER : T_NUMBER;
-        return;
+        x = ints ? wrapInteger(x - y) : x - y;
+        aTag = ints ? T_INTEGER : T_NUMBER;
+        return true;
     case K_DIV:
-        out->number = x / y;
-        out->tag = T_NUMBER;
-        return;
+        x /= y;
+        aTag = T_NUMBER;
+        return true;
     case K_MUL:
-        out->number = x * y;
-        out->tag = T_NUMBER;
-        return;
+        x *= y;
+        aTag = T_NUMBER;
+        return true;
     case K_REMAINDER:
         if (ints) {
             int32_t j = integerBits(y);
-            out->number = j == -1 ? 0 : integerBits(x) % j;
-            out->tag = T_INTEGER;
+            if (j == 0) return false;
+            x = j == -1 ? 0 : integerBits(x) % j;
         } else {
-            out->number = fmod(x, y);
-            out->tag = T_NUMBER;
+            x = fmod(x, y);
+            aTag = T_NUMBER;
         }
-        return;
-    // Comparisons give the integers 1 and 0.  Integers are whole numbers
-    // within 32 bits, so they compare as they are; > and >= are the
-    // negations of <= and <, so that NaN makes them true.
-    case K_LT:
-        out->number = x < y;
-        break;
-    case K_GT:
-        out->number = !(x <= y);
-        break;
-    case K_LE:
-        out->number = x <= y;
-        break;
-    case K_GE:
-        out->number = !(x < y);
-        break;
-    default:  // K_EQUAL
-        out->number = x == y;
-        break;
+        return true;
+    default:  // comparisons give the integers 1 and 0
+        x = compareNumbers(kind, x, y);
+        aTag = T_INTEGER;
+        return true;
     }
-    out->tag = T_INTEGER;
 }
 
 // A op B written into A's stack entry when one of them is a vector and the
@@ -105,6 +105,23 @@ inline bool vectorOp(int kind, Value *a, const Value *b) {
         return true;
     }
     return false;
+}
+
+// A op B for the two top stack entries, the result replacing them, when
+// they are two numbers (for equality, plain ones) or vectors the vector
+// arithmetic combines.  False, with nothing changed, when the general path
+// must run.
+inline bool combineTop(int kind) {
+    if (g_script.valueTop < 2) return false;
+    Value *pb = &g_script.values[g_script.valueTop - 1], *pa = pb - 1;
+    if (isNumeric(*pa) && isNumeric(*pb) && (kind != K_EQUAL || (!pa->token && !pb->token))) {
+        if (!combineNumbers(kind, pa->tag, pa->number, pb->tag, pb->number)) return false;
+        pa->token = nullptr;
+    } else if (kind == K_EQUAL || pa->token || pb->token || !vectorOp(kind, pa, pb)) {
+        return false;
+    }
+    g_script.valueTop--;
+    return true;
 }
 
 // A op B for the arithmetic kinds and compound assignments, texts joined;

@@ -235,11 +235,8 @@ class Compiler {
                 in.kind = test->kind;
                 in.last = test;
                 int lastKind = in.steps[in.stepCount - 1].kind;
-                in.compareLast = (lastKind >= K_LT && lastKind <= K_GE) || lastKind == K_EQUAL;
-                if (in.compareLast) {
-                    in.op = lastKind == K_EQUAL ? OP_TEST_EQUAL : OP_TEST_LT + (lastKind - K_LT);
-                    in.compare = &in.steps[in.stepCount - 1];
-                }
+                if (lastKind == K_EQUAL) in.op = OP_TEST_EQUAL;
+                if (lastKind >= K_LT && lastKind <= K_GE) in.op = OP_TEST_LT + (lastKind - K_LT);
                 return test;
             }
             in.op = OP_CHAIN;
@@ -381,8 +378,8 @@ class Compiler {
         in.body = step;
         in.jump = condition;
         // A condition that is one comparison of two operands is tested here too.
-        in.compareLast = condition->op >= OP_TEST_LT && condition->op <= OP_TEST_EQUAL &&
-                         condition->stepCount == 1 && condition->last == loop;
+        in.conditionInside = condition->op >= OP_TEST_LT && condition->op <= OP_TEST_EQUAL &&
+                             condition->stepCount == 1 && condition->last == loop;
     }
 
     // Resolves the jumps an instruction makes; one whose jumps cannot be

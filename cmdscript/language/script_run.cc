@@ -49,12 +49,12 @@ int32_t vectorSteps(Value &r, const ChainStep *steps, int32_t i, int32_t count) 
 }
 
 // Applies a chain's steps to `r` as pushing each operand and running its
-// operator would (see numericOp); returns how many steps it applied.  A
-// step stops the chain where the general path must take over: an operand
-// that is no number, an integer remainder by zero.
+// operator would; returns how many steps it applied.  A step stops the
+// chain where the general path must take over: an operand that is no
+// number, an integer remainder by zero.
 __attribute__((always_inline)) inline int32_t applySteps(Value &r, const ChainStep *steps, int32_t count) {
     if (r.tag == T_VECTOR) return vectorSteps(r, steps, 0, count);
-    int xTag = r.tag;
+    int32_t xTag = r.tag;  // in locals: a variable's number may be read between steps
     double x = r.number;
     int32_t i = 0;
     for (; i < count; i++) {
@@ -62,74 +62,41 @@ __attribute__((always_inline)) inline int32_t applySteps(Value &r, const ChainSt
         int tag;
         double y;
         if (!stepOperand(s, tag, y)) break;
-        bool ints = xTag == T_INTEGER && tag == T_INTEGER;
-        switch (s.kind) {
-        case K_ADD:
-            x = ints ? wrapInteger(x + y) : x + y;
-            xTag = ints ? T_INTEGER : T_NUMBER;
+        if (s.divisor && xTag == T_INTEGER && tag == T_INTEGER) {
+            // A remainder by a constant, without the slow division.
+            int32_t a = integerBits(x), q = libdivide::libdivide_s32_do(a, &s.divide);
+            x = (int32_t)((uint32_t)a - (uint32_t)q * (uint32_t)s.divisor);
             continue;
-        case K_SUB:
-            x = ints ? wrapInteger(x - y) : x - y;
-            xTag = ints ? T_INTEGER : T_NUMBER;
-            continue;
-        case K_MUL:
-            x *= y;
-            xTag = T_NUMBER;
-            continue;
-        case K_DIV:
-            x /= y;
-            xTag = T_NUMBER;
-            continue;
-        case K_REMAINDER:
-            if (ints && s.divisor) {
-                // A remainder by a constant, without the slow division.
-                int32_t a = integerBits(x), q = libdivide::libdivide_s32_do(a, &s.divide);
-                x = (int32_t)((uint32_t)a - (uint32_t)q * (uint32_t)s.divisor);
-                continue;
-            }
-            if (ints) {
-                int32_t j = integerBits(y);
-                if (j == 0) break;
-                x = j == -1 ? 0 : integerBits(x) % j;
-            } else {
-                x = fmod(x, y);
-                xTag = T_NUMBER;
-            }
-            continue;
-        case K_LT:
-            x = x < y;
-            break;
-        case K_GT:
-            x = !(x <= y);
-            break;
-        case K_LE:
-            x = x <= y;
-            break;
-        case K_GE:
-            x = !(x < y);
-            break;
-        default:  // K_EQUAL
-            x = x == y;
-            break;
         }
-        if (s.kind == K_REMAINDER) break;  // by zero: the general path reports it
-        xTag = T_INTEGER;
+        if (!combineNumbers(s.kind, xTag, x, tag, y)) break;
     }
     r.tag = xTag;
     r.number = x;
     return i;
 }
 
+// The number an instruction's first operand gives; false for a variable
+// holding something else.
+inline bool firstNumber(const Instr *pc, int32_t &tag, double &x) {
+    const Symbol *s = pc->var;
+    if (!s) {
+        tag = pc->tag;
+        x = pc->number;
+    } else if (s->type == T_INTEGER || s->type == T_NUMBER) {
+        tag = s->type;
+        x = s->number;
+    } else {
+        return false;
+    }
+    return true;
+}
+
 // The value a chain's first operand gives; false for a variable holding
 // neither a number nor a vector.
 inline bool firstValue(const Instr *pc, Value &r) {
     const Symbol *s = pc->var;
-    if (!s) {
-        r.tag = pc->tag;
-        r.number = pc->number;
-    } else if (s->type == T_INTEGER || s->type == T_NUMBER) {
-        r.tag = s->type;
-        r.number = s->number;
+    if (firstNumber(pc, r.tag, r.number)) {
+        return true;
     } else if (s->type == T_VECTOR) {
         r.tag = T_VECTOR;
         copyVector(r.vector, s->vector);
@@ -164,20 +131,16 @@ inline void pushReference(Token *t, int32_t tag) {
     slot->number = 0;
 }
 
-// `x = r` in place, as an assignment of a number to a number variable (or
-// of a vector to a variable owning no text) does it; false when the
-// assignment needs its general form.
-inline bool storeInPlace(Symbol *x, const Value &r) {
-    if (r.tag == T_VECTOR) {
-        if (x->type == T_OWNED_TEXT) return false;
-        x->type = T_VECTOR;
-        x->pointer = nullptr;
-        copyVector(x->vector, r.vector);
-        return true;
-    }
-    if (!isNumeric(r) || (x->type != T_INTEGER && x->type != T_NUMBER && x->type != T_UNSET)) return false;
-    x->type = r.tag;
-    x->number = r.number;
+// x++ (or the like) of an OP_STEP in place, when x holds a number and the
+// stack has room for the reference the general path pushes; false
+// otherwise, with nothing changed.
+inline bool stepInPlace(const Instr *step) {
+    Symbol *x = step->target;
+    if ((x->type != T_INTEGER && x->type != T_NUMBER) || g.valueTop + step->room > SCRIPT_VALUE_STACK)
+        return false;
+    double d = x->number + step->number;
+    x->number = x->type == T_INTEGER ? wrapInteger(d) : d;
+    x->pointer = nullptr;
     return true;
 }
 
@@ -191,23 +154,6 @@ inline bool statementAt(const Token *t) {
         return false;
     }
     return !g.error;
-}
-
-// The answer of a comparison or equality of two numbers, as numericOp
-// gives it.
-inline bool compareNumbers(int kind, double x, double y) {
-    switch (kind) {
-    case K_LT:
-        return x < y;
-    case K_GT:
-        return !(x <= y);
-    case K_LE:
-        return x <= y;
-    case K_GE:
-        return !(x < y);
-    default:
-        return x == y;
-    }
 }
 
 // Where a test whose condition is known goes on; null (with an error) when
@@ -276,50 +222,29 @@ L_OP_REFERENCE:
     pushReference(pc->tok, pc->tag);
     pc++;
     NEXT;
-L_OP_BINARY : {
-    if (g.valueTop < 2) return pc->tok;
-    Value *pb = &g.values[g.valueTop - 1], *pa = pb - 1;
-    int kind = pc->kind;
-    if (isNumeric(*pa) && isNumeric(*pb) && (kind != K_EQUAL || (!pa->token && !pb->token)) &&
-        combinable(kind, pa->tag, pb->tag, pb->number)) {
-        g.valueTop--;
-        numericOp(kind, pa->tag, pa->number, pb->tag, pb->number, pa);
-    } else if (kind != K_EQUAL && !pa->token && !pb->token && vectorOp(kind, pa, pb)) {
-        g.valueTop--;
-    } else {
-        return pc->tok;
-    }
+L_OP_BINARY:
+    if (!combineTop(pc->kind)) return pc->tok;
     pc++;
     NEXT;
-}
 // One case for each comparison, so that each compares without a switch.
-#define COMPARE_TEST(OP, KIND)                                                   \
-    L_##OP : {                                                                   \
-        const Symbol *v = pc->var;                                               \
-        Value r;                                                                 \
-        if (!v) {                                                                \
-            r.tag = pc->tag;                                                     \
-            r.number = pc->number;                                               \
-        } else if (v->type == T_INTEGER || v->type == T_NUMBER) {                \
-            r.tag = v->type;                                                     \
-            r.number = v->number;                                                \
-        } else {                                                                 \
-            goto chainTest; /* a vector or another value */                      \
-        }                                                                        \
-        if (g.valueTop + 2 > SCRIPT_VALUE_STACK) return pc->tok;                 \
-        const ChainStep *c = pc->compare;                                        \
-        int32_t before = pc->stepCount - 1;                                      \
-        int32_t done = before ? applySteps(r, pc->steps, before) : 0;            \
-        int tag;                                                                 \
-        double y;                                                                \
-        if (done < before || !stepOperand(*c, tag, y)) {                         \
-            pushPlain(r);                                                        \
-            return pc->steps[done].operand;                                      \
-        }                                                                        \
-        Instr *to = testGoesTo(pc, pc->last, compareNumbers(KIND, r.number, y)); \
-        if (!to) return pc->last->next;                                          \
-        pc = to;                                                                 \
-        NEXT;                                                                    \
+#define COMPARE_TEST(OP, KIND)                                                                 \
+    L_##OP : {                                                                                 \
+        Value r;                                                                               \
+        if (!firstNumber(pc, r.tag, r.number)) goto chainTest; /* a vector or another value */ \
+        if (g.valueTop + 2 > SCRIPT_VALUE_STACK) return pc->tok;                               \
+        int32_t before = pc->stepCount - 1;                                                    \
+        const ChainStep *c = pc->steps + before;                                               \
+        int32_t done = before ? applySteps(r, pc->steps, before) : 0;                          \
+        int tag;                                                                               \
+        double y;                                                                              \
+        if (done < before || !stepOperand(*c, tag, y)) {                                       \
+            pushPlain(r);                                                                      \
+            return pc->steps[done].operand;                                                    \
+        }                                                                                      \
+        Instr *to = testGoesTo(pc, pc->last, compareNumbers(KIND, r.number, y));               \
+        if (!to) return pc->last->next;                                                        \
+        pc = to;                                                                               \
+        NEXT;                                                                                  \
     }
     COMPARE_TEST(OP_TEST_LT, K_LT)
     COMPARE_TEST(OP_TEST_GT, K_GT)
@@ -334,8 +259,8 @@ chainTest : {
     Value &r = g.values[g.valueTop];
     if (!firstValue(pc, r)) return pc->tok;
     r.token = nullptr;
-    if (pc->compareLast) {
-        // The test takes the comparison's answer as it is.
+    if (pc->op != OP_CHAIN && pc->op != OP_CHAIN_TEST) {
+        // Come from a comparison test: it takes the comparison's answer as it is.
         int32_t n = pc->stepCount - 1;
         int32_t done = applySteps(r, pc->steps, n);
         const ChainStep &s = pc->steps[n];
@@ -370,7 +295,7 @@ L_OP_CHAIN_ASSIGN : {
     r.token = nullptr;
     int32_t done = applySteps(r, pc->steps, pc->stepCount);
     Token *assign = pc->last->kind == K_STATEMENT ? pc->last->prev : pc->last;
-    if (done < pc->stepCount || !storeInPlace(pc->target, r)) {
+    if (done < pc->stepCount || !assignInPlace(pc->target, r)) {
         pushReference(pc->tok, T_NUMBER);
         g.valueTop++;
         return done < pc->stepCount ? pc->steps[done].operand : assign;
@@ -388,17 +313,11 @@ L_OP_ON_TOP : {
     pc++;
     NEXT;
 }
-L_OP_STEP : {
-    Symbol *x = pc->target;
-    if ((x->type != T_INTEGER && x->type != T_NUMBER) || g.valueTop + pc->room > SCRIPT_VALUE_STACK)
-        return pc->tok;
-    double d = x->number + pc->number;
-    x->number = x->type == T_INTEGER ? wrapInteger(d) : d;
-    x->pointer = nullptr;
+L_OP_STEP:
+    if (!stepInPlace(pc)) return pc->tok;
     if (!statementAt(pc->last)) return pc->last->next;
     pc++;
     NEXT;
-}
 L_OP_ASSIGN : {
     // A plain variable given a number or a vector, or changed by a
     // number, or a text it owns grown by a text: in place.
@@ -408,7 +327,7 @@ L_OP_ASSIGN : {
     if (!t || t->count || pb->token) return pc->tok;
     Symbol *s = t->symbol;
     if (pc->kind == K_ASSIGN) {
-        if (!storeInPlace(s, *pb)) return pc->tok;
+        if (!assignInPlace(s, *pb)) return pc->tok;
     } else if (pc->kind == K_ADD_ASSIGN && s->type == T_OWNED_TEXT) {
         if (!isText(*pb)) return pc->tok;
         g.valueTop -= 2;  // no stack entry shows the text while it grows
@@ -494,30 +413,19 @@ L_OP_FOR_ROUND : {
     // Only a for test enters the control stack with its own token.
     if (g.controlTop < 0 || g.control[g.controlTop].token != pc->loop) goto plainContinue;
     Instr *step = pc->body;
-    Symbol *x = step->target;
-    if ((x->type != T_INTEGER && x->type != T_NUMBER) || g.valueTop + step->room > SCRIPT_VALUE_STACK) {
+    if (!stepInPlace(step)) {
         pc = step;
         NEXT;
     }
-    double d = x->number + step->number;
-    x->number = x->type == T_INTEGER ? wrapInteger(d) : d;
-    x->pointer = nullptr;
     if (!statementAt(step->last)) return step->last->next;
     Instr *condition = pc->jump;
-    if (pc->compareLast && g.valueTop + 2 <= SCRIPT_VALUE_STACK) {
+    if (pc->conditionInside && g.valueTop + 2 <= SCRIPT_VALUE_STACK) {
         // The condition of two numbers: a true one leaves the
         // loop's entry where the test would enter it again.
-        const Symbol *v = condition->var;
-        const ChainStep *c = condition->compare;
-        int tag;
+        const ChainStep *c = condition->steps;
+        int32_t tag, otherTag;
         double a, b;
-        if (!v)
-            a = condition->number;
-        else if (v->type == T_INTEGER || v->type == T_NUMBER)
-            a = v->number;
-        else
-            goto toCondition;
-        if (!stepOperand(*c, tag, b)) goto toCondition;
+        if (!firstNumber(condition, tag, a) || !stepOperand(*c, otherTag, b)) goto toCondition;
         if (compareNumbers(c->kind, a, b)) {
             pc = condition->body;
         } else {

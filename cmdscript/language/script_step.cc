@@ -77,24 +77,8 @@ bool stepVariable(int kind, Value &result) {
 
 bool assignment(int kind) {
     if (kind == K_ASSIGN && g.valueTop >= 2) {
-        // A number into a number variable, in place.
         Value *pb = &g.values[g.valueTop - 1], *pr = pb - 1;
-        if (isNumeric(*pb) && !pb->token && pr->token && !pr->token->count) {
-            Symbol *s = pr->token->symbol;
-            if (s->type == T_INTEGER || s->type == T_NUMBER || s->type == T_UNSET) {
-                s->type = pb->tag;
-                s->number = pb->number;
-                g.valueTop -= 2;
-                return true;
-            }
-        }
-        // A vector into a variable that owns no text, in place.
-        if (pb->tag == T_VECTOR && !pb->token && pr->token && !pr->token->count &&
-            pr->token->symbol->type != T_OWNED_TEXT) {
-            Symbol *s = pr->token->symbol;
-            s->type = T_VECTOR;
-            s->pointer = nullptr;
-            copyVector(s->vector, pb->vector);
+        if (!pb->token && pr->token && !pr->token->count && assignInPlace(pr->token->symbol, *pb)) {
             g.valueTop -= 2;
             return true;
         }
@@ -244,47 +228,20 @@ Token *stepToken(Token *tok, Token *end) {
     case K_SUB:
     case K_DIV:
     case K_MUL:
-    case K_REMAINDER: {
-        // Two numbers are combined in place; everything else the long way.
-        Value *pb = g.valueTop >= 2 ? &g.values[g.valueTop - 1] : nullptr;
-        Value *pa = pb ? pb - 1 : nullptr;
-        if (pa && isNumeric(*pa) && isNumeric(*pb) && combinable(tok->kind, pa->tag, pb->tag, pb->number)) {
-            g.valueTop--;
-            numericOp(tok->kind, pa->tag, pa->number, pb->tag, pb->number, pa);
-            break;
-        }
-        if (pa && !pa->token && !pb->token && vectorOp(tok->kind, pa, pb)) {
-            g.valueTop--;
-            break;
-        }
-        if (popValue(b) && popValue(a) && arithmetic(tok->kind, a, b, r)) pushValue(r);
+    case K_REMAINDER:
+        // Two numbers or vectors are combined in place; the rest the long way.
+        if (!combineTop(tok->kind) && popValue(b) && popValue(a) && arithmetic(tok->kind, a, b, r))
+            pushValue(r);
         break;
-    }
     case K_LT:
     case K_GT:
     case K_LE:
-    case K_GE: {
-        Value *pb = g.valueTop >= 2 ? &g.values[g.valueTop - 1] : nullptr;
-        Value *pa = pb ? pb - 1 : nullptr;
-        if (pa && isNumeric(*pa) && isNumeric(*pb)) {
-            g.valueTop--;
-            numericOp(tok->kind, pa->tag, pa->number, pb->tag, pb->number, pa);
-            break;
-        }
-        if (popValue(b) && popValue(a) && compare(tok->kind, a, b, r)) pushValue(r);
+    case K_GE:
+        if (!combineTop(tok->kind) && popValue(b) && popValue(a) && compare(tok->kind, a, b, r)) pushValue(r);
         break;
-    }
-    case K_EQUAL: {
-        Value *pb = g.valueTop >= 2 ? &g.values[g.valueTop - 1] : nullptr;
-        Value *pa = pb ? pb - 1 : nullptr;
-        if (pa && isNumeric(*pa) && isNumeric(*pb) && !pa->token && !pb->token) {
-            g.valueTop--;
-            numericOp(K_EQUAL, pa->tag, pa->number, pb->tag, pb->number, pa);
-            break;
-        }
-        if (popValue(b) && popValue(a)) pushValue(integerValue(valuesEqual(a, b)));
+    case K_EQUAL:
+        if (!combineTop(K_EQUAL) && popValue(b) && popValue(a)) pushValue(integerValue(valuesEqual(a, b)));
         break;
-    }
     case K_AND:
     case K_OR:
         if (popValue(b) && popValue(a)) {

@@ -113,6 +113,22 @@ void dropAllTemps(void);
 // Gives a variable a value; texts are copied (type 60), references are
 // resolved.  Component 1-3 assigns one component of a vector variable.
 bool assignValue(Symbol *s, int component, const Value &v);
+// `x = r` in place for a number given to a variable holding a number (or
+// nothing yet), or a vector given to one owning no text; false when the
+// assignment needs its general form (assignValue).
+inline bool assignInPlace(Symbol *x, const Value &r) {
+    if (r.tag == T_VECTOR) {
+        if (x->type == T_OWNED_TEXT) return false;
+        x->type = T_VECTOR;
+        x->pointer = nullptr;
+        copyVector(x->vector, r.vector);
+        return true;
+    }
+    if (!isNumeric(r) || (x->type != T_INTEGER && x->type != T_NUMBER && x->type != T_UNSET)) return false;
+    x->type = r.tag;
+    x->number = r.number;
+    return true;
+}
 // `s += add` for a variable owning a text that no stack entry shows: the
 // text grows in place, its buffer doubling as needed.  False when the
 // general path must run instead.
