@@ -80,8 +80,8 @@ command -v i686-w64-mingw32-nm >/dev/null || die "i686-w64-mingw32-nm is not ins
 winpath() { printf 'Z:%s' "$(realpath "$1" | tr / '\\')"; }
 program_file() { # EXT -> path
     case "$PROGRAM" in
-    *.qvs | *.lua) [ "${PROGRAM##*.}" = "$1" ] && { realpath "$PROGRAM"; return; }
-        realpath "${PROGRAM%.*}.$1" ;;
+    *.qvs | *.lua) realpath -m "${PROGRAM%.*}.$1" ;;
+    */* | *.*) die "$PROGRAM is neither a benchmark program (count, fib, text, kernel, empty) nor a .qvs or .lua file" ;;
     *) echo "$BUILD/win/bench_programs/$PROGRAM.$1" ;;
     esac
 }
