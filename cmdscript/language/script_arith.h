@@ -111,7 +111,7 @@ inline bool vectorOp(int kind, Value *a, const Value *b) {
 // they are two numbers (for equality, plain ones) or vectors the vector
 // arithmetic combines.  False, with nothing changed, when the general path
 // must run.
-inline bool combineTop(int kind) {
+__attribute__((always_inline)) inline bool combineTop(int kind) {
     if (g_script.valueTop < 2) return false;
     Value *pb = &g_script.values[g_script.valueTop - 1], *pa = pb - 1;
     if (isNumeric(*pa) && isNumeric(*pb) && (kind != K_EQUAL || (!pa->token && !pb->token))) {

@@ -29,18 +29,20 @@ enum ScriptOp {
     OP_TEST_LE,
     OP_TEST_GE,
     OP_TEST_EQUAL,
-    OP_CHAIN_ASSIGN,  // x = a chain: the result goes straight into x
-    OP_ON_TOP,        // "operand op" steps applied to the top entry
-    OP_STEP,          // x++, x--, ++x or --x alone as a statement
-    OP_ASSIGN,        // =, +=, -=, /= or *= (and the statement end after it)
-    OP_STATEMENT,     // statement end
-    OP_TEST,          // if, while or for on the popped top entry
-    OP_JUMP,          // a then-part's end before an else part
+    OP_TEST_REMAINDER,  // x % an integer literal, compared with an integer literal, tested at once
+    OP_CHAIN_ASSIGN,    // x = a chain: the result goes straight into x
+    OP_ON_TOP,          // "operand op" steps applied to the top entry
+    OP_STEP,            // x++, x--, ++x or --x alone as a statement
+    OP_ASSIGN,          // =, +=, -=, /= or *= (and the statement end after it)
+    OP_STATEMENT,       // statement end
+    OP_TEST,            // if, while or for on the popped top entry
+    OP_JUMP,            // a then-part's end before an else part
     OP_WHILE_END,
     OP_STEP_END,
     OP_CONTINUE,
-    OP_FOR_ROUND,  // a for loop's next round: its continue, its step x++ and the step's end
-    OP_CALL,       // a call of a script function
+    OP_FOR_ROUND,      // a for loop's next round: its continue, its step x++ and the step's end
+    OP_CALL,           // a call of a script function
+    OP_ARGUMENT_CALL,  // a number, name or chain, then a call of a function of one parameter with it
     OP_BODY,
     OP_BODY_END,
     OP_RETURN,
@@ -57,6 +59,7 @@ struct ChainStep {
     int32_t tag;      // the literal's tag
     int32_t kind;     // the operator
     int32_t divisor;  // %: an integer literal divisor other than 0 and -1, else 0
+    int32_t whole;    // an integer literal operand within 32 bits, as one
     libdivide::libdivide_s32_t divide;  // that divisor as a multiplication
 };
 

@@ -92,6 +92,8 @@ bool plainName(const Token *t) { return t->kind == K_NAME && !t->count; }
 
 bool literal(const Token *t) { return t->kind == K_NUMBER || t->kind == K_INTEGER; }
 
+bool whole32(double d) { return d >= -2147483648.0 && d < 2147483648.0 && d == (int32_t)d; }
+
 // A number literal or plain name followed by an operator that two numbers
 // combine with, the operator reached only from the operand, the operand
 // only from the token before unless it starts the instruction.
@@ -149,6 +151,8 @@ class Compiler {
                 t->target->code->loop = t;
         for (int32_t i = 0; i + 1 < count_; i++)
             resolve(instrs_[i]);
+        for (int32_t i = 0; i + 1 < count_; i++)
+            fuseArgument(instrs_[i], instrs_[i + 1]);
     }
 
   private:
@@ -173,9 +177,9 @@ class Compiler {
             s.tag = t->kind;
             s.kind = t->next->kind;
             s.divisor = 0;
-            if (s.kind == K_REMAINDER && t->kind == K_INTEGER && t->number >= -2147483648.0 &&
-                t->number < 2147483648.0 && t->number != 0 && t->number != -1) {
-                s.divisor = (int32_t)t->number;
+            s.whole = t->kind == K_INTEGER && whole32(t->number) ? (int32_t)t->number : 0;
+            if (s.kind == K_REMAINDER && s.whole && s.whole != -1) {
+                s.divisor = s.whole;
                 s.divide = libdivide::libdivide_s32_gen(s.divisor);
             }
             in.stepCount++;
@@ -237,6 +241,9 @@ class Compiler {
                 int lastKind = in.steps[in.stepCount - 1].kind;
                 if (lastKind == K_EQUAL) in.op = OP_TEST_EQUAL;
                 if (lastKind >= K_LT && lastKind <= K_GE) in.op = OP_TEST_LT + (lastKind - K_LT);
+                if (in.op != OP_CHAIN_TEST && in.stepCount == 2 && in.steps[0].divisor &&
+                    in.steps[1].tag == K_INTEGER && !in.steps[1].var && whole32(in.steps[1].number))
+                    in.op = OP_TEST_REMAINDER;
                 return test;
             }
             in.op = OP_CHAIN;
@@ -382,6 +389,16 @@ class Compiler {
                              condition->stepCount == 1 && condition->last == loop;
     }
 
+    // A value pushed right before the call of a function of one parameter,
+    // the call reached only from it: the call takes it as its argument.
+    void fuseArgument(Instr &in, const Instr &call) {
+        Token *t = call.tok;
+        if ((in.op != OP_LITERAL && in.op != OP_NAME && in.op != OP_CHAIN) || call.op != OP_CALL ||
+            in.last->next != t || !inner(t) || t->count != 1 || t->function->paramCount != 1)
+            return;
+        in.op = OP_ARGUMENT_CALL;
+    }
+
     // Resolves the jumps an instruction makes; one whose jumps cannot be
     // resolved (a list without its targets) runs token by token.
     void resolve(Instr &in) {
@@ -394,6 +411,7 @@ class Compiler {
         case OP_TEST_LE:
         case OP_TEST_GE:
         case OP_TEST_EQUAL:
+        case OP_TEST_REMAINDER:
             resolved = resolveTest(in, in.last);
             break;
         case OP_TEST:

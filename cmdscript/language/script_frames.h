@@ -108,6 +108,44 @@ inline bool callFunction(Token *t, Function *f) {
     return true;
 }
 
+// A call of `f`, a function of one parameter, from the call token `t`
+// with the plain number (tag, x) as its argument, and the body start
+// after it: the state that pushing the argument, the call and the body
+// start make, without the argument passing through the value stack.
+// False, with nothing changed, where those steps must run instead: no
+// room in a stack or in the saved variables, or a parameter holding a text.
+inline bool callWithNumber(Token *t, Function *f, int32_t tag, double x) {
+    ScriptState &g = g_script;
+    int32_t top = g.controlTop + 1, frame = g.frameCount, depth = f->depth, base = g.valueTop;
+    Symbol *p = f->params;
+    size_t from = g.savedTop;
+    if (top >= g.controlCapacity || frame >= g.controlCapacity + 1) return false;
+    if (depth > 0 ? from + (size_t)f->variableCount > g.savedCapacity : p->type == T_OWNED_TEXT) return false;
+    g.control[top] = {t, K_CALL};
+    g.controlTop = top;
+    FrameEntry &fr = g.frames[frame];
+    fr.function = f;
+    fr.base = base;
+    fr.outer = f->frameIndex;
+    fr.saved = -1;
+    if (depth > 0) {
+        fr.saved = (int32_t)from;
+        SavedVariable *k = g.saved + from;
+        saveVariable(k++, p);
+        for (Symbol *s = f->locals; s; s = s->next)
+            saveVariable(k++, s);
+        g.savedTop = from + (size_t)f->variableCount;
+    }
+    f->depth = depth + 1;
+    f->frameIndex = frame;
+    g.frameCount = frame + 1;
+    g.statementBase = base;
+    p->type = tag;
+    p->number = x;
+    p->pointer = nullptr;
+    return true;
+}
+
 // The innermost called function, `f`, takes its arguments from the stack.
 inline bool takeArgumentsOf(Function *f) {
     ScriptState &g = g_script;
@@ -150,9 +188,13 @@ inline bool takeArguments() {
 // an outer run of the same function come back.
 inline void popFrame() {
     ScriptState &g = g_script;
-    FrameEntry &fr = g.frames[--g.frameCount];
-    g.statementBase = g.frameCount > 0 ? g.frames[g.frameCount - 1].base : 0;
+    int32_t frame = g.frameCount - 1;
+    const FrameEntry &fr = g.frames[frame];
     Function *f = fr.function;
+    g.frameCount = frame;
+    g.statementBase = frame > 0 ? (&fr)[-1].base : 0;
+    f->depth--;
+    f->frameIndex = fr.outer;
     // Restoring an outer run's variables releases the texts they held.
     if (fr.saved >= 0) {
         restoreVariables(f, fr.saved);
@@ -160,10 +202,7 @@ inline void popFrame() {
         for (Symbol *p = f->params; p; p = p->next)
             if (p->type == T_OWNED_TEXT) clearVariable(p);
     }
-    fr.saved = -1;
-    f->depth--;
-    f->frameIndex = fr.outer;
-    if (g.tempCount > 0) adoptTemps(g.frameCount);
+    if (g.tempCount > 0) adoptTemps(frame);
 }
 
 // Drops every frame and empties both stacks.

@@ -178,15 +178,24 @@ inline Instr *testGoesTo(const Instr *pc, Token *test, bool yes) {
         pc = to_->code;                     \
     } while (0)
 
-Token *runCode(Instr *pc, Token *end, int32_t depth) {
+Token *runCode(Instr *start, Token *end, int32_t depth) {
+#if defined(__i386__)
+    // With the few registers of the 32-bit target the compiler would keep
+    // the instruction pointer in memory and load it for every field.
+    register Instr *pc asm("esi") = start;
+#else
+    Instr *pc = start;
+#endif
     // Each instruction jumps to the next one's code itself.
     static void *const kCode[] = {
-        &&L_OP_STOP,      &&L_OP_TOKEN,    &&L_OP_LITERAL,    &&L_OP_NAME,         &&L_OP_REFERENCE,
-        &&L_OP_BINARY,    &&L_OP_CHAIN,    &&L_OP_CHAIN_TEST, &&L_OP_TEST_LT,      &&L_OP_TEST_GT,
-        &&L_OP_TEST_LE,   &&L_OP_TEST_GE,  &&L_OP_TEST_EQUAL, &&L_OP_CHAIN_ASSIGN, &&L_OP_ON_TOP,
-        &&L_OP_STEP,      &&L_OP_ASSIGN,   &&L_OP_STATEMENT,  &&L_OP_TEST,         &&L_OP_JUMP,
-        &&L_OP_WHILE_END, &&L_OP_STEP_END, &&L_OP_CONTINUE,   &&L_OP_FOR_ROUND,    &&L_OP_CALL,
-        &&L_OP_BODY,      &&L_OP_BODY_END, &&L_OP_RETURN,     &&L_OP_RETURN_NAME};
+        &&L_OP_STOP,       &&L_OP_TOKEN,          &&L_OP_LITERAL,       &&L_OP_NAME,
+        &&L_OP_REFERENCE,  &&L_OP_BINARY,         &&L_OP_CHAIN,         &&L_OP_CHAIN_TEST,
+        &&L_OP_TEST_LT,    &&L_OP_TEST_GT,        &&L_OP_TEST_LE,       &&L_OP_TEST_GE,
+        &&L_OP_TEST_EQUAL, &&L_OP_TEST_REMAINDER, &&L_OP_CHAIN_ASSIGN,  &&L_OP_ON_TOP,
+        &&L_OP_STEP,       &&L_OP_ASSIGN,         &&L_OP_STATEMENT,     &&L_OP_TEST,
+        &&L_OP_JUMP,       &&L_OP_WHILE_END,      &&L_OP_STEP_END,      &&L_OP_CONTINUE,
+        &&L_OP_FOR_ROUND,  &&L_OP_CALL,           &&L_OP_ARGUMENT_CALL, &&L_OP_BODY,
+        &&L_OP_BODY_END,   &&L_OP_RETURN,         &&L_OP_RETURN_NAME};
     static_assert(sizeof kCode / sizeof kCode[0] == OP_COUNT, "an instruction without its code");
 #define NEXT goto *kCode[pc->op]
     NEXT;
@@ -252,6 +261,38 @@ L_OP_BINARY:
     COMPARE_TEST(OP_TEST_GE, K_GE)
     COMPARE_TEST(OP_TEST_EQUAL, K_EQUAL)
 #undef COMPARE_TEST
+L_OP_TEST_REMAINDER : {
+    // For an integer x, in integers: no conversion back to a number
+    // between the remainder and the comparison.
+    int32_t tag;
+    double x;
+    if (!firstNumber(pc, tag, x) || tag != T_INTEGER || g.valueTop + 2 > SCRIPT_VALUE_STACK) goto chainTest;
+    const ChainStep *c = pc->steps;
+    int32_t a = integerBits(x), q = libdivide::libdivide_s32_do(a, &c->divide);
+    int32_t r = (int32_t)((uint32_t)a - (uint32_t)q * (uint32_t)c->divisor), b = c[1].whole;
+    bool yes;
+    switch (c[1].kind) {
+    case K_LT:
+        yes = r < b;
+        break;
+    case K_GT:
+        yes = r > b;
+        break;
+    case K_LE:
+        yes = r <= b;
+        break;
+    case K_GE:
+        yes = r >= b;
+        break;
+    default:  // K_EQUAL
+        yes = r == b;
+        break;
+    }
+    Instr *to = testGoesTo(pc, pc->last, yes);
+    if (!to) return pc->last->next;
+    pc = to;
+    NEXT;
+}
 L_OP_CHAIN:
 L_OP_CHAIN_TEST:
 chainTest : {
@@ -450,13 +491,36 @@ L_OP_CALL : {
     pc++;
     NEXT;
 }
+L_OP_ARGUMENT_CALL : {
+    // The argument is made aside and only pushed when the call cannot take it.
+    if (g.valueTop + pc->room > SCRIPT_VALUE_STACK) return pc->tok;
+    Value r;
+    if (!firstValue(pc, r)) return pc->tok;
+    r.token = nullptr;
+    int32_t done = pc->stepCount ? applySteps(r, pc->steps, pc->stepCount) : 0;
+    if (done < pc->stepCount) {
+        pushPlain(r);
+        return pc->steps[done].operand;
+    }
+    Instr *call = pc + 1;
+    if (r.tag != T_VECTOR && callWithNumber(call->tok, call->tok->function, r.tag, r.number)) {
+        pc = call->jump;  // the body start, done
+        g.line = pc->tok->line;
+        pc++;
+        NEXT;
+    }
+    pushPlain(r);
+    pc = call;
+    NEXT;
+}
 L_OP_BODY:
     if (pc->tok == end && g.frameCount <= depth) return end;
     g.line = pc->tok->line;
     if (!takeArguments()) return pc->tok->next;
     pc++;
     NEXT;
-L_OP_BODY_END : {
+L_OP_BODY_END:
+bodyEnd : {
     if (pc->tok == end && g.frameCount <= depth) return end;
     // Unwind to the call's own entry: a return from inside a loop or
     // switch leaves their entries above it.
@@ -481,6 +545,7 @@ returnFrom:
     // return is in, whose end the loader found, or another.
     if (g.frames[g.frameCount - 1].function == pc->function && pc->jump) {
         pc = pc->jump;
+        if (pc->op == OP_BODY_END) goto bodyEnd;
         NEXT;
     }
     GO_TO(g.frames[g.frameCount - 1].function->bodyEnd);

@@ -115,6 +115,20 @@ const Program kPrograms[] = {
      "function main() {\n s = 0\n for k = 0; k < 5; k++ { s += fib(8) }\n print(s, \" \", build(6, "
      "\"x\"))\n}\n",
      0},
+    {"remainder tests of integers, numbers and texts",
+     "function main() {\n c = 0\n for i = -7; i < 8; i++ {\n  if i % 3 == 0 { c++ }\n"
+     "  if i % -4 < 2 { c += 10 }\n  if i % 5 > -2 { c += 100 }\n  if i % 2 <= 0 { c += 1000 }\n"
+     "  if i % 7 >= 1 { c += 10000 }\n }\n m = -2147483648\n x = 7.5\n"
+     " if m % 3 == -2 { c++ }\n if 2147483647 % 10 == 7 { c++ }\n if x % 2 < 2 { c++ }\n"
+     " print(c)\n t = \"a\"\n if t % 2 == 0 { c++ }\n}\n",
+     0},
+    {"calls of one argument: literals, names, chains, texts, vectors, too deep",
+     "function twice(n) { return n * 2 }\nfunction keep(t) { return t }\n"
+     "function down(n) {\n if n == 0 { return 0 }\n return down(n - 1) + 1\n}\n"
+     "function main() {\n x = 2.5\n t = \"a\"\n v = [1, 2, 3]\n"
+     " print(twice(4), \" \", twice(x), \" \", twice(x + 1), \" \", keep(t + \"b\"), \" \", keep(5), \" \","
+     " keep(v), \" \", keep(t), \" \", down(6))\n print(down(30))\n}\n",
+     0},
     {"main calling itself and the error handler",
      "depth = 0\nfunction main() {\n global depth\n depth++\n if depth < 3 { main() }\n"
      " print(\"depth \", depth)\n x = 1 % 0\n}\nfunction onerror() {\n print(\"handled\")\n}\n",
