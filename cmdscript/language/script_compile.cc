@@ -439,7 +439,8 @@ class Compiler {
         case OP_RETURN:
         case OP_RETURN_NAME:
             // Where a return of the function it is in goes.
-            if (in.function) in.jump = codeOf(in.function->bodyEnd);
+            if (in.function && (in.jump = codeOf(in.function->bodyEnd)) && in.jump->op != OP_BODY_END)
+                in.jump = nullptr;
             break;
         default:
             break;

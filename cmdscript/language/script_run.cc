@@ -48,14 +48,13 @@ int32_t vectorSteps(Value &r, const ChainStep *steps, int32_t i, int32_t count) 
     return count;
 }
 
-// Applies a chain's steps to `r` as pushing each operand and running its
-// operator would; returns how many steps it applied.  A step stops the
-// chain where the general path must take over: an operand that is no
-// number, an integer remainder by zero.
-__attribute__((always_inline)) inline int32_t applySteps(Value &r, const ChainStep *steps, int32_t count) {
-    if (r.tag == T_VECTOR) return vectorSteps(r, steps, 0, count);
-    int32_t xTag = r.tag;  // in locals: a variable's number may be read between steps
-    double x = r.number;
+// Applies a chain's steps to the number (xTag, x) as pushing each operand
+// and running its operator would; returns how many steps it applied.  A
+// step stops the chain where the general path must take over: an operand
+// that is no number, an integer remainder by zero.  The number stays in
+// locals: one in memory would go through a store and a load at each step.
+__attribute__((always_inline)) inline int32_t applyNumberSteps(int32_t &xTag, double &x,
+                                                               const ChainStep *steps, int32_t count) {
     int32_t i = 0;
     for (; i < count; i++) {
         const ChainStep &s = steps[i];
@@ -70,6 +69,15 @@ __attribute__((always_inline)) inline int32_t applySteps(Value &r, const ChainSt
         }
         if (!combineNumbers(s.kind, xTag, x, tag, y)) break;
     }
+    return i;
+}
+
+// The same for the number or vector `r`.
+__attribute__((always_inline)) inline int32_t applySteps(Value &r, const ChainStep *steps, int32_t count) {
+    if (r.tag == T_VECTOR) return vectorSteps(r, steps, 0, count);
+    int32_t xTag = r.tag;  // in locals: a variable's number may be read between steps
+    double x = r.number;
+    int32_t i = applyNumberSteps(xTag, x, steps, count);
     r.tag = xTag;
     r.number = x;
     return i;
@@ -121,6 +129,14 @@ inline void pushPlain(const Value &r) {
         slot->number = r.number;
 }
 #pragma GCC diagnostic pop
+
+// Pushes a number; the caller made sure of the room.
+inline void pushNumber(int32_t tag, double x) {
+    Value *slot = &g.values[g.valueTop++];
+    slot->tag = tag;
+    slot->token = nullptr;
+    slot->number = x;
+}
 
 // A reference to the variable of the name token `t`, as a name before '='
 // pushes it.
@@ -236,24 +252,25 @@ L_OP_BINARY:
     pc++;
     NEXT;
 // One case for each comparison, so that each compares without a switch.
-#define COMPARE_TEST(OP, KIND)                                                                 \
-    L_##OP : {                                                                                 \
-        Value r;                                                                               \
-        if (!firstNumber(pc, r.tag, r.number)) goto chainTest; /* a vector or another value */ \
-        if (g.valueTop + 2 > SCRIPT_VALUE_STACK) return pc->tok;                               \
-        int32_t before = pc->stepCount - 1;                                                    \
-        const ChainStep *c = pc->steps + before;                                               \
-        int32_t done = before ? applySteps(r, pc->steps, before) : 0;                          \
-        int tag;                                                                               \
-        double y;                                                                              \
-        if (done < before || !stepOperand(*c, tag, y)) {                                       \
-            pushPlain(r);                                                                      \
-            return pc->steps[done].operand;                                                    \
-        }                                                                                      \
-        Instr *to = testGoesTo(pc, pc->last, compareNumbers(KIND, r.number, y));               \
-        if (!to) return pc->last->next;                                                        \
-        pc = to;                                                                               \
-        NEXT;                                                                                  \
+#define COMPARE_TEST(OP, KIND)                                                         \
+    L_##OP : {                                                                         \
+        int32_t xTag;                                                                  \
+        double x;                                                                      \
+        if (!firstNumber(pc, xTag, x)) goto chainTest; /* a vector or another value */ \
+        if (g.valueTop + 2 > SCRIPT_VALUE_STACK) return pc->tok;                       \
+        int32_t before = pc->stepCount - 1;                                            \
+        const ChainStep *c = pc->steps + before;                                       \
+        int32_t done = before ? applyNumberSteps(xTag, x, pc->steps, before) : 0;      \
+        int tag;                                                                       \
+        double y;                                                                      \
+        if (done < before || !stepOperand(*c, tag, y)) {                               \
+            pushNumber(xTag, x);                                                       \
+            return pc->steps[done].operand;                                            \
+        }                                                                              \
+        Instr *to = testGoesTo(pc, pc->last, compareNumbers(KIND, x, y));              \
+        if (!to) return pc->last->next;                                                \
+        pc = to;                                                                       \
+        NEXT;                                                                          \
     }
     COMPARE_TEST(OP_TEST_LT, K_LT)
     COMPARE_TEST(OP_TEST_GT, K_GT)
@@ -300,7 +317,7 @@ chainTest : {
     Value &r = g.values[g.valueTop];
     if (!firstValue(pc, r)) return pc->tok;
     r.token = nullptr;
-    if (pc->op != OP_CHAIN && pc->op != OP_CHAIN_TEST) {
+    if (pc->op >= OP_TEST_LT && pc->op <= OP_TEST_REMAINDER) {
         // Come from a comparison test: it takes the comparison's answer as it is.
         int32_t n = pc->stepCount - 1;
         int32_t done = applySteps(r, pc->steps, n);
@@ -317,7 +334,7 @@ chainTest : {
         return pc->steps[done].operand;
     }
     int32_t done = applySteps(r, pc->steps, pc->stepCount);
-    if (done < pc->stepCount || pc->op == OP_CHAIN) {
+    if (done < pc->stepCount || pc->op != OP_CHAIN_TEST) {  // pushed: a chain, or an argument
         g.valueTop++;
         if (done < pc->stepCount) return pc->steps[done].operand;
         pc++;
@@ -493,23 +510,23 @@ L_OP_CALL : {
 }
 L_OP_ARGUMENT_CALL : {
     // The argument is made aside and only pushed when the call cannot take it.
+    int32_t xTag;
+    double x;
+    if (!firstNumber(pc, xTag, x)) goto chainTest;  // a vector or another value: pushed
     if (g.valueTop + pc->room > SCRIPT_VALUE_STACK) return pc->tok;
-    Value r;
-    if (!firstValue(pc, r)) return pc->tok;
-    r.token = nullptr;
-    int32_t done = pc->stepCount ? applySteps(r, pc->steps, pc->stepCount) : 0;
+    int32_t done = pc->stepCount ? applyNumberSteps(xTag, x, pc->steps, pc->stepCount) : 0;
     if (done < pc->stepCount) {
-        pushPlain(r);
+        pushNumber(xTag, x);
         return pc->steps[done].operand;
     }
     Instr *call = pc + 1;
-    if (r.tag != T_VECTOR && callWithNumber(call->tok, call->tok->function, r.tag, r.number)) {
+    if (callWithNumber(call->tok, call->tok->function, xTag, x)) {
         pc = call->jump;  // the body start, done
         g.line = pc->tok->line;
         pc++;
         NEXT;
     }
-    pushPlain(r);
+    pushNumber(xTag, x);
     pc = call;
     NEXT;
 }
@@ -524,31 +541,38 @@ bodyEnd : {
     if (pc->tok == end && g.frameCount <= depth) return end;
     // Unwind to the call's own entry: a return from inside a loop or
     // switch leaves their entries above it.
-    while (g.controlTop >= 0 && g.control[g.controlTop].kind != K_CALL)
-        g.controlTop--;
-    if (g.controlTop < 0 || g.frameCount <= 0) return pc->tok;
-    Token *next = g.control[g.controlTop--].token->next;
+    const ControlEntry *control = g.control;
+    int32_t top = g.controlTop;
+    while (top >= 0 && control[top].kind != K_CALL)
+        top--;
+    g.controlTop = top;
+    if (top < 0 || g.frameCount <= 0) return pc->tok;
+    g.controlTop = top - 1;
+    Token *next = control[top].token->next;
     popFrame();
     GO_TO(next);
     NEXT;
 }
-L_OP_RETURN_NAME:
-    if (g.frameCount <= 0 || g.valueTop >= SCRIPT_VALUE_STACK || !firstValue(pc, g.values[g.valueTop]))
-        return pc->tok;
-    g.values[g.valueTop++].token = nullptr;
+L_OP_RETURN_NAME : {
+    int32_t top = g.valueTop;
+    if (g.frameCount <= 0 || top >= SCRIPT_VALUE_STACK || !firstValue(pc, g.values[top])) return pc->tok;
+    g.values[top].token = nullptr;
+    g.valueTop = top + 1;
     goto returnFrom;
+}
 L_OP_RETURN:
     if (g.frameCount <= 0) return end;
     if (pc->tok->count > 1) return pc->tok;
-returnFrom:
+returnFrom : {
     // To the end of the innermost called function: the one the
     // return is in, whose end the loader found, or another.
-    if (g.frames[g.frameCount - 1].function == pc->function && pc->jump) {
+    Function *f = g.frames[g.frameCount - 1].function;
+    if (f == pc->function && pc->jump) {
         pc = pc->jump;
-        if (pc->op == OP_BODY_END) goto bodyEnd;
-        NEXT;
+        goto bodyEnd;
     }
-    GO_TO(g.frames[g.frameCount - 1].function->bodyEnd);
+    GO_TO(f->bodyEnd);
     NEXT;
+}
 #undef NEXT
 }
