@@ -178,6 +178,8 @@ class Compiler {
             s.kind = t->next->kind;
             s.divisor = 0;
             s.whole = t->kind == K_INTEGER && whole32(t->number) ? (int32_t)t->number : 0;
+            s.adds = s.whole && (s.kind == K_ADD || s.kind == K_SUB);
+            s.addend = s.kind == K_ADD ? s.whole : -(double)s.whole;
             if (s.kind == K_REMAINDER && s.whole && s.whole != -1) {
                 s.divisor = s.whole;
                 s.divide = libdivide::libdivide_s32_gen(s.divisor);

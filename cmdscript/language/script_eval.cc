@@ -90,11 +90,9 @@ int32_t runProgram(void) {
     memset(g.frames, 0, (g.controlCapacity + 1) * sizeof(FrameEntry));
     g.frames[0].function = entry;
     g.frames[0].saved = -1;
-    g.frames[0].outer = -1;
     g.frameCount = 1;
     g.statementBase = 0;
     entry->depth = 1;
-    entry->frameIndex = 0;
     int32_t failed = loop(entry->body->next, entry->bodyEnd);
     unwindFrames();
     if (failed) {

@@ -68,9 +68,7 @@ inline int32_t saveVariables(Function *f) {
     if (from + count > g.savedCapacity && !growSavedVariables(count)) return -1;
     g.savedTop = from + count;
     SavedVariable *k = g.saved + from;
-    for (Symbol *s = f->params; s; s = s->next)
-        saveVariable(k++, s);
-    for (Symbol *s = f->locals; s; s = s->next)
+    for (Symbol *s = f->variables; s; s = s->nextVariable)
         saveVariable(k++, s);
     return (int32_t)from;
 }
@@ -78,9 +76,7 @@ inline int32_t saveVariables(Function *f) {
 inline void restoreVariables(Function *f, int32_t from) {
     ScriptState &g = g_script;
     const SavedVariable *k = g.saved + from;
-    for (Symbol *s = f->params; s; s = s->next)
-        restoreVariable(s, k++);
-    for (Symbol *s = f->locals; s; s = s->next)
+    for (Symbol *s = f->variables; s; s = s->nextVariable)
         restoreVariable(s, k++);
     g.savedTop = (size_t)from;
 }
@@ -102,8 +98,7 @@ inline bool callFunction(Token *t, Function *f) {
     fr.saved = -1;
     if (f->depth > 0 && (fr.saved = saveVariables(f)) < 0) return false;
     f->depth++;
-    fr.outer = f->frameIndex;
-    f->frameIndex = g.frameCount++;
+    g.frameCount++;
     g.statementBase = fr.base;
     return true;
 }
@@ -126,18 +121,15 @@ inline bool callWithNumber(Token *t, Function *f, int32_t tag, double x) {
     FrameEntry &fr = g.frames[frame];
     fr.function = f;
     fr.base = base;
-    fr.outer = f->frameIndex;
     fr.saved = -1;
     if (depth > 0) {
         fr.saved = (int32_t)from;
         SavedVariable *k = g.saved + from;
-        saveVariable(k++, p);
-        for (Symbol *s = f->locals; s; s = s->next)
+        for (Symbol *s = f->variables; s; s = s->nextVariable)
             saveVariable(k++, s);
         g.savedTop = from + (size_t)f->variableCount;
     }
     f->depth = depth + 1;
-    f->frameIndex = frame;
     g.frameCount = frame + 1;
     g.statementBase = base;
     p->type = tag;
@@ -194,7 +186,6 @@ inline void popFrame() {
     g.frameCount = frame;
     g.statementBase = frame > 0 ? (&fr)[-1].base : 0;
     f->depth--;
-    f->frameIndex = fr.outer;
     // Restoring an outer run's variables releases the texts they held.
     if (fr.saved >= 0) {
         restoreVariables(f, fr.saved);

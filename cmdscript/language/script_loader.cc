@@ -39,14 +39,19 @@ void freeTables() {
     g_script.breakpointCount = g_script.replyCount = 0;
 }
 
-// How many variables a recursive call of each function saves.
-void countVariables() {
+// The variables a recursive call of each function saves, in one list.
+void linkVariables() {
     for (Function *f = g_script.functions; f; f = f->next) {
         f->variableCount = 0;
+        Symbol **tail = &f->variables;
         Symbol *lists[2] = {f->params, f->locals};
         for (Symbol *head : lists)
-            for (Symbol *s = head; s; s = s->next)
+            for (Symbol *s = head; s; s = s->next) {
+                *tail = s;
+                tail = &s->nextVariable;
                 f->variableCount++;
+            }
+        *tail = nullptr;
     }
 }
 
@@ -96,7 +101,7 @@ int32_t loadScript(const char *path) {
         code = SP_NO_MEMORY;
     }
     if (code != 0) return code;
-    countVariables();
+    linkVariables();
     compileProgram();
 
     if (!findFunction(SCRIPT_ENTRY_NAME)) {

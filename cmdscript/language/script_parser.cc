@@ -530,7 +530,6 @@ class Parser {
             f = nullptr;
         }
         if (!f) return outOfMemory();
-        f->frameIndex = -1;
         Function **tail = &g_script.functions;
         while (*tail)
             tail = &(*tail)->next;

@@ -27,6 +27,7 @@ struct Symbol {
     size_t textLength;
     size_t textCapacity;
     Symbol *next;
+    Symbol *nextVariable;  // set by the loader: a function's parameters, then its locals
 };
 
 // One compiled token.
@@ -51,13 +52,13 @@ struct Token {
 
 struct Function {
     char *name;
-    int32_t frameIndex;  // slot in the frame table while called, else -1
-    Token *body;         // kind-43 token
-    Token *bodyEnd;      // kind-44 token
+    Token *body;     // kind-43 token
+    Token *bodyEnd;  // kind-44 token
     Symbol *locals;
     Symbol *params;
     int32_t paramCount;
     int32_t variableCount;  // set by the loader: parameters and locals together
+    Symbol *variables;      // set by the loader: the first of them, linked by nextVariable
     int32_t depth;          // calls of this function currently running
     Function *next;
 };
@@ -99,7 +100,6 @@ struct FrameEntry {
     Function *function;
     int32_t base;   // value-stack index where the parameters started
     int32_t saved;  // where the outer run's variables were saved, or -1
-    int32_t outer;  // the function's frame index before this call
 };
 
 // A temporary text made while evaluating, owned by the run until the

@@ -58,6 +58,10 @@ __attribute__((always_inline)) inline int32_t applyNumberSteps(int32_t &xTag, do
     int32_t i = 0;
     for (; i < count; i++) {
         const ChainStep &s = steps[i];
+        if (s.adds && xTag == T_INTEGER) {
+            x = wrapIntegerSum(x + s.addend);
+            continue;
+        }
         int tag;
         double y;
         if (!stepOperand(s, tag, y)) break;
@@ -155,7 +159,7 @@ inline bool stepInPlace(const Instr *step) {
     if ((x->type != T_INTEGER && x->type != T_NUMBER) || g.valueTop + step->room > SCRIPT_VALUE_STACK)
         return false;
     double d = x->number + step->number;
-    x->number = x->type == T_INTEGER ? wrapInteger(d) : d;
+    x->number = x->type == T_INTEGER ? wrapIntegerSum(d) : d;
     x->pointer = nullptr;
     return true;
 }

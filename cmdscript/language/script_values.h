@@ -160,6 +160,11 @@ inline int32_t truncate32(double d) {
 inline double wrapInteger(double d) {
     return d >= -2147483648.0 && d < 2147483648.0 ? d + 0.0 : (double)truncate32Slow(d);
 }
+// wrapInteger for an integer plus or minus a whole number other than 0:
+// such a sum is never -0.
+inline double wrapIntegerSum(double d) {
+    return d >= -2147483648.0 && d < 2147483648.0 ? d : (double)truncate32Slow(d);
+}
 // The int32_t of an integer value (a whole number within 32 bits) without
 // a conversion instruction: on the 32-bit target, a truncating conversion
 // switches the floating-point unit's rounding mode twice, which costs more
