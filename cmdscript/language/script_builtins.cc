@@ -331,6 +331,7 @@ bool biType(Value *args, int, Value &result) {
 
 bool biStep(Value *args, int, Value &) {
     g.stepMode = isTrue(args[0]);
+    watchStatements();
     return true;
 }
 
@@ -345,6 +346,7 @@ bool biBreakpoint(Value *args, int, Value &) {
     b.active = 1;
     b.line = line;
     b.hits = 0;
+    watchStatements();
     return true;
 }
 

@@ -62,7 +62,7 @@ struct ChainStep {
     int32_t whole;    // an integer literal operand within 32 bits, as one
     int32_t adds;     // 1 when the step is + or - such a literal other than 0
     double addend;    // then what an integer gains by it
-    libdivide::libdivide_s32_t divide;  // that divisor as a multiplication
+    libdivide::libdivide_s32_branchfree_t divide;  // that divisor as a multiplication, without branches
 };
 
 struct Instr {

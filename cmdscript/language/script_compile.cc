@@ -182,7 +182,7 @@ class Compiler {
             s.addend = s.kind == K_ADD ? s.whole : -(double)s.whole;
             if (s.kind == K_REMAINDER && s.whole && s.whole != -1) {
                 s.divisor = s.whole;
-                s.divide = libdivide::libdivide_s32_gen(s.divisor);
+                s.divide = libdivide::libdivide_s32_branchfree_gen(s.divisor);
             }
             in.stepCount++;
             last = t->next;

@@ -179,7 +179,9 @@ struct ScriptState {
 
     int32_t error;
     int32_t line;
-    int32_t statements;
+    int32_t statements;   // counted since the last housekeeping, up to the current count-down
+    int32_t untilChecks;  // statement ends before one runs its checks (statementEnd)
+    int32_t checkSpan;    // what that count-down started from
     int32_t stepMode;
     int32_t warnings;
     int32_t reportStatus;  // the end-of-run status report is due
@@ -213,5 +215,12 @@ struct ScriptState {
 };
 
 extern ScriptState g_script;
+
+// Makes the next statement end run its checks (statementEnd): what a
+// temporary text, a breakpoint or step mode needs at every statement end.
+inline void watchStatements() {
+    g_script.statements += g_script.checkSpan - g_script.untilChecks;
+    g_script.checkSpan = g_script.untilChecks = 0;
+}
 
 #endif

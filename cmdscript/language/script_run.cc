@@ -67,7 +67,7 @@ __attribute__((always_inline)) inline int32_t applyNumberSteps(int32_t &xTag, do
         if (!stepOperand(s, tag, y)) break;
         if (s.divisor && xTag == T_INTEGER && tag == T_INTEGER) {
             // A remainder by a constant, without the slow division.
-            int32_t a = integerBits(x), q = libdivide::libdivide_s32_do(a, &s.divide);
+            int32_t a = integerBits(x), q = libdivide::libdivide_s32_branchfree_do(a, &s.divide);
             x = (int32_t)((uint32_t)a - (uint32_t)q * (uint32_t)s.divisor);
             continue;
         }
@@ -168,7 +168,10 @@ inline bool stepInPlace(const Instr *step) {
 // error, or step mode (whose prompt has then been shown).
 inline bool statementAt(const Token *t) {
     g.line = t->line;
-    statementEnd();
+    g.valueTop = g.statementBase;
+    // Step mode is on only where the statement ends run their checks.
+    if (--g.untilChecks > 0) return !g.error;
+    statementChecks();
     if (g.stepMode) {
         stepPrompt();
         return false;
@@ -289,7 +292,7 @@ L_OP_TEST_REMAINDER : {
     double x;
     if (!firstNumber(pc, tag, x) || tag != T_INTEGER || g.valueTop + 2 > SCRIPT_VALUE_STACK) goto chainTest;
     const ChainStep *c = pc->steps;
-    int32_t a = integerBits(x), q = libdivide::libdivide_s32_do(a, &c->divide);
+    int32_t a = integerBits(x), q = libdivide::libdivide_s32_branchfree_do(a, &c->divide);
     int32_t r = (int32_t)((uint32_t)a - (uint32_t)q * (uint32_t)c->divisor), b = c[1].whole;
     bool yes;
     switch (c[1].kind) {

@@ -201,10 +201,25 @@ Token *whileStartMark(Token *tok) { return searchBack(tok, K_WHILE_START); }
 
 Token *elseSkipMark(Token *tok) { return tok->target ? tok->target : searchForward(tok, K_ELSE_END); }
 
-void housekeeping() {
-    // Lets the user stop a long script: the host is asked every 100
-    // statements whether the stop button was pressed.
-    if (g.hooks.stopRequested && g.hooks.stopRequested()) runError("the script was stopped by the user");
+void statementChecks() {
+    // The statement ends counted down since the count began, this one too.
+    g.statements += g.checkSpan - g.untilChecks;
+    if (g.statements >= SCRIPT_HOUSEKEEPING) {
+        g.statements = 0;
+        // Lets the user stop a long script: the host is asked every 100
+        // statements whether the stop button was pressed.
+        if (g.hooks.stopRequested && g.hooks.stopRequested()) runError("the script was stopped by the user");
+    }
+    for (int32_t i = 0; i < g.breakpointCount; i++) {
+        BreakpointRecord &b = g.breakpoints[i];
+        if (b.active && b.line == g.line) {
+            b.hits++;
+            g.stepMode = 1;
+        }
+    }
+    if (g.tempCount > 0 && g.temps[g.tempCount - 1].depth >= g.frameCount) dropTemps(g.frameCount);
+    bool watched = g.breakpointCount > 0 || g.tempCount > 0 || g.stepMode;
+    g.checkSpan = g.untilChecks = watched ? 1 : SCRIPT_HOUSEKEEPING - g.statements;
 }
 
 void stepPrompt() {

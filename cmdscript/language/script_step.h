@@ -11,25 +11,15 @@
 // run goes on with; `end` is the end of the range being run.
 Token *stepToken(Token *tok, Token *end);
 
-// The statement end: counts the statement (every 100th runs the
-// housekeeping), hits breakpoints on the current line, drops the values of
-// the statement and the temporary texts it made.
-void housekeeping();
+// The statement end: drops the values of the statement, counts the
+// statement (every 100th runs the housekeeping), hits breakpoints on the
+// current line and drops the temporary texts the statement made.  Most
+// statement ends only drop the values and count: the counting is a count
+// down to the next statement end that has more to do (statementChecks).
+void statementChecks();
 inline void statementEnd() {
-    if (++g_script.statements >= SCRIPT_HOUSEKEEPING) {
-        g_script.statements = 0;
-        housekeeping();
-    }
-    for (int32_t i = 0; i < g_script.breakpointCount; i++) {
-        BreakpointRecord &b = g_script.breakpoints[i];
-        if (b.active && b.line == g_script.line) {
-            b.hits++;
-            g_script.stepMode = 1;
-        }
-    }
     g_script.valueTop = g_script.statementBase;
-    if (g_script.tempCount > 0 && g_script.temps[g_script.tempCount - 1].depth >= g_script.frameCount)
-        dropTemps(g_script.frameCount);
+    if (--g_script.untilChecks <= 0) statementChecks();
 }
 
 // Step mode's prompt after a token; without input, step mode ends.

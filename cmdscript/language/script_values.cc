@@ -103,6 +103,7 @@ const char *tempPair(const char *s, size_t length, const char *add, size_t addLe
     memcpy(p + length, add, addLength);
     p[length + addLength] = 0;
     g_script.temps[g_script.tempCount++] = {p, g_script.frameCount};
+    watchStatements();
     return p;
 }
 
@@ -170,6 +171,7 @@ void releaseOwnedText(char *text) {
             memmove(g_script.temps + 1, g_script.temps, g_script.tempCount * sizeof(TempText));
             g_script.temps[0] = {text, 0};
             g_script.tempCount++;
+            watchStatements();
             return;
         }
     }

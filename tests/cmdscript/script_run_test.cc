@@ -10,6 +10,7 @@
 
 #include "cmdscript/binding/script_host.h"
 #include "cmdscript/language/script_builtins.h"
+#include "cmdscript/language/script_code.h"
 #include "cmdscript/language/script_eval.h"
 #include "cmdscript/language/script_loader.h"
 #include "cmdscript/language/script_program.h"
@@ -264,6 +265,41 @@ TEST(Housekeeping, LetsTheUserStopAnEndlessLoop) {
     EXPECT_NE(out.errors().find("line 2: the script was stopped by the user"), std::string::npos)
         << out.errors();
     EXPECT_LE(g_stopAfter, 0);
+}
+
+int g_checks;
+int countCheck() {
+    g_checks++;
+    return 0;
+}
+
+// The host is asked once every 100 statements, whatever else the statement
+// ends have to do (temporary texts, breakpoints), compiled or token by token.
+TEST(Housekeeping, AsksTheHostEveryHundredStatements) {
+    struct Case {
+        const char *name;
+        std::string (*statement)(int i);
+    } const cases[] = {
+        {"numbers", [](int) { return std::string("x = 1\n"); }},
+        {"every seventh a text",
+         [](int i) { return std::string(i % 7 != 3 ? "x = 1\n" : "t = \"a\" + x\n"); }},
+        {"a breakpoint that is never hit",
+         [](int i) { return std::string(i ? "x = 1\n" : "breakpoint(99999)\n"); }},
+    };
+    for (const Case &c : cases)
+        for (bool compiled : {true, false}) {
+            std::string source = "function main() {\n";
+            for (int i = 0; i < 250; i++)
+                source += c.statement(i);
+            g_checks = 0;
+            g_script.hooks.stopRequested = countCheck;
+            setCompiling(compiled);
+            ScriptOutcome out = runScriptText(source + "}\n");
+            setCompiling(true);
+            g_script.hooks.stopRequested = nullptr;
+            EXPECT_EQ(out.runResult, 0) << c.name << out.errors();
+            EXPECT_EQ(g_checks, 2) << c.name << (compiled ? ", compiled" : ", token by token");
+        }
 }
 
 TEST(StepMode, PromptsPerTokenUntilInputEnds) {
