@@ -10,6 +10,7 @@
 #include <stdio.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -48,17 +49,22 @@ double runOnce(const std::string &commandLine) {
     return (double)(end.QuadPart - begin.QuadPart) / (double)frequency.QuadPart;
 }
 
-// The fastest of `rounds` runs, or -1 when any failed.
-double bestOf(int rounds, const std::string &commandLine) {
-    double best = -1;
-    for (int i = 0; i < rounds; i++) {
-        double t = runOnce(commandLine);
-        if (t < 0) return -1;
-        if (best < 0 || t < best) best = t;
-    }
+// The fastest of `rounds` runs of each command line, run in turns so that
+// a slower spell of the machine does not fall on some of them only; -1 for
+// a command line that failed (and the runs stop there).
+std::vector<double> bestOfEach(int rounds, const std::vector<std::string> &commandLines) {
+    std::vector<double> best(commandLines.size(), -1);
+    for (int i = 0; i < rounds; i++)
+        for (size_t k = 0; k < commandLines.size(); k++) {
+            double t = runOnce(commandLines[k]);
+            if (t < 0) {
+                best[k] = -1;
+                return best;
+            }
+            if (best[k] < 0 || t < best[k]) best[k] = t;
+        }
     return best;
 }
-
 std::string ours(const char *program) {
     return "\"" + g_bin + "qvhost.exe\" script \"" + g_bin + "..\\bench_programs\\" + program + ".qvs\"";
 }
@@ -76,13 +82,9 @@ int main() {
     g_bin = path.substr(0, path.find_last_of('\\') + 1);
 
     // The fastest of several runs: a run is short next to the noise of
-    // starting a process under Wine.
-    const int rounds = 7;
-    double oursStart = bestOf(rounds, ours("empty")), luaStart = bestOf(rounds, lua("empty"));
-    if (oursStart < 0 || luaStart < 0) {
-        fprintf(stderr, "bench_cmdscript_shipped: the empty program did not run\n");
-        return 1;
-    }
+    // starting a process under Wine.  Each program's start-up is measured
+    // in turns with it, since the cost of starting moves over time.
+    const int rounds = 15;
     const struct {
         const char *program;
         const char *name;
@@ -92,12 +94,18 @@ int main() {
                     {"kernel", "floating-point kernel"}};
     int failed = 0;
     for (const auto &p : programs) {
-        double o = bestOf(rounds, ours(p.program)), l = bestOf(rounds, lua(p.program));
-        if (o < 0 || l < 0) {
-            fprintf(stderr, "bench_cmdscript_shipped: %s failed (%s)\n", p.program, o < 0 ? "ours" : "Lua");
+        std::vector<double> t =
+            bestOfEach(rounds, {ours("empty"), ours(p.program), lua("empty"), lua(p.program)});
+        const char *runs[] = {"the empty program, ours", "ours", "the empty program, Lua", "Lua"};
+        size_t bad = 0;
+        while (bad < t.size() && t[bad] >= 0)
+            bad++;
+        if (bad < t.size()) {
+            fprintf(stderr, "bench_cmdscript_shipped: %s failed (%s)\n", p.program, runs[bad]);
             failed = 1;
             continue;
         }
+        double oursStart = t[0], o = t[1], luaStart = t[2], l = t[3];
         o -= oursStart;
         l -= luaStart;
         if (l <= 0) l = 1e-6;

@@ -17,7 +17,10 @@ std::vector<RatioSpec> &ratios() {
     return list;
 }
 
-// Keeps the console output and remembers the real time per benchmark.
+// Keeps the console output and remembers the real time per benchmark: the
+// fastest of its repetitions, the one the machine disturbed least.  Run with
+// repetitions in random interleaving, ours and the peer's take turns, so that
+// a slower spell of the machine does not fall on one of them only.
 class RecordingReporter : public benchmark::ConsoleReporter {
   public:
     // Plain output: colour codes would end up in front of the ratio lines.
@@ -27,9 +30,12 @@ class RecordingReporter : public benchmark::ConsoleReporter {
 
     void ReportRuns(const std::vector<Run> &runs) override {
         for (const Run &run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred && run.iterations > 0)
-                nsPerIteration[run.benchmark_name()] =
-                    run.GetAdjustedRealTime() * timeUnitToNs(run.time_unit);
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred && run.iterations > 0) {
+                double ns = run.GetAdjustedRealTime() * timeUnitToNs(run.time_unit);
+                auto known = nsPerIteration.find(run.benchmark_name());
+                if (known == nsPerIteration.end() || ns < known->second)
+                    nsPerIteration[run.benchmark_name()] = ns;
+            }
         }
         ConsoleReporter::ReportRuns(runs);
     }
