@@ -78,10 +78,11 @@ struct Instr {
     Function *function;  // OP_RETURN*: the function whose body holds it
     ChainStep *steps;    // the chain after the first operand
     int32_t stepCount;
-    int32_t conditionInside;  // OP_FOR_ROUND: the loop's condition is one comparison, tested in the round
-    int32_t room;             // stack entries the token-by-token run would push at most
-    double number;            // a literal first operand; OP_STEP: what the step adds
-    int32_t tag;              // its tag (0: the first operand is `var`)
+    int32_t conditionInside;   // OP_FOR_ROUND: the loop's condition is one comparison, tested in the round
+    int32_t nothingToRestore;  // OP_ARGUMENT_CALL: a call the caller's variables need not survive
+    int32_t room;              // stack entries the token-by-token run would push at most
+    double number;             // a literal first operand; OP_STEP: what the step adds
+    int32_t tag;               // its tag (0: the first operand is `var`)
 };
 
 // Compiles the loaded token list.  Without memory for it the program has

@@ -399,6 +399,31 @@ class Compiler {
             in.last->next != t || !inner(t) || t->count != 1 || t->function->paramCount != 1)
             return;
         in.op = OP_ARGUMENT_CALL;
+        in.nothingToRestore = readsNothingAfter(in, t);
+    }
+
+    // A call of the function it is in, after which that run reads none of
+    // its variables: it goes on with literals, operators, other names and
+    // calls of the function up to a return of one value.  The variables of
+    // the run need not come back after the call, so the call need not save
+    // them.  Only for a function without locals: its parameters are given
+    // anew at each call, so nothing ever sees what the inner run left.
+    static bool readsNothingAfter(const Instr &in, const Token *call) {
+        const Function *f = call->function;
+        if (f != in.function || f->variableCount != f->paramCount) return false;
+        for (const Token *t = call->next; t; t = t->next) {
+            if (t->kind == K_RETURN) return t->count == 1;
+            bool allowed = literal(t) || numericKind(t->kind) || (t->kind == K_CALL && t->function == f) ||
+                           (t->kind == K_NAME && !variableOf(f, t->symbol));
+            if (!allowed) return false;
+        }
+        return false;
+    }
+
+    static bool variableOf(const Function *f, const Symbol *s) {
+        for (const Symbol *v = f->variables; v; v = v->nextVariable)
+            if (v == s) return true;
+        return false;
     }
 
     // Resolves the jumps an instruction makes; one whose jumps cannot be

@@ -107,22 +107,25 @@ inline bool callFunction(Token *t, Function *f) {
 // with the plain number (tag, x) as its argument, and the body start
 // after it: the state that pushing the argument, the call and the body
 // start make, without the argument passing through the value stack.
+// `restore`: the variables of a run of `f` going on are saved, to come
+// back when the call returns; without it they are left to the call.
 // False, with nothing changed, where those steps must run instead: no
 // room in a stack or in the saved variables, or a parameter holding a text.
-inline bool callWithNumber(Token *t, Function *f, int32_t tag, double x) {
+inline bool callWithNumber(Token *t, Function *f, int32_t tag, double x, bool restore) {
     ScriptState &g = g_script;
     int32_t top = g.controlTop + 1, frame = g.frameCount, depth = f->depth, base = g.valueTop;
     Symbol *p = f->params;
     size_t from = g.savedTop;
+    bool save = depth > 0 && restore;
     if (top >= g.controlCapacity || frame >= g.controlCapacity + 1) return false;
-    if (depth > 0 ? from + (size_t)f->variableCount > g.savedCapacity : p->type == T_OWNED_TEXT) return false;
+    if (save ? from + (size_t)f->variableCount > g.savedCapacity : p->type == T_OWNED_TEXT) return false;
     g.control[top] = {t, K_CALL};
     g.controlTop = top;
     FrameEntry &fr = g.frames[frame];
     fr.function = f;
     fr.base = base;
     fr.saved = -1;
-    if (depth > 0) {
+    if (save) {
         fr.saved = (int32_t)from;
         SavedVariable *k = g.saved + from;
         for (Symbol *s = f->variables; s; s = s->nextVariable)

@@ -527,7 +527,7 @@ L_OP_ARGUMENT_CALL : {
         return pc->steps[done].operand;
     }
     Instr *call = pc + 1;
-    if (callWithNumber(call->tok, call->tok->function, xTag, x)) {
+    if (callWithNumber(call->tok, call->tok->function, xTag, x, !pc->nothingToRestore)) {
         pc = call->jump;  // the body start, done
         g.line = pc->tok->line;
         pc++;

@@ -129,6 +129,12 @@ const Program kPrograms[] = {
      " print(twice(4), \" \", twice(x), \" \", twice(x + 1), \" \", keep(t + \"b\"), \" \", keep(5), \" \","
      " keep(v), \" \", keep(t), \" \", down(6))\n print(down(30))\n}\n",
      0},
+    {"recursive calls with nothing read after them, and with locals that outlive the run",
+     "function f(n) {\n if n < 1 { return 0 }\n return f(n - 1) + n\n}\n"
+     "function g(n) {\n if n == 0 { return k }\n k = n\n return g(n - 1) + 0\n}\n"
+     "function h(n) {\n if n < 2 { return n }\n return h(n - 2) + h(n - 1)\n}\n"
+     "function main() {\n print(f(5), \" \", g(3), \" \", g(0), \" \", h(10), \" \", h(\"t\"))\n}\n",
+     0},
     {"main calling itself and the error handler",
      "depth = 0\nfunction main() {\n global depth\n depth++\n if depth < 3 { main() }\n"
      " print(\"depth \", depth)\n x = 1 % 0\n}\nfunction onerror() {\n print(\"handled\")\n}\n",
