@@ -87,6 +87,22 @@ __attribute__((always_inline)) inline int32_t applySteps(Value &r, const ChainSt
     return i;
 }
 
+// compareNumbers for two integers.
+inline bool compareIntegers(int kind, int32_t a, int32_t b) {
+    switch (kind) {
+    case K_LT:
+        return a < b;
+    case K_GT:
+        return a > b;
+    case K_LE:
+        return a <= b;
+    case K_GE:
+        return a >= b;
+    default:  // K_EQUAL
+        return a == b;
+    }
+}
+
 // The number an instruction's first operand gives; false for a variable
 // holding something else.
 inline bool firstNumber(const Instr *pc, int32_t &tag, double &x) {
@@ -159,7 +175,10 @@ inline bool stepInPlace(const Instr *step) {
     if ((x->type != T_INTEGER && x->type != T_NUMBER) || g.valueTop + step->room > SCRIPT_VALUE_STACK)
         return false;
     double d = x->number + step->number;
-    x->number = x->type == T_INTEGER ? wrapIntegerSum(d) : d;
+    // One bound: the step is 1 or -1.
+    if (x->type == T_INTEGER && !(step->number > 0 ? d < 2147483648.0 : d >= -2147483648.0))
+        d = truncate32Slow(d);
+    x->number = d;
     x->pointer = nullptr;
     return true;
 }
@@ -167,10 +186,12 @@ inline bool stepInPlace(const Instr *step) {
 // The statement end `t`; false when compiled code must stop after it: an
 // error, or step mode (whose prompt has then been shown).
 inline bool statementAt(const Token *t) {
-    g.line = t->line;
     g.valueTop = g.statementBase;
-    // Step mode is on only where the statement ends run their checks.
-    if (--g.untilChecks > 0) return !g.error;
+    // Step mode is on only where the statement ends run their checks, and
+    // a fast path sets no error.  The current line is for the checks and
+    // for errors, whose reporters set it themselves.
+    if (--g.untilChecks > 0) return true;
+    g.line = t->line;
     statementChecks();
     if (g.stepMode) {
         stepPrompt();
@@ -288,30 +309,14 @@ L_OP_BINARY:
 L_OP_TEST_REMAINDER : {
     // For an integer x, in integers: no conversion back to a number
     // between the remainder and the comparison.
-    int32_t tag;
-    double x;
-    if (!firstNumber(pc, tag, x) || tag != T_INTEGER || g.valueTop + 2 > SCRIPT_VALUE_STACK) goto chainTest;
+    const Symbol *s = pc->var;
+    if ((s ? s->type : pc->tag) != T_INTEGER || g.valueTop + 2 > SCRIPT_VALUE_STACK) goto chainTest;
+    double x = s ? s->number : pc->number;
     const ChainStep *c = pc->steps;
     int32_t a = integerBits(x), q = libdivide::libdivide_s32_branchfree_do(a, &c->divide);
     int32_t r = (int32_t)((uint32_t)a - (uint32_t)q * (uint32_t)c->divisor), b = c[1].whole;
-    bool yes;
-    switch (c[1].kind) {
-    case K_LT:
-        yes = r < b;
-        break;
-    case K_GT:
-        yes = r > b;
-        break;
-    case K_LE:
-        yes = r <= b;
-        break;
-    case K_GE:
-        yes = r >= b;
-        break;
-    default:  // K_EQUAL
-        yes = r == b;
-        break;
-    }
+    int32_t kind = c[1].kind;
+    bool yes = kind == K_EQUAL ? r == b : compareIntegers(kind, r, b);  // the usual test, first
     Instr *to = testGoesTo(pc, pc->last, yes);
     if (!to) return pc->last->next;
     pc = to;
@@ -491,7 +496,7 @@ L_OP_FOR_ROUND : {
         int32_t tag, otherTag;
         double a, b;
         if (!firstNumber(condition, tag, a) || !stepOperand(*c, otherTag, b)) goto toCondition;
-        if (compareNumbers(c->kind, a, b)) {
+        if (c->kind == K_LT ? a < b : compareNumbers(c->kind, a, b)) {  // the usual condition, first
             pc = condition->body;
         } else {
             g.controlTop--;
