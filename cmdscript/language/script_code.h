@@ -51,12 +51,18 @@ enum ScriptOp {
 };
 
 // One "operand op" step of a chain: a number literal or a plain variable,
-// then an arithmetic, comparison or equality operator.
+// then an arithmetic, comparison or equality operator.  The operand can be
+// a term, two such operands and the operator between them ("b c *" in
+// "a + b * c"), which the step combines first.
 struct ChainStep {
-    Token *operand;   // where the token-by-token run takes over when the step does not apply
-    Symbol *var;      // the variable, or null for a literal
-    double number;    // the literal
-    int32_t tag;      // the literal's tag
+    Token *operand;    // where the token-by-token run takes over when the step does not apply
+    Symbol *var;       // the variable, or null for a literal
+    double number;     // the literal
+    int32_t tag;       // the literal's tag
+    int32_t termKind;  // a term's operator, else 0
+    Symbol *termVar;   // a term's second operand: a variable, or null for the literal below
+    double termNumber;
+    int32_t termTag;
     int32_t kind;     // the operator
     int32_t divisor;  // %: an integer literal divisor other than 0 and -1, else 0
     int32_t whole;    // an integer literal operand within 32 bits, as one

@@ -102,6 +102,22 @@ bool chainStepAt(const Token *t, bool starts = false) {
            numericKind(t->next->kind);
 }
 
+// Two such operands and an operator that combines them, then another: a
+// step whose operand is a term ("b c * +" in "a + b * c").
+bool termStepAt(const Token *t, bool starts = false) {
+    const Token *b = t ? t->next : nullptr, *op = b ? b->next : nullptr;
+    return t && (starts || inner(t)) && (literal(t) || plainName(t)) && b && inner(b) &&
+           (literal(b) || plainName(b)) && op && inner(op) && numericKind(op->kind) && op->next &&
+           inner(op->next) && numericKind(op->next->kind);
+}
+
+// The operator that ends a step starting at `t`, or null where none does.
+Token *stepAt(Token *t, bool starts = false) {
+    if (chainStepAt(t, starts)) return t->next;
+    if (termStepAt(t, starts)) return t->next->next->next;
+    return nullptr;
+}
+
 // How the instructions are built: the tokens are walked in order; each one
 // that is not swallowed by the instruction before it starts one.
 class Compiler {
@@ -169,14 +185,24 @@ class Compiler {
     Token *takeSteps(Instr &in, Token *t, bool starts = false) {
         in.steps = steps_ + stepCount_;
         Token *last = nullptr;
-        for (; chainStepAt(t, starts); t = t->next->next, starts = false) {
+        for (Token *op; (op = stepAt(t, starts)); t = op->next, starts = false) {
             ChainStep &s = steps_[stepCount_++];
+            memset(&s, 0, sizeof s);
             s.operand = t;
             s.var = t->kind == K_NAME ? t->symbol : nullptr;
             s.number = t->number;
             s.tag = t->kind;
-            s.kind = t->next->kind;
-            s.divisor = 0;
+            s.kind = op->kind;
+            last = op;
+            in.stepCount++;
+            if (op != t->next) {
+                Token *b = t->next;
+                s.termKind = b->next->kind;
+                s.termVar = b->kind == K_NAME ? b->symbol : nullptr;
+                s.termNumber = b->number;
+                s.termTag = b->kind;
+                continue;
+            }
             s.whole = t->kind == K_INTEGER && whole32(t->number) ? (int32_t)t->number : 0;
             s.adds = s.whole && (s.kind == K_ADD || s.kind == K_SUB);
             s.addend = s.kind == K_ADD ? s.whole : -(double)s.whole;
@@ -184,10 +210,16 @@ class Compiler {
                 s.divisor = s.whole;
                 s.divide = libdivide::libdivide_s32_branchfree_gen(s.divisor);
             }
-            in.stepCount++;
-            last = t->next;
         }
         return last;
+    }
+
+    // Stack entries the token-by-token run pushes for a chain's operands
+    // at most: one, or two for a term.
+    static int32_t operandRoom(const Instr &in) {
+        for (int32_t i = 0; i < in.stepCount; i++)
+            if (in.steps[i].termKind) return 2;
+        return 1;
     }
 
     // The first operand of a chain: a literal or a plain name.
@@ -206,13 +238,13 @@ class Compiler {
         in.kind = t->kind;
         // x = <chain> (;)
         if (plainName(t) && n && n->kind == K_TARGET && n->next && inner(n->next) &&
-            (literal(n->next) || plainName(n->next)) && chainStepAt(n->next->next)) {
+            (literal(n->next) || plainName(n->next)) && stepAt(n->next->next)) {
             Token *last = takeSteps(in, n->next->next);
             if (last->next && inner(last->next) && last->next->kind == K_ASSIGN) {
                 in.op = OP_CHAIN_ASSIGN;
                 in.target = t->symbol;
                 firstOperand(in, n->next);
-                in.room = 3;
+                in.room = 2 + operandRoom(in);  // the reference and the value below them
                 return foldStatement(in, last->next);
             }
             stepCount_ -= in.stepCount;
@@ -231,10 +263,10 @@ class Compiler {
             return n->next;
         }
         // a chain, tested at once or pushed
-        if ((literal(t) || plainName(t)) && chainStepAt(n)) {
+        if ((literal(t) || plainName(t)) && stepAt(n)) {
             firstOperand(in, t);
             Token *last = takeSteps(in, n);
-            in.room = 2;
+            in.room = 1 + operandRoom(in);
             Token *test = last->next;
             if (test && inner(test) && (test->kind == K_IF || test->kind == K_WHILE || test->kind == K_FOR)) {
                 in.op = OP_CHAIN_TEST;
@@ -244,7 +276,8 @@ class Compiler {
                 if (lastKind == K_EQUAL) in.op = OP_TEST_EQUAL;
                 if (lastKind >= K_LT && lastKind <= K_GE) in.op = OP_TEST_LT + (lastKind - K_LT);
                 if (in.op != OP_CHAIN_TEST && in.stepCount == 2 && in.steps[0].divisor &&
-                    in.steps[1].tag == K_INTEGER && !in.steps[1].var && whole32(in.steps[1].number))
+                    in.steps[1].tag == K_INTEGER && !in.steps[1].var && !in.steps[1].termKind &&
+                    whole32(in.steps[1].number))
                     in.op = OP_TEST_REMAINDER;
                 return test;
             }
@@ -252,10 +285,10 @@ class Compiler {
             in.last = last;
             return last;
         }
-        if (chainStepAt(t, true)) {
+        if (stepAt(t, true)) {
             Token *last = takeSteps(in, t, true);
             in.op = OP_ON_TOP;
-            in.room = 1;
+            in.room = operandRoom(in);
             in.last = last;
             return last;
         }

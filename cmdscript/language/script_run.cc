@@ -13,37 +13,61 @@ namespace {
 
 ScriptState &g = g_script;
 
-// The number a chain step's operand gives; false for a variable holding
+// The number of a literal or of a variable; false for a variable holding
 // something else.
-inline bool stepOperand(const ChainStep &s, int &tag, double &y) {
-    if (!s.var) {
-        tag = s.tag;
-        y = s.number;
+inline bool operandNumber(const Symbol *var, int32_t literalTag, double literal, int &tag, double &y) {
+    if (!var) {
+        tag = literalTag;
+        y = literal;
         return true;
     }
-    if (s.var->type != T_INTEGER && s.var->type != T_NUMBER) return false;
-    tag = s.var->type;
-    y = s.var->number;
+    if (var->type != T_INTEGER && var->type != T_NUMBER) return false;
+    tag = var->type;
+    y = var->number;
     return true;
+}
+
+// A term's first operand, the number (tag, y), combined with its second.
+__attribute__((noinline)) bool combineTerm(const ChainStep &s, int &tag, double &y) {
+    int bTag;
+    double b;
+    return operandNumber(s.termVar, s.termTag, s.termNumber, bTag, b) &&
+           combineNumbers(s.termKind, tag, y, bTag, b);
+}
+
+// The number a chain step's operand gives, a term combined; false for
+// anything else, or a term that only the general path combines.  Kept
+// small, to be inlined everywhere: a term is combined out of line.
+inline bool stepOperand(const ChainStep &s, int &tag, double &y) {
+    return operandNumber(s.var, s.tag, s.number, tag, y) && (!s.termKind || combineTerm(s, tag, y));
+}
+
+// The number or vector of a literal or of a variable.
+inline bool operandValue(const Symbol *var, int32_t literalTag, double literal, Value &y) {
+    if (operandNumber(var, literalTag, literal, y.tag, y.number)) return true;
+    if (var->type != T_VECTOR) return false;
+    y.tag = T_VECTOR;
+    copyVector(y.vector, var->vector);
+    return true;
+}
+
+// The number or vector a chain step's operand gives, as stepOperand.
+inline bool stepValue(const ChainStep &s, Value &y) {
+    if (!operandValue(s.var, s.tag, s.number, y)) return false;
+    if (!s.termKind) return true;
+    Value b;
+    if (!operandValue(s.termVar, s.termTag, s.termNumber, b)) return false;
+    if (isNumeric(y) && isNumeric(b)) return combineNumbers(s.termKind, y.tag, y.number, b.tag, b.number);
+    return vectorOp(s.termKind, &y, &b);
 }
 
 // Applies steps from `i` on to a vector, as the vector arithmetic does;
 // returns how many steps are applied then.
-int32_t vectorSteps(Value &r, const ChainStep *steps, int32_t i, int32_t count) {
+__attribute__((always_inline)) inline int32_t vectorSteps(Value &r, const ChainStep *steps, int32_t i,
+                                                          int32_t count) {
     for (; i < count; i++) {
-        const ChainStep &s = steps[i];
-        int tag;
-        double y;
-        if ((s.kind != K_MUL && s.kind != K_DIV) || !stepOperand(s, tag, y)) return i;
-        if (s.kind == K_MUL) {
-            r.vector[0] *= y;
-            r.vector[1] *= y;
-            r.vector[2] *= y;
-        } else {
-            r.vector[0] /= y;
-            r.vector[1] /= y;
-            r.vector[2] /= y;
-        }
+        Value y;
+        if (!stepValue(steps[i], y) || !vectorOp(steps[i].kind, &r, &y)) return i;
     }
     return count;
 }

@@ -103,6 +103,15 @@ const Program kPrograms[] = {
     {"a vector added to a number", "function main() {\n v = [1, 2, 3]\n w = v + 1\n}\n", 0},
     {"a chain with the value stack nearly full", nullptr, 0},
     {"a chain that would overflow the value stack", nullptr, 0},
+    {"a chain with a term, the value stack nearly full", nullptr, 0},
+    {"a chain with a term that would overflow the value stack", nullptr, 0},
+    {"terms in chains: numbers, integers, vectors, texts, tests and errors",
+     "function main() {\n a = 3\n b = 2147483647\n v = [1, 2, 3]\n d = [0.5, 1, 2]\n"
+     " x = a + b * 2 - a * a\n y = a * 2 + (a == 3) - b % 7\n v = v + d * 0.5 - v * 0.01\n"
+     " w = v * 2 + d * d - 2 * v\n print(x, \" \", y, \" \", v, \" \", w)\n"
+     " for i = 0; i < a * 2; i++ { if i > a - 1 * 2 { y += i } }\n if a < b / 4 { print(y) }\n"
+     " t = \"t\"\n u = a + t * 2\n print(u)\n z = a + a % 0\n}\n",
+     0},
     {"a test that nests its loop too deep",
      "function main() {\n for a = 0; a < 1; a++ { for b = 0; b < 1; b++ { for c = 0; c < 1; c++ {\n"
      " for d = 0; d < 1; d++ { for e = 0; e < 1; e++ { for f = 0; f < 1; f++ {\n"
@@ -155,10 +164,12 @@ class CompiledAndTokenRuns : public ::testing::TestWithParam<Program> {};
 
 TEST_P(CompiledAndTokenRuns, Agree) {
     const Program &p = GetParam();
-    std::string source = p.source ? p.source
-                         : std::string(p.name).find("overflow") != std::string::npos
-                             ? manyArguments(98, "a + 1")
-                             : manyArguments(97, "a + 1");
+    // The programs without a source fill the value stack up to its last
+    // entry, or one beyond, with the chain's last operand.
+    std::string name = p.name;
+    bool term = name.find("term") != std::string::npos, over = name.find("overflow") != std::string::npos;
+    std::string source =
+        p.source ? p.source : manyArguments((term ? 97 : 98) + over, term ? "a + a * 2" : "a + 1");
     RunRecord compiled = runWith(source, true, p.stopAt), tokens = runWith(source, false, p.stopAt);
     EXPECT_EQ(compiled.outcome.loadResult, tokens.outcome.loadResult);
     EXPECT_EQ(compiled.outcome.runResult, tokens.outcome.runResult);

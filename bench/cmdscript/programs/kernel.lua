@@ -1,9 +1,9 @@
 -- Floating-point kernel: a vector relaxed towards a target in nested loops,
--- a million steps; the vector is three plain numbers.
+-- ten million steps; the vector is three plain numbers.
 local function run()
     local vx, vy, vz = 0.0, 0.0, 0.0
     local dx, dy, dz = 1.0, 2.0, 3.0
-    for i = 0, 999 do
+    for i = 0, 9999 do
         for j = 0, 999 do
             vx = vx + dx * 0.5 - vx * 0.01
             vy = vy + dy * 0.5 - vy * 0.01
