@@ -272,12 +272,13 @@ class Compiler {
                 in.op = OP_CHAIN_TEST;
                 in.kind = test->kind;
                 in.last = test;
-                int lastKind = in.steps[in.stepCount - 1].kind;
+                // A comparison with a plain operand last is tested as it is.
+                const ChainStep &lastStep = in.steps[in.stepCount - 1];
+                int lastKind = lastStep.termKind ? 0 : lastStep.kind;
                 if (lastKind == K_EQUAL) in.op = OP_TEST_EQUAL;
                 if (lastKind >= K_LT && lastKind <= K_GE) in.op = OP_TEST_LT + (lastKind - K_LT);
                 if (in.op != OP_CHAIN_TEST && in.stepCount == 2 && in.steps[0].divisor &&
-                    in.steps[1].tag == K_INTEGER && !in.steps[1].var && !in.steps[1].termKind &&
-                    whole32(in.steps[1].number))
+                    in.steps[1].tag == K_INTEGER && !in.steps[1].var && whole32(in.steps[1].number))
                     in.op = OP_TEST_REMAINDER;
                 return test;
             }

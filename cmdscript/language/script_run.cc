@@ -315,7 +315,7 @@ L_OP_BINARY:
         int32_t done = before ? applyNumberSteps(xTag, x, pc->steps, before) : 0;      \
         int tag;                                                                       \
         double y;                                                                      \
-        if (done < before || !stepOperand(*c, tag, y)) {                               \
+        if (done < before || !operandNumber(c->var, c->tag, c->number, tag, y)) {      \
             pushNumber(xTag, x);                                                       \
             return pc->steps[done].operand;                                            \
         }                                                                              \
@@ -519,7 +519,11 @@ L_OP_FOR_ROUND : {
         const ChainStep *c = condition->steps;
         int32_t tag, otherTag;
         double a, b;
-        if (!firstNumber(condition, tag, a) || !stepOperand(*c, otherTag, b)) goto toCondition;
+        if (condition->var == step->target)
+            a = step->target->number;  // the variable just stepped: a number
+        else if (!firstNumber(condition, tag, a))
+            goto toCondition;
+        if (!operandNumber(c->var, c->tag, c->number, otherTag, b)) goto toCondition;
         if (c->kind == K_LT ? a < b : compareNumbers(c->kind, a, b)) {  // the usual condition, first
             pc = condition->body;
         } else {
