@@ -40,11 +40,11 @@ __attribute__((always_inline)) inline bool combineNumbers(int kind, int32_t &aTa
     bool ints = aTag == T_INTEGER && bTag == T_INTEGER;
     switch (kind) {
     case K_ADD:
-        x = ints ? wrapInteger(x + y) : x + y;
+        x = ints ? wrapIntegerSum(x + y) : x + y;
         aTag = ints ? T_INTEGER : T_NUMBER;
         return true;
     case K_SUB:
-        x = ints ? wrapInteger(x - y) : x - y;
+        x = ints ? wrapIntegerSum(x - y) : x - y;
         aTag = ints ? T_INTEGER : T_NUMBER;
         return true;
     case K_DIV:

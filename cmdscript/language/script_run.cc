@@ -436,10 +436,10 @@ L_OP_ASSIGN : {
         double x = s->number, y = pb->number;
         switch (pc->kind) {
         case K_ADD_ASSIGN:
-            s->number = ints ? wrapInteger(x + y) : x + y;
+            s->number = ints ? wrapIntegerSum(x + y) : x + y;
             break;
         case K_SUB_ASSIGN:
-            s->number = ints ? wrapInteger(x - y) : x - y;
+            s->number = ints ? wrapIntegerSum(x - y) : x - y;
             break;
         case K_DIV_ASSIGN:
             s->number = x / y;

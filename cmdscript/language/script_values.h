@@ -160,8 +160,8 @@ inline int32_t truncate32(double d) {
 inline double wrapInteger(double d) {
     return d >= -2147483648.0 && d < 2147483648.0 ? d + 0.0 : (double)truncate32Slow(d);
 }
-// wrapInteger for an integer plus or minus a whole number other than 0:
-// such a sum is never -0.
+// wrapInteger for the sum or the difference of two integers: neither is
+// -0, so neither is the result.
 inline double wrapIntegerSum(double d) {
     return d >= -2147483648.0 && d < 2147483648.0 ? d : (double)truncate32Slow(d);
 }
