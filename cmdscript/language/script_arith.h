@@ -75,7 +75,7 @@ __attribute__((always_inline)) inline bool combineNumbers(int kind, int32_t &aTa
 // A op B written into A's stack entry when one of them is a vector and the
 // other a vector or a number, with the rules of arithmetic(); false for
 // every other pair.
-__attribute__((always_inline)) inline bool vectorOp(int kind, Value *a, const Value *b) {
+inline bool vectorOp(int kind, Value *a, const Value *b) {
     if (a->tag == T_VECTOR && b->tag == T_VECTOR) {
         if (kind == K_ADD) {
             for (int i = 0; i < 3; i++)

@@ -63,8 +63,8 @@ inline bool stepValue(const ChainStep &s, Value &y) {
 
 // Applies steps from `i` on to a vector, as the vector arithmetic does;
 // returns how many steps are applied then.
-__attribute__((always_inline)) inline int32_t vectorSteps(Value &r, const ChainStep *steps, int32_t i,
-                                                          int32_t count) {
+__attribute__((flatten, noinline)) int32_t vectorSteps(Value &r, const ChainStep *steps, int32_t i,
+                                                       int32_t count) {
     for (; i < count; i++) {
         Value y;
         if (!stepValue(steps[i], y) || !vectorOp(steps[i].kind, &r, &y)) return i;
