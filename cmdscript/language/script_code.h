@@ -13,6 +13,7 @@
 
 #include <libdivide.h>
 
+#include "cmdscript/language/script_divisible.h"
 #include "cmdscript/language/script_program.h"
 
 enum ScriptOp {
@@ -30,6 +31,7 @@ enum ScriptOp {
     OP_TEST_GE,
     OP_TEST_EQUAL,
     OP_TEST_REMAINDER,  // x % an integer literal, compared with an integer literal, tested at once
+    OP_TEST_DIVISIBLE,  // x % an integer literal == 0, tested at once
     OP_CHAIN_ASSIGN,    // x = a chain: the result goes straight into x
     OP_ON_TOP,          // "operand op" steps applied to the top entry
     OP_STEP,            // x++, x--, ++x or --x alone as a statement
@@ -69,6 +71,7 @@ struct ChainStep {
     int32_t adds;     // 1 when the step is + or - such a literal other than 0
     double addend;    // then what an integer gains by it
     libdivide::libdivide_s32_branchfree_t divide;  // that divisor as a multiplication, without branches
+    Divisibility multiple;                         // the test of its multiples
 };
 
 struct Instr {

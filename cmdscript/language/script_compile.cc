@@ -209,6 +209,7 @@ class Compiler {
             if (s.kind == K_REMAINDER && s.whole && s.whole != -1) {
                 s.divisor = s.whole;
                 s.divide = libdivide::libdivide_s32_branchfree_gen(s.divisor);
+                s.multiple = divisibilityBy(s.divisor);
             }
         }
         return last;
@@ -279,7 +280,8 @@ class Compiler {
                 if (lastKind >= K_LT && lastKind <= K_GE) in.op = OP_TEST_LT + (lastKind - K_LT);
                 if (in.op != OP_CHAIN_TEST && in.stepCount == 2 && in.steps[0].divisor &&
                     in.steps[1].tag == K_INTEGER && !in.steps[1].var && whole32(in.steps[1].number))
-                    in.op = OP_TEST_REMAINDER;
+                    in.op =
+                        lastKind == K_EQUAL && in.steps[1].whole == 0 ? OP_TEST_DIVISIBLE : OP_TEST_REMAINDER;
                 return test;
             }
             in.op = OP_CHAIN;
@@ -473,6 +475,7 @@ class Compiler {
         case OP_TEST_GE:
         case OP_TEST_EQUAL:
         case OP_TEST_REMAINDER:
+        case OP_TEST_DIVISIBLE:
             resolved = resolveTest(in, in.last);
             break;
         case OP_TEST:

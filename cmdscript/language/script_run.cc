@@ -256,14 +256,14 @@ Token *runCode(Instr *start, Token *end, int32_t depth) {
 #endif
     // Each instruction jumps to the next one's code itself.
     static void *const kCode[] = {
-        &&L_OP_STOP,       &&L_OP_TOKEN,          &&L_OP_LITERAL,       &&L_OP_NAME,
-        &&L_OP_REFERENCE,  &&L_OP_BINARY,         &&L_OP_CHAIN,         &&L_OP_CHAIN_TEST,
-        &&L_OP_TEST_LT,    &&L_OP_TEST_GT,        &&L_OP_TEST_LE,       &&L_OP_TEST_GE,
-        &&L_OP_TEST_EQUAL, &&L_OP_TEST_REMAINDER, &&L_OP_CHAIN_ASSIGN,  &&L_OP_ON_TOP,
-        &&L_OP_STEP,       &&L_OP_ASSIGN,         &&L_OP_STATEMENT,     &&L_OP_TEST,
-        &&L_OP_JUMP,       &&L_OP_WHILE_END,      &&L_OP_STEP_END,      &&L_OP_CONTINUE,
-        &&L_OP_FOR_ROUND,  &&L_OP_CALL,           &&L_OP_ARGUMENT_CALL, &&L_OP_BODY,
-        &&L_OP_BODY_END,   &&L_OP_RETURN,         &&L_OP_RETURN_NAME};
+        &&L_OP_STOP,       &&L_OP_TOKEN,          &&L_OP_LITERAL,        &&L_OP_NAME,
+        &&L_OP_REFERENCE,  &&L_OP_BINARY,         &&L_OP_CHAIN,          &&L_OP_CHAIN_TEST,
+        &&L_OP_TEST_LT,    &&L_OP_TEST_GT,        &&L_OP_TEST_LE,        &&L_OP_TEST_GE,
+        &&L_OP_TEST_EQUAL, &&L_OP_TEST_REMAINDER, &&L_OP_TEST_DIVISIBLE, &&L_OP_CHAIN_ASSIGN,
+        &&L_OP_ON_TOP,     &&L_OP_STEP,           &&L_OP_ASSIGN,         &&L_OP_STATEMENT,
+        &&L_OP_TEST,       &&L_OP_JUMP,           &&L_OP_WHILE_END,      &&L_OP_STEP_END,
+        &&L_OP_CONTINUE,   &&L_OP_FOR_ROUND,      &&L_OP_CALL,           &&L_OP_ARGUMENT_CALL,
+        &&L_OP_BODY,       &&L_OP_BODY_END,       &&L_OP_RETURN,         &&L_OP_RETURN_NAME};
     static_assert(sizeof kCode / sizeof kCode[0] == OP_COUNT, "an instruction without its code");
 #define NEXT goto *kCode[pc->op]
     NEXT;
@@ -330,6 +330,16 @@ L_OP_BINARY:
     COMPARE_TEST(OP_TEST_GE, K_GE)
     COMPARE_TEST(OP_TEST_EQUAL, K_EQUAL)
 #undef COMPARE_TEST
+L_OP_TEST_DIVISIBLE : {
+    // For an integer x: whether it is a multiple of the divisor.
+    const Symbol *s = pc->var;
+    if ((s ? s->type : pc->tag) != T_INTEGER || g.valueTop + 2 > SCRIPT_VALUE_STACK) goto chainTest;
+    Instr *to =
+        testGoesTo(pc, pc->last, divisible(integerBits(s ? s->number : pc->number), pc->steps->multiple));
+    if (!to) return pc->last->next;
+    pc = to;
+    NEXT;
+}
 L_OP_TEST_REMAINDER : {
     // For an integer x, in integers: no conversion back to a number
     // between the remainder and the comparison.
@@ -353,7 +363,7 @@ chainTest : {
     Value &r = g.values[g.valueTop];
     if (!firstValue(pc, r)) return pc->tok;
     r.token = nullptr;
-    if (pc->op >= OP_TEST_LT && pc->op <= OP_TEST_REMAINDER) {
+    if (pc->op >= OP_TEST_LT && pc->op <= OP_TEST_DIVISIBLE) {
         // Come from a comparison test: it takes the comparison's answer as it is.
         int32_t n = pc->stepCount - 1;
         int32_t done = applySteps(r, pc->steps, n);

@@ -2,6 +2,7 @@
 // loader and evaluator; what the script prints is what the construct means.
 #include <gtest/gtest.h>
 
+#include "cmdscript/language/script_divisible.h"
 #include "tests/cmdscript/script_test_support.h"
 
 namespace {
@@ -263,6 +264,48 @@ TEST(Remainder, ByALiteralIsTheRemainderOfTheDivision) {
     ScriptOutcome out = runScriptText(source + "}\n");
     EXPECT_EQ(out.errors(), "");
     EXPECT_EQ(out.infos(), expected);
+}
+
+// The test of a multiple without dividing, against the remainder, for
+// divisors odd and even, negative, powers of 2 and at the limits, over the
+// numbers around 0, around multiples and at the limits, and a spread of others.
+TEST(Remainder, AMultipleIsFoundWithoutDividing) {
+    const int64_t divisors[] = {1,
+                                2,
+                                3,
+                                5,
+                                6,
+                                7,
+                                10,
+                                12,
+                                64,
+                                96,
+                                1000,
+                                1 << 30,
+                                2147483647LL,
+                                -(1 << 30),
+                                -2,
+                                -3,
+                                -12,
+                                -2147483647LL,
+                                -2147483648LL};
+    std::vector<int64_t> numbers = {-2147483648LL, -2147483647LL, 2147483647LL, 2147483646LL};
+    for (int64_t n = -300; n <= 300; n++)
+        numbers.push_back(n);
+    uint32_t spread = 12345;
+    for (int i = 0; i < 20000; i++) {
+        spread = spread * 1664525u + 1013904223u;
+        numbers.push_back((int32_t)spread);
+    }
+    for (int64_t d : divisors) {
+        Divisibility by = divisibilityBy((int32_t)d);
+        std::vector<int64_t> near = numbers;
+        for (int64_t k = -3; k <= 3; k++)
+            for (int64_t m : {k * d, k * d + 1, k * d - 1, (int64_t)(2147483647LL / d + k) * d})
+                if (m >= -2147483648LL && m <= 2147483647LL) near.push_back(m);
+        for (int64_t x : near)
+            ASSERT_EQ(divisible((int32_t)x, by), x % d == 0) << x << " % " << d;
+    }
 }
 
 }  // namespace
