@@ -571,9 +571,9 @@ L_OP_ARGUMENT_CALL : {
     }
     Instr *call = pc + 1;
     if (callWithNumber(call->tok, call->tok->function, xTag, x, !pc->nothingToRestore)) {
-        pc = call->jump;  // the body start, done
-        g.line = pc->tok->line;
-        pc++;
+        // After the body start, done: the current line is left to the
+        // checks and error reports that need it, as at a statement end.
+        pc = call->jump + 1;
         NEXT;
     }
     pushNumber(xTag, x);
