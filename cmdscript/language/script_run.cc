@@ -53,12 +53,24 @@ inline bool operandValue(const Symbol *var, int32_t literalTag, double literal, 
 
 // The number or vector a chain step's operand gives, as stepOperand.
 inline bool stepValue(const ChainStep &s, Value &y) {
+    int bTag;
+    double b;
+    if (s.termKind == K_MUL && s.var && s.var->type == T_VECTOR &&
+        operandNumber(s.termVar, s.termTag, s.termNumber, bTag, b)) {
+        // A vector times a number, made in one pass.
+        const double *v = s.var->vector;
+        y.tag = T_VECTOR;
+        y.vector[0] = v[0] * b;
+        y.vector[1] = v[1] * b;
+        y.vector[2] = v[2] * b;
+        return true;
+    }
     if (!operandValue(s.var, s.tag, s.number, y)) return false;
     if (!s.termKind) return true;
-    Value b;
-    if (!operandValue(s.termVar, s.termTag, s.termNumber, b)) return false;
-    if (isNumeric(y) && isNumeric(b)) return combineNumbers(s.termKind, y.tag, y.number, b.tag, b.number);
-    return vectorOp(s.termKind, &y, &b);
+    Value w;
+    if (!operandValue(s.termVar, s.termTag, s.termNumber, w)) return false;
+    if (isNumeric(y) && isNumeric(w)) return combineNumbers(s.termKind, y.tag, y.number, w.tag, w.number);
+    return vectorOp(s.termKind, &y, &w);
 }
 
 // Applies steps from `i` on to a vector, as the vector arithmetic does;
