@@ -17,12 +17,14 @@
 #include "cmdscript/language/script_program.h"
 
 enum ScriptOp {
-    OP_STOP,        // the end of the token list
-    OP_TOKEN,       // one token, run token by token
-    OP_LITERAL,     // push a number or integer literal
-    OP_NAME,        // push a number or vector variable
-    OP_REFERENCE,   // push a reference: a name before ++, --, = or an out argument
-    OP_BINARY,      // A op B for the two top entries
+    OP_STOP,       // the end of the token list
+    OP_TOKEN,      // one token, run token by token
+    OP_LITERAL,    // push a number or integer literal
+    OP_NAME,       // push a number or vector variable
+    OP_REFERENCE,  // push a reference: a name before ++, --, = or an out argument
+    OP_BINARY,     // A op B for the two top entries
+    OP_ADD,        // the same for + and -, each with its own code
+    OP_SUBTRACT,
     OP_CHAIN,       // a number or vector and "operand op" steps after it: push the result
     OP_CHAIN_TEST,  // the same, tested at once by an if, while or for
     OP_TEST_LT,     // a chain ending in a comparison, tested at once: the test takes its answer

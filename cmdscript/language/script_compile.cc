@@ -366,7 +366,10 @@ class Compiler {
             in.room = 1;
             return t;
         default:
-            in.op = numericKind(t->kind) ? OP_BINARY : OP_TOKEN;
+            in.op = t->kind == K_ADD       ? OP_ADD
+                    : t->kind == K_SUB     ? OP_SUBTRACT
+                    : numericKind(t->kind) ? OP_BINARY
+                                           : OP_TOKEN;
             return t;
         }
     }

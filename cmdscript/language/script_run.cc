@@ -240,7 +240,7 @@ inline bool statementAt(const Token *t) {
 // the loop it enters would nest too deep.
 inline Instr *testGoesTo(const Instr *pc, Token *test, bool yes) {
     if (!yes) return pc->jump;
-    if (test->kind != K_IF) {
+    if (pc->kind != K_IF) {  // the test's kind, kept in the instruction
         g.line = test->line;
         if (!pushControl(test, test->kind)) return nullptr;
     }
@@ -268,14 +268,15 @@ Token *runCode(Instr *start, Token *end, int32_t depth) {
 #endif
     // Each instruction jumps to the next one's code itself.
     static void *const kCode[] = {
-        &&L_OP_STOP,       &&L_OP_TOKEN,          &&L_OP_LITERAL,        &&L_OP_NAME,
-        &&L_OP_REFERENCE,  &&L_OP_BINARY,         &&L_OP_CHAIN,          &&L_OP_CHAIN_TEST,
-        &&L_OP_TEST_LT,    &&L_OP_TEST_GT,        &&L_OP_TEST_LE,        &&L_OP_TEST_GE,
-        &&L_OP_TEST_EQUAL, &&L_OP_TEST_REMAINDER, &&L_OP_TEST_DIVISIBLE, &&L_OP_CHAIN_ASSIGN,
-        &&L_OP_ON_TOP,     &&L_OP_STEP,           &&L_OP_ASSIGN,         &&L_OP_STATEMENT,
-        &&L_OP_TEST,       &&L_OP_JUMP,           &&L_OP_WHILE_END,      &&L_OP_STEP_END,
-        &&L_OP_CONTINUE,   &&L_OP_FOR_ROUND,      &&L_OP_CALL,           &&L_OP_ARGUMENT_CALL,
-        &&L_OP_BODY,       &&L_OP_BODY_END,       &&L_OP_RETURN,         &&L_OP_RETURN_NAME};
+        &&L_OP_STOP,           &&L_OP_TOKEN,         &&L_OP_LITERAL,    &&L_OP_NAME,
+        &&L_OP_REFERENCE,      &&L_OP_BINARY,        &&L_OP_ADD,        &&L_OP_SUBTRACT,
+        &&L_OP_CHAIN,          &&L_OP_CHAIN_TEST,    &&L_OP_TEST_LT,    &&L_OP_TEST_GT,
+        &&L_OP_TEST_LE,        &&L_OP_TEST_GE,       &&L_OP_TEST_EQUAL, &&L_OP_TEST_REMAINDER,
+        &&L_OP_TEST_DIVISIBLE, &&L_OP_CHAIN_ASSIGN,  &&L_OP_ON_TOP,     &&L_OP_STEP,
+        &&L_OP_ASSIGN,         &&L_OP_STATEMENT,     &&L_OP_TEST,       &&L_OP_JUMP,
+        &&L_OP_WHILE_END,      &&L_OP_STEP_END,      &&L_OP_CONTINUE,   &&L_OP_FOR_ROUND,
+        &&L_OP_CALL,           &&L_OP_ARGUMENT_CALL, &&L_OP_BODY,       &&L_OP_BODY_END,
+        &&L_OP_RETURN,         &&L_OP_RETURN_NAME};
     static_assert(sizeof kCode / sizeof kCode[0] == OP_COUNT, "an instruction without its code");
 #define NEXT goto *kCode[pc->op]
     NEXT;
@@ -313,6 +314,16 @@ L_OP_REFERENCE:
     NEXT;
 L_OP_BINARY:
     if (!combineTop(pc->kind)) return pc->tok;
+    pc++;
+    NEXT;
+// The most frequent operators, each with the operator known where it is
+// combined: no switch on it.
+L_OP_ADD:
+    if (!combineTop(K_ADD)) return pc->tok;
+    pc++;
+    NEXT;
+L_OP_SUBTRACT:
+    if (!combineTop(K_SUB)) return pc->tok;
     pc++;
     NEXT;
 // One case for each comparison, so that each compares without a switch.
