@@ -34,22 +34,7 @@ const char *kindWord(int kind) {
 }  // namespace
 
 bool arithmetic(int kind, const Value &a, const Value &b, Value &out) {
-    switch (kind) {
-    case K_ADD_ASSIGN:
-        kind = K_ADD;
-        break;
-    case K_SUB_ASSIGN:
-        kind = K_SUB;
-        break;
-    case K_DIV_ASSIGN:
-        kind = K_DIV;
-        break;
-    case K_MUL_ASSIGN:
-        kind = K_MUL;
-        break;
-    default:
-        break;
-    }
+    kind = operatorOf(kind);
     if (isNumeric(a) && isNumeric(b) && kind >= K_ADD && (kind <= K_MUL || kind == K_REMAINDER)) {
         int32_t tag = a.tag;
         double x = a.number;

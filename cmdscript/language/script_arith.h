@@ -32,6 +32,22 @@ inline bool compareNumbers(int kind, double x, double y) {
     }
 }
 
+// The operator of a compound assignment (+= and the like), or `kind` itself.
+inline int operatorOf(int kind) {
+    switch (kind) {
+    case K_ADD_ASSIGN:
+        return K_ADD;
+    case K_SUB_ASSIGN:
+        return K_SUB;
+    case K_DIV_ASSIGN:
+        return K_DIV;
+    case K_MUL_ASSIGN:
+        return K_MUL;
+    default:
+        return kind;
+    }
+}
+
 // A op B for two numbers (a numericKind), written into A's tag and value.
 // False, with nothing changed, for an integer remainder by zero: that is an
 // error which only the general path reports.

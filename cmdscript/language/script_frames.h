@@ -81,6 +81,18 @@ inline void restoreVariables(Function *f, int32_t from) {
     g.savedTop = (size_t)from;
 }
 
+// Takes the next frame for a run of `f` whose parameters start at `base`,
+// the variables of an outer run saved at `saved` (or -1).
+inline void enterFrame(Function *f, int32_t base, int32_t saved) {
+    ScriptState &g = g_script;
+    FrameEntry &fr = g.frames[g.frameCount++];
+    fr.function = f;
+    fr.base = base;
+    fr.saved = saved;
+    f->depth++;
+    g.statementBase = base;
+}
+
 // A call of `f` from the call token `t`: enters the control stack, takes a
 // frame, saves the variables of a run of `f` still going on.  False with
 // an error when calls nest too deep.
@@ -91,15 +103,9 @@ inline bool callFunction(Token *t, Function *f) {
         callsTooDeep();
         return false;
     }
-    FrameEntry &fr = g.frames[g.frameCount];
-    fr.function = f;
-    fr.base = g.valueTop - f->paramCount;
-    if (fr.base < 0) fr.base = 0;
-    fr.saved = -1;
-    if (f->depth > 0 && (fr.saved = saveVariables(f)) < 0) return false;
-    f->depth++;
-    g.frameCount++;
-    g.statementBase = fr.base;
+    int32_t base = g.valueTop - f->paramCount, saved = -1;
+    if (f->depth > 0 && (saved = saveVariables(f)) < 0) return false;
+    enterFrame(f, base < 0 ? 0 : base, saved);
     return true;
 }
 
@@ -113,28 +119,15 @@ inline bool callFunction(Token *t, Function *f) {
 // room in a stack or in the saved variables, or a parameter holding a text.
 inline bool callWithNumber(Token *t, Function *f, int32_t tag, double x, bool restore) {
     ScriptState &g = g_script;
-    int32_t top = g.controlTop + 1, frame = g.frameCount, depth = f->depth, base = g.valueTop;
+    int32_t top = g.controlTop + 1;
     Symbol *p = f->params;
-    size_t from = g.savedTop;
-    bool save = depth > 0 && restore;
-    if (top >= g.controlCapacity || frame >= g.controlCapacity + 1) return false;
-    if (save ? from + (size_t)f->variableCount > g.savedCapacity : p->type == T_OWNED_TEXT) return false;
+    bool save = f->depth > 0 && restore;
+    if (top >= g.controlCapacity || g.frameCount >= g.controlCapacity + 1) return false;
+    if (save ? g.savedTop + (size_t)f->variableCount > g.savedCapacity : p->type == T_OWNED_TEXT)
+        return false;
     g.control[top] = {t, K_CALL};
     g.controlTop = top;
-    FrameEntry &fr = g.frames[frame];
-    fr.function = f;
-    fr.base = base;
-    fr.saved = -1;
-    if (save) {
-        fr.saved = (int32_t)from;
-        SavedVariable *k = g.saved + from;
-        for (Symbol *s = f->variables; s; s = s->nextVariable)
-            saveVariable(k++, s);
-        g.savedTop = from + (size_t)f->variableCount;
-    }
-    f->depth = depth + 1;
-    g.frameCount = frame + 1;
-    g.statementBase = base;
+    enterFrame(f, g.valueTop, save ? saveVariables(f) : -1);  // the room is there: the save succeeds
     p->type = tag;
     p->number = x;
     p->pointer = nullptr;

@@ -73,15 +73,21 @@ inline bool stepValue(const ChainStep &s, Value &y) {
     return vectorOp(s.termKind, &y, &w);
 }
 
-// Applies steps from `i` on to a vector, as the vector arithmetic does;
-// returns how many steps are applied then.
-__attribute__((flatten, noinline)) int32_t vectorSteps(Value &r, const ChainStep *steps, int32_t i,
-                                                       int32_t count) {
-    for (; i < count; i++) {
+// Applies steps to a vector, as the vector arithmetic does; returns how
+// many it applied.
+__attribute__((flatten, noinline)) int32_t vectorSteps(Value &r, const ChainStep *steps, int32_t count) {
+    for (int32_t i = 0; i < count; i++) {
         Value y;
         if (!stepValue(steps[i], y) || !vectorOp(steps[i].kind, &r, &y)) return i;
     }
     return count;
+}
+
+// The remainder of the integer `a` by a step's literal divisor, without
+// the slow division.
+inline int32_t remainderBy(int32_t a, const ChainStep &s) {
+    int32_t q = libdivide::libdivide_s32_branchfree_do(a, &s.divide);
+    return (int32_t)((uint32_t)a - (uint32_t)q * (uint32_t)s.divisor);
 }
 
 // Applies a chain's steps to the number (xTag, x) as pushing each operand
@@ -102,9 +108,7 @@ __attribute__((always_inline)) inline int32_t applyNumberSteps(int32_t &xTag, do
         double y;
         if (!stepOperand(s, tag, y)) break;
         if (s.divisor && xTag == T_INTEGER && tag == T_INTEGER) {
-            // A remainder by a constant, without the slow division.
-            int32_t a = integerBits(x), q = libdivide::libdivide_s32_branchfree_do(a, &s.divide);
-            x = (int32_t)((uint32_t)a - (uint32_t)q * (uint32_t)s.divisor);
+            x = remainderBy(integerBits(x), s);
             continue;
         }
         if (!combineNumbers(s.kind, xTag, x, tag, y)) break;
@@ -114,7 +118,7 @@ __attribute__((always_inline)) inline int32_t applyNumberSteps(int32_t &xTag, do
 
 // The same for the number or vector `r`.
 __attribute__((always_inline)) inline int32_t applySteps(Value &r, const ChainStep *steps, int32_t count) {
-    if (r.tag == T_VECTOR) return vectorSteps(r, steps, 0, count);
+    if (r.tag == T_VECTOR) return vectorSteps(r, steps, count);
     int32_t xTag = r.tag;  // in locals: a variable's number may be read between steps
     double x = r.number;
     int32_t i = applyNumberSteps(xTag, x, steps, count);
@@ -142,31 +146,18 @@ inline bool compareIntegers(int kind, int32_t a, int32_t b) {
 // The number an instruction's first operand gives; false for a variable
 // holding something else.
 inline bool firstNumber(const Instr *pc, int32_t &tag, double &x) {
-    const Symbol *s = pc->var;
-    if (!s) {
-        tag = pc->tag;
-        x = pc->number;
-    } else if (s->type == T_INTEGER || s->type == T_NUMBER) {
-        tag = s->type;
-        x = s->number;
-    } else {
-        return false;
-    }
-    return true;
+    return operandNumber(pc->var, pc->tag, pc->number, tag, x);
 }
 
 // The value a chain's first operand gives; false for a variable holding
 // neither a number nor a vector.
-inline bool firstValue(const Instr *pc, Value &r) {
+inline bool firstValue(const Instr *pc, Value &r) { return operandValue(pc->var, pc->tag, pc->number, r); }
+
+// The bits of an instruction's first operand when it is an integer.
+inline bool firstInteger(const Instr *pc, int32_t &a) {
     const Symbol *s = pc->var;
-    if (firstNumber(pc, r.tag, r.number)) {
-        return true;
-    } else if (s->type == T_VECTOR) {
-        r.tag = T_VECTOR;
-        copyVector(r.vector, s->vector);
-    } else {
-        return false;
-    }
+    if ((s ? s->type : pc->tag) != T_INTEGER) return false;
+    a = integerBits(s ? s->number : pc->number);
     return true;
 }
 
@@ -279,6 +270,14 @@ Token *runCode(Instr *start, Token *end, int32_t depth) {
         &&L_OP_RETURN,         &&L_OP_RETURN_NAME};
     static_assert(sizeof kCode / sizeof kCode[0] == OP_COUNT, "an instruction without its code");
 #define NEXT goto *kCode[pc->op]
+// A test whose instruction's last token is the if, while or for, with its answer.
+#define TEST_GOES_TO(yes)                             \
+    do {                                              \
+        Instr *to_ = testGoesTo(pc, pc->last, (yes)); \
+        if (!to_) return pc->last->next;              \
+        pc = to_;                                     \
+        NEXT;                                         \
+    } while (0)
     NEXT;
 L_OP_STOP:
     return nullptr;
@@ -342,10 +341,7 @@ L_OP_SUBTRACT:
             pushNumber(xTag, x);                                                       \
             return pc->steps[done].operand;                                            \
         }                                                                              \
-        Instr *to = testGoesTo(pc, pc->last, compareNumbers(KIND, x, y));              \
-        if (!to) return pc->last->next;                                                \
-        pc = to;                                                                       \
-        NEXT;                                                                          \
+        TEST_GOES_TO(compareNumbers(KIND, x, y));                                      \
     }
     COMPARE_TEST(OP_TEST_LT, K_LT)
     COMPARE_TEST(OP_TEST_GT, K_GT)
@@ -355,29 +351,17 @@ L_OP_SUBTRACT:
 #undef COMPARE_TEST
 L_OP_TEST_DIVISIBLE : {
     // For an integer x: whether it is a multiple of the divisor.
-    const Symbol *s = pc->var;
-    if ((s ? s->type : pc->tag) != T_INTEGER || g.valueTop + 2 > SCRIPT_VALUE_STACK) goto chainTest;
-    Instr *to =
-        testGoesTo(pc, pc->last, divisible(integerBits(s ? s->number : pc->number), pc->steps->multiple));
-    if (!to) return pc->last->next;
-    pc = to;
-    NEXT;
+    int32_t a;
+    if (!firstInteger(pc, a) || g.valueTop + 2 > SCRIPT_VALUE_STACK) goto chainTest;
+    TEST_GOES_TO(divisible(a, pc->steps->multiple));
 }
 L_OP_TEST_REMAINDER : {
     // For an integer x, in integers: no conversion back to a number
     // between the remainder and the comparison.
-    const Symbol *s = pc->var;
-    if ((s ? s->type : pc->tag) != T_INTEGER || g.valueTop + 2 > SCRIPT_VALUE_STACK) goto chainTest;
-    double x = s ? s->number : pc->number;
+    int32_t a;
+    if (!firstInteger(pc, a) || g.valueTop + 2 > SCRIPT_VALUE_STACK) goto chainTest;
     const ChainStep *c = pc->steps;
-    int32_t a = integerBits(x), q = libdivide::libdivide_s32_branchfree_do(a, &c->divide);
-    int32_t r = (int32_t)((uint32_t)a - (uint32_t)q * (uint32_t)c->divisor), b = c[1].whole;
-    int32_t kind = c[1].kind;
-    bool yes = kind == K_EQUAL ? r == b : compareIntegers(kind, r, b);  // the usual test, first
-    Instr *to = testGoesTo(pc, pc->last, yes);
-    if (!to) return pc->last->next;
-    pc = to;
-    NEXT;
+    TEST_GOES_TO(compareIntegers(c[1].kind, remainderBy(a, c[0]), c[1].whole));
 }
 L_OP_CHAIN:
 L_OP_CHAIN_TEST:
@@ -393,12 +377,8 @@ chainTest : {
         const ChainStep &s = pc->steps[n];
         int tag;
         double y;
-        if (done == n && r.tag != T_VECTOR && stepOperand(s, tag, y)) {
-            Instr *to = testGoesTo(pc, pc->last, compareNumbers(s.kind, r.number, y));
-            if (!to) return pc->last->next;
-            pc = to;
-            NEXT;
-        }
+        if (done == n && r.tag != T_VECTOR && stepOperand(s, tag, y))
+            TEST_GOES_TO(compareNumbers(s.kind, r.number, y));
         g.valueTop++;
         return pc->steps[done].operand;
     }
@@ -409,10 +389,7 @@ chainTest : {
         pc++;
         NEXT;
     }
-    Instr *to = testGoesTo(pc, pc->last, isTrue(r));
-    if (!to) return pc->last->next;
-    pc = to;
-    NEXT;
+    TEST_GOES_TO(isTrue(r));
 }
 L_OP_CHAIN_ASSIGN : {
     if (g.valueTop + pc->room > SCRIPT_VALUE_STACK) return pc->tok;
@@ -465,25 +442,11 @@ L_OP_ASSIGN : {
         g.valueTop += 2;
     } else {
         if ((s->type != T_INTEGER && s->type != T_NUMBER) || !isNumeric(*pb)) return pc->tok;
-        bool ints = s->type == T_INTEGER && pb->tag == T_INTEGER;
-        double x = s->number, y = pb->number;
-        switch (pc->kind) {
-        case K_ADD_ASSIGN:
-            s->number = ints ? wrapIntegerSum(x + y) : x + y;
-            break;
-        case K_SUB_ASSIGN:
-            s->number = ints ? wrapIntegerSum(x - y) : x - y;
-            break;
-        case K_DIV_ASSIGN:
-            s->number = x / y;
-            ints = false;
-            break;
-        default:
-            s->number = x * y;
-            ints = false;
-            break;
-        }
-        s->type = ints ? T_INTEGER : T_NUMBER;
+        int32_t tag = s->type;
+        double x = s->number;
+        combineNumbers(operatorOf(pc->kind), tag, x, pb->tag, pb->number);  // + - / * always combine
+        s->type = tag;
+        s->number = x;
         s->pointer = nullptr;
     }
     g.valueTop -= 2;
@@ -647,5 +610,6 @@ returnFrom : {
     GO_TO(f->bodyEnd);
     NEXT;
 }
+#undef TEST_GOES_TO
 #undef NEXT
 }

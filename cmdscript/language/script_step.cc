@@ -202,8 +202,7 @@ Token *whileStartMark(Token *tok) { return searchBack(tok, K_WHILE_START); }
 Token *elseSkipMark(Token *tok) { return tok->target ? tok->target : searchForward(tok, K_ELSE_END); }
 
 void statementChecks() {
-    // The statement ends counted down since the count began, this one too.
-    g.statements += g.checkSpan - g.untilChecks;
+    watchStatements();  // counts the statement ends since the count-down began, this one too
     if (g.statements >= SCRIPT_HOUSEKEEPING) {
         g.statements = 0;
         // Lets the user stop a long script: the host is asked every 100
