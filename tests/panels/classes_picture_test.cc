@@ -257,23 +257,8 @@ TEST_F(ClassPictures, PictureOfPaletteTextAreaOpenGLAndItemLists) {
     RECT gl = fieldRect(view, 0);
     EXPECT_NE(bg, pic.at(gl.left - 1, gl.top + 40)) << "the view's bevel";
     // The lists show their entries: the stored light, and " (none) ".
-    int gw = 0, gh = 0;
-    ds_glyph_size(DS_GLYPH_UP_DOWN, &gw, &gh);
-    for (Control *c : {list, images}) {
-        RECT r = fieldRect(c, 0);
-        LONG w = r.right - r.left, h = r.bottom - r.top;
-        EXPECT_NE("", uniform(pic, RECT{r.right - 5 - gw, r.top + h / 2 - gh / 2, r.right - 5,
-                                        r.top + h / 2 + gh / 2}))
-            << "the arrows";
-        bool none = c == images;
-        const char *shown = none ? "(none)" : "Key Light";
-        LONG x = r.left + (w - ds_text_width(none ? " (none) " : shown) - 10) / 2 + 5 +
-                 (none ? ds_text_width(" ") : 0);
-        POINT face{r.left + 5, r.top + h / 2};  // inside the outline and the highlight
-        EXPECT_EQ("",
-                  textOnFace(pic, RECT{x - 1, r.top + 4, r.right - 5 - gw - 2, r.bottom - 4}, shown, face))
-            << shown;
-    }
+    EXPECT_EQ("", popupShows(pic, list, "Key Light"));
+    EXPECT_EQ("", popupShows(pic, images, " (none) "));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "tests/support/panel_test_support.h"
 #include "tests/support/pictures.h"
 #include "wmgr/display/display.h"
+#include "wmgr/display/glyph.h"
 #include "wmgr/display/text.h"
 
 #pragma GCC diagnostic push
@@ -38,6 +39,14 @@ COLORREF Picture::at(int x, int y) const {
     if (x < 0 || y < 0 || x >= width || y >= height) return CLR_INVALID;
     const unsigned char *p = &rgb[((size_t)y * width + x) * 3];
     return RGB(p[0], p[1], p[2]);
+}
+
+std::vector<COLORREF> Picture::region(const RECT &r) const {
+    std::vector<COLORREF> px;
+    for (LONG y = r.top; y < r.bottom; ++y)
+        for (LONG x = r.left; x < r.right; ++x)
+            px.push_back(at(x, y));
+    return px;
 }
 
 COLORREF Picture::background(const Panel *panel) const { return at(4, panel->titleHeight + 4); }
@@ -74,11 +83,20 @@ RECT inkBoxWhere(const RECT &r, Background background) {
 }
 
 // textShown's judgement of the ink found for `text` in r.
+// Blanks at either end of a text show no ink: the ink is as wide as the
+// text without them and starts after the leading ones.
 std::string judgeText(const RECT &r, const RECT &ink, const char *text, TextPlace place) {
     if (ink.left == ink.right) return describe("no ink", r);
-    int32_t w = ds_text_width(text), inkW = ink.right - ink.left;
-    bool placed = place == CENTRED ? std::abs((ink.left + ink.right) - (r.left + r.right)) <= 6
-                                   : ink.left - r.left <= (place == AT_LEFT ? 2 : 6);
+    std::string all = text;
+    size_t first = all.find_first_not_of(' '), last = all.find_last_not_of(' ');
+    std::string inked = first == std::string::npos ? "" : all.substr(first, last - first + 1);
+    int32_t lead = ds_text_width(all.substr(0, first == std::string::npos ? 0 : first).c_str());
+    int32_t trail = ds_text_width(all.c_str()) - lead - ds_text_width(inked.c_str());
+    int32_t w = ds_text_width(inked.c_str()), inkW = ink.right - ink.left;
+    bool placed =
+        place == CENTRED
+            ? std::abs((ink.left + ink.right) - (r.left + r.right) - (lead - trail)) <= 6
+            : ink.left - r.left - lead <= (place == AT_LEFT ? 2 : 6) && ink.left - r.left - lead >= -1;
     // The palette screen shows the lightest smoothing as the background.
     int32_t thinner = eightBitScreen() ? 10 : 4;
     if (inkW <= w && inkW >= w - thinner && placed) return "";
@@ -125,7 +143,7 @@ COLORREF inkColour(const Picture &picture, const RECT &r, COLORREF unlike) {
 
 std::string markCentred(const Picture &picture, const RECT &r) {
     RECT face = grown(r, -3);
-    RECT ink = inkBox(picture, face, picture.at(face.left, face.top));
+    RECT ink = inkOnFace(picture, face, POINT{face.left, face.top});
     if (ink.left == ink.right) return describe("no mark", face);
     if (std::abs((ink.left + ink.right) - (r.left + r.right)) <= 4 &&
         std::abs((ink.top + ink.bottom) - (r.top + r.bottom)) <= 4)
@@ -138,13 +156,16 @@ std::string textShown(const Picture &picture, const RECT &r, const char *text, C
     return judgeText(r, inkBox(picture, r, background), text, place);
 }
 
-std::string textOnFace(const Picture &picture, const RECT &r, const char *text, POINT face, TextPlace place) {
+RECT inkOnFace(const Picture &picture, const RECT &r, POINT face) {
     COLORREF pattern[2][2];
     for (int dy = 0; dy < 2; ++dy)
         for (int dx = 0; dx < 2; ++dx)
             pattern[(face.y + dy) % 2][(face.x + dx) % 2] = picture.at(face.x + dx, face.y + dy);
-    RECT ink = inkBoxWhere(r, [&](LONG x, LONG y) { return picture.at(x, y) == pattern[y % 2][x % 2]; });
-    return judgeText(r, ink, text, place);
+    return inkBoxWhere(r, [&](LONG x, LONG y) { return picture.at(x, y) == pattern[y % 2][x % 2]; });
+}
+
+std::string textOnFace(const Picture &picture, const RECT &r, const char *text, POINT face, TextPlace place) {
+    return judgeText(r, inkOnFace(picture, r, face), text, place);
 }
 
 std::string fieldShows(const Picture &picture, Control *c, int i, const char *text) {
@@ -154,6 +175,20 @@ std::string fieldShows(const Picture &picture, Control *c, int i, const char *te
 
 RECT textCell(const char *text, int32_t x, int32_t y) {
     return RECT{x, y, x + ds_text_width(text), y + ds_info()->fontHeight};
+}
+
+std::string popupShows(const Picture &picture, Control *c, const char *text) {
+    RECT r = fieldRect(c, 0);
+    int gw = 0, gh = 0;
+    ds_glyph_size(DS_GLYPH_UP_DOWN, &gw, &gh);
+    LONG w = r.right - r.left, h = r.bottom - r.top;
+    POINT face{r.left + 5, r.top + h / 2};  // inside the outline and the highlight
+    RECT arrows{r.right - 5 - gw, r.top + h / 2 - gh / 2, r.right - 5, r.top + h / 2 + gh / 2};
+    RECT ink = inkOnFace(picture, arrows, face);
+    if (ink.left == ink.right) return describe("no arrows", arrows);
+    // The text as drawPopupButton places it, left of the arrows.
+    LONG x = r.left + (w - ds_text_width(text) - 10) / 2 + 5;
+    return textOnFace(picture, RECT{x - 1, r.top + 4, r.right - 5 - gw - 2, r.bottom - 4}, text, face);
 }
 
 RECT captionCell(Control *c, int32_t lift) {

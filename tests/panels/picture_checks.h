@@ -19,6 +19,8 @@ struct Picture {
     std::vector<unsigned char> rgb;
     // The colour at x, y; CLR_INVALID outside the picture.
     COLORREF at(int x, int y) const;
+    // The pixels of r, row by row.
+    std::vector<COLORREF> region(const RECT &r) const;
     // The panel background, beside the frame under the caption strip.
     COLORREF background(const Panel *panel) const;
 };
@@ -31,6 +33,9 @@ Picture shootPanel(Panel *panel, const std::string &stem);
 // The smallest rectangle holding every pixel of r unlike `unlike`; empty
 // (left == right) when there is none.
 RECT inkBox(const Picture &picture, const RECT &r, COLORREF unlike);
+// The same on a button face: the face's 2 x 2 pattern taken at `face`
+// counts as background (the palette screen dithers some faces).
+RECT inkOnFace(const Picture &picture, const RECT &r, POINT face);
 // How many pixels of r have exactly this colour.
 int pixelsOf(const Picture &picture, const RECT &r, COLORREF colour);
 // "" when every pixel of r has the colour of its first, else where not.
@@ -39,7 +44,7 @@ std::string uniform(const Picture &picture, const RECT &r);
 // smoothed text); `unlike` when there is none.
 COLORREF inkColour(const Picture &picture, const RECT &r, COLORREF unlike);
 // "" when a button face r (its bevel 3 pixels wide at most) shows a mark
-// centred within 2 pixels on the face's colour, else what it shows.
+// centred within 2 pixels on the face, else what it shows.
 std::string markCentred(const Picture &picture, const RECT &r);
 
 // Where a text lies in its rectangle: at its left edge (a text cell), a
@@ -59,6 +64,10 @@ std::string textOnFace(const Picture &picture, const RECT &r, const char *text, 
 // Like textShown for an edit field's own text: anywhere in the field, on
 // the field's own background (its corner pixel).
 std::string fieldShows(const Picture &picture, Control *c, int field, const char *text);
+
+// "" when a pop-up button (field 0 of c) shows `text` where the button
+// draws it and its up and down arrows at its right, else what it shows.
+std::string popupShows(const Picture &picture, Control *c, const char *text);
 
 // The text cell (text width x font height) of `text` with its top left at
 // x, y; the cell of a control's caption centred in its height at
