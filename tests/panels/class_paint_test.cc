@@ -11,6 +11,7 @@
 #include "host/services/scene_services.h"
 #include "panels/knob.h"
 #include "tests/panels/class_descs.h"
+#include "tests/panels/picture_checks.h"
 #include "tests/support/panel_test_support.h"
 #include "wmgr/gadgets/gadget.h"
 
@@ -211,6 +212,41 @@ TEST_F(ClassPaint, EveryFieldAndKnobWithItsBevelLiesInsideItsControl) {
             }
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Without a caption: a text control's lines start at its left + 8; a
+// push button shows a blank face, a file button (whose caption is its
+// face) nothing.
+TEST_F(ClassPaint, ControlsWithoutACaptionDrawWhatTheyHoldOnly) {
+    Control *text = openWith(QV_TEXT_CONTROL, "");
+    ASSERT_NE(nullptr, text);
+    Picture pic = shootPanel(p, "text-without-caption");
+    ASSERT_GT(pic.width, 0);
+    ControlBody *b = controlBody(text);
+    RECT cell = textCell("One line", b->left + 8, b->top + 8);
+    EXPECT_EQ("", textShown(pic, cell, "One line", pic.background(p)));
+    RECT before{b->left, b->top, b->left + 8, b->top + b->height};
+    EXPECT_EQ("", uniform(pic, before)) << "nothing left of the column";
+
+    Control *button = openWith(QV_BUTTON_CONTROL, "");
+    ASSERT_NE(nullptr, button);
+    pic = shootPanel(p, "button-without-caption");
+    ASSERT_GT(pic.width, 0);
+    RECT r = fieldRect(button, 0);
+    EXPECT_NE("", uniform(pic, r)) << "a face";
+    RECT ink = inkOnFace(pic, grown(r, -4), POINT{r.left + 5, (r.top + r.bottom) / 2});
+    EXPECT_EQ(ink.left, ink.right) << "with nothing on it";
+
+    Control *file = openWith(QV_FILE_BUTTON_CONTROL, "");
+    ASSERT_NE(nullptr, file);
+    pic = shootPanel(p, "file-button-without-caption");
+    ASSERT_GT(pic.width, 0);
+    EXPECT_EQ("", uniform(pic, fieldRect(file, 0))) << "no face";
+    EXPECT_EQ(pic.background(p), pic.at(fieldRect(file, 0).left, fieldRect(file, 0).top));
 }
 
 }  // namespace
