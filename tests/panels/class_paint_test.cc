@@ -53,7 +53,7 @@ TEST(ClassTable, HoldsTheTwentyEightClassesInOrderWithTheirDefaultKinds) {
     EXPECT_EQ(0, controlClasses[3].defaultValue->b.i.second);
 }
 
-// Pictures of one rectangle, row by row, as pixels() reads them.
+// Pictures of one rectangle, row by row.
 struct Look {
     std::vector<COLORREF> px;
     LONG left = 0, top = 0, width = 0;
@@ -103,15 +103,15 @@ struct ClassPaint : ::testing::Test {
         if (c) openModeless(f, p);
         return c;
     }
-    // The control's rectangle as the window shows it; an OpenGL view's
-    // inside is the client's and is left out.
+    // The control's rectangle as the panel's picture shows it; an OpenGL
+    // view's inside is the client's and is left out.
     Look look(Control *c) {
         ControlBody *b = controlBody(c);
         Look l;
         l.left = b->left;
         l.top = b->top;
         l.width = b->width;
-        l.px = pixels(handleOf(p), RECT{b->left, b->top, b->left + b->width, b->top + b->height});
+        l.px = shootPanel(p, "redraw").region(RECT{b->left, b->top, b->left + b->width, b->top + b->height});
         if (std::string(b->kindName) == QV_OPENGL_CONTROL) {
             RECT g = fieldRect(c, 0);
             for (LONG y = g.top; y < g.bottom; ++y)
