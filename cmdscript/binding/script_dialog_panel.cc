@@ -1,0 +1,194 @@
+// A script's dialog as a panel of the host's panel services, which the
+// module finds through the host's lookup as any client plug-in does (no
+// module is linked to another).  Each lookup serves one panel: the panel is
+// made, run and freed inside one showing, and the values the user left are
+// read back into the dialog before the panel goes.
+#include "cmdscript/binding/script_dialog_panel.h"
+
+#include <math.h>
+#include <stdio.h>
+#include <string.h>
+
+#include "cmdscript/binding/script_host.h"
+#include "cmdscript/language/script_dialog.h"
+#include "sdk/qv_panels.h"
+
+namespace {
+
+// Value buffers as the controls fill them: a text field's value holds 261
+// characters; a file field copies up to the stated length without a zero
+// when the name is that long, so its buffer has one byte more.
+const int32_t kTextBuffer = SCRIPT_DIALOG_TEXT_MAX + 1;
+const int32_t kFileLength = SCRIPT_DIALOG_FILE_MAX + 1;
+
+const PanelFuncs *lookupPanels() {
+    return g_host.lookup ? static_cast<const PanelFuncs *>(g_host.lookup(QV_SERVICE_PANELS, 0)) : nullptr;
+}
+
+intptr_t fetchWord(Control *c, int32_t tag) {
+    ControlValue v = {};
+    c->fetch(c, tag, &v);
+    return v.a.word;
+}
+
+void storeWord(Control *c, int32_t tag, intptr_t word) {
+    ControlValue v = {};
+    v.a.word = word;
+    c->store(c, tag, &v);
+}
+
+int32_t colourByte(double x) { return (int32_t)lround(x * 255); }
+
+Control *makeControl(const PanelFuncs *f, Panel *p, const ScriptDialogControl &c) {
+    ControlDesc d = {};
+    const char *cls = nullptr;
+    switch (c.kind) {
+    case SC_NUMBER:
+        cls = QV_NUM_CONTROL, d.kind = VAL_INT;
+        break;
+    case SC_REAL:
+        cls = QV_FLOAT_CONTROL, d.kind = VAL_REAL;
+        break;
+    case SC_SLIDER:
+        cls = QV_SLIDER_CONTROL, d.kind = VAL_INT;
+        d.words[0] = SCRIPT_DIALOG_SLIDER_LENGTH;
+        d.words[1] = c.low;
+        d.words[2] = c.high;
+        break;
+    case SC_BOOL:
+        cls = QV_BOOL_CONTROL, d.kind = VAL_FLAG;
+        break;
+    case SC_TEXT:
+        cls = QV_EDIT_CONTROL, d.kind = VAL_TEXT;
+        d.words[0] = c.width;
+        break;
+    case SC_FILE:
+        cls = QV_FILE_CONTROL, d.kind = VAL_TEXT;
+        d.words[0] = c.width;
+        break;
+    case SC_COLOUR:
+        cls = QV_RGB_CONTROL, d.kind = VAL_INT3;
+        break;
+    default:
+        return nullptr;
+    }
+    return f->makeControl(p, cls, &d, c.caption);
+}
+
+// What the control shows when the dialog opens.
+void showValue(Control *made, const ScriptDialogControl &c) {
+    ControlValue v = {};
+    switch (c.kind) {
+    case SC_REAL:
+        v.kind = VAL_REAL;
+        v.b.real[0] = c.number;
+        break;
+    case SC_TEXT:
+    case SC_FILE:
+        v.kind = VAL_TEXT;
+        v.a.text = c.text;
+        v.b.i.second = (int32_t)strlen(c.text) + 1;
+        break;
+    case SC_COLOUR:
+        v.kind = VAL_INT3;
+        for (int k = 0; k < 3; k++)
+            qvSetIntElement(&v, k, colourByte(c.colour[k]));
+        break;
+    default:
+        v.kind = VAL_INT;
+        v.a.integer = (int32_t)c.number;
+        break;
+    }
+    made->store(made, CT_VALUE, &v);
+}
+
+// What the user left in the control; false without memory for a text.
+bool keepValue(Control *made, ScriptDialogControl &c) {
+    ControlValue v = {};
+    char text[kFileLength + 1] = "";
+    switch (c.kind) {
+    case SC_REAL:
+        v.kind = VAL_REAL;
+        made->fetch(made, CT_VALUE, &v);
+        c.number = isfinite(v.b.real[0]) ? v.b.real[0] : 0;
+        return true;
+    case SC_TEXT:
+    case SC_FILE:
+        v.kind = VAL_TEXT;
+        v.a.text = text;
+        v.b.i.second = c.kind == SC_TEXT ? kTextBuffer : kFileLength;
+        made->fetch(made, CT_VALUE, &v);
+        text[c.kind == SC_TEXT ? SCRIPT_DIALOG_TEXT_MAX : SCRIPT_DIALOG_FILE_MAX] = 0;
+        return scriptDialogSetText(c, text, strlen(text));
+    case SC_COLOUR:
+        v.kind = VAL_INT3;
+        made->fetch(made, CT_VALUE, &v);
+        for (int k = 0; k < 3; k++)
+            c.colour[k] = qvIntElement(&v, k) / 255.0;
+        return true;
+    case SC_BOOL:
+        v.kind = VAL_INT;
+        made->fetch(made, CT_VALUE, &v);
+        c.number = v.a.integer != 0;
+        return true;
+    default:
+        v.kind = VAL_INT;
+        made->fetch(made, CT_VALUE, &v);
+        c.number = v.a.integer;
+        return true;
+    }
+}
+
+// The fields of all controls start in one column, right of the widest
+// caption, as in the host's own panels.
+void alignFields(Control *const *made, int32_t count) {
+    intptr_t widest = 0;
+    for (int32_t i = 0; i < count; i++) {
+        intptr_t span = fetchWord(made[i], CT_LABEL_SPAN);
+        if (span > widest) widest = span;
+    }
+    for (int32_t i = 0; i < count; i++) {
+        intptr_t left = fetchWord(made[i], CT_LEFT), span = fetchWord(made[i], CT_LABEL_SPAN);
+        storeWord(made[i], CT_LEFT, left + widest - span);
+    }
+}
+
+int32_t refuse(char *why, int32_t capacity, const char *text) {
+    snprintf(why, (size_t)capacity, "%s", text);
+    return -1;
+}
+
+}  // namespace
+
+int32_t scriptPanelsAvailable(void) {
+    const PanelFuncs *f = lookupPanels();
+    if (!f) return 0;
+    f->freePanel(nullptr);  // ends this lookup's use of the services
+    return 1;
+}
+
+int32_t scriptShowDialog(ScriptDialog *dialog, char *why, int32_t capacity) {
+    const PanelFuncs *f = lookupPanels();
+    if (!f)
+        return refuse(why, capacity,
+                      "the host's panel services (\"QVPanelServices\") could not be had for it (is another "
+                      "panel open?)");
+    Panel *panel = f->newPanel(dialog->title, nullptr);
+    Control *made[SCRIPT_DIALOG_CONTROLS] = {};
+    int32_t count = 0;
+    while (panel && count < dialog->count && (made[count] = makeControl(f, panel, dialog->controls[count])))
+        count++;
+    if (!panel || count < dialog->count) {
+        f->freePanel(panel);
+        return refuse(why, capacity, "the panel services could not make its panel or one of its controls");
+    }
+    alignFields(made, count);
+    for (int32_t i = 0; i < count; i++)
+        showValue(made[i], dialog->controls[i]);
+    int32_t answer = f->openPanel(panel, PM_MODAL | PM_CANCEL) ? 1 : 0;
+    bool kept = true;
+    for (int32_t i = 0; answer && i < count; i++)
+        kept = keepValue(made[i], dialog->controls[i]) && kept;
+    f->freePanel(panel);
+    return kept ? answer : refuse(why, capacity, "the script module ran out of memory for its values");
+}
