@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <signal.h>
 #include <sys/resource.h>
 #endif
@@ -259,6 +261,22 @@ TEST_F(LibraryFiles, AWriteThatFailsLeavesTheOldFileWhole) {
     signal(SIGXFSZ, was);
     EXPECT_EQ(firstError(out), " line 2: appendline: cannot write " + folder + "kept.txt: File too large");
     EXPECT_EQ(readFile(folder + "kept.txt"), old);
+    EXPECT_TRUE(onlyFile("kept.txt"));
+}
+#endif
+
+#ifdef _WIN32
+// A file another program holds open without sharing it cannot be written:
+// refused before anything is written.
+TEST_F(LibraryFiles, AFileHeldOpenElsewhereIsRefusedAndKept) {
+    writeFile(folder + "kept.txt", "old\n");
+    HANDLE held =
+        CreateFileA((folder + "kept.txt").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    ScriptOutcome out = runScriptText("function main() {\n appendline(\"kept.txt\", \"new\") }");
+    CloseHandle(held);
+    EXPECT_EQ(firstError(out), " line 2: appendline: cannot write " + folder + "kept.txt: Permission denied");
+    EXPECT_EQ(readFile(folder + "kept.txt"), "old\n");
     EXPECT_TRUE(onlyFile("kept.txt"));
 }
 #endif
