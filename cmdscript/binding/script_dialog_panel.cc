@@ -153,6 +153,11 @@ void alignFields(Control *const *made, int32_t count) {
     }
 }
 
+// Marks that the panel's window was activated, which every window the
+// user can answer is: a panel that closes without it never opened (no
+// display), which openPanel reports as a cancel.
+void QV_CALL noteActivation(Panel *, void *seen) { *static_cast<int32_t *>(seen) = 1; }
+
 int32_t refuse(char *why, int32_t capacity, const char *text) {
     snprintf(why, (size_t)capacity, "%s", text);
     return -1;
@@ -173,7 +178,8 @@ int32_t scriptShowDialog(ScriptDialog *dialog, char *why, int32_t capacity) {
         return refuse(why, capacity,
                       "the host's panel services (\"QVPanelServices\") could not be had for it (is another "
                       "panel open?)");
-    Panel *panel = f->newPanel(dialog->title, nullptr);
+    int32_t activated = 0;
+    Panel *panel = f->newPanel(dialog->title, &activated);
     Control *made[SCRIPT_DIALOG_CONTROLS] = {};
     int32_t count = 0;
     while (panel && count < dialog->count && (made[count] = makeControl(f, panel, dialog->controls[count])))
@@ -185,7 +191,12 @@ int32_t scriptShowDialog(ScriptDialog *dialog, char *why, int32_t capacity) {
     alignFields(made, count);
     for (int32_t i = 0; i < count; i++)
         showValue(made[i], dialog->controls[i]);
+    f->setPanelAttr(panel, PT_ON_ACTIVATE, (intptr_t)noteActivation);
     int32_t answer = f->openPanel(panel, PM_MODAL | PM_CANCEL) ? 1 : 0;
+    if (!answer && !activated) {
+        f->freePanel(panel);
+        return refuse(why, capacity, "its window could not open (is there a display?)");
+    }
     bool kept = true;
     for (int32_t i = 0; answer && i < count; i++)
         kept = keepValue(made[i], dialog->controls[i]) && kept;
