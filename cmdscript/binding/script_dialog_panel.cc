@@ -11,6 +11,7 @@
 
 #include "cmdscript/binding/script_host.h"
 #include "cmdscript/language/script_dialog.h"
+#include "cmdscript/language/script_memory.h"
 #include "sdk/qv_panels.h"
 
 namespace {
@@ -201,5 +202,5 @@ int32_t scriptShowDialog(ScriptDialog *dialog, char *why, int32_t capacity) {
     for (int32_t i = 0; answer && i < count; i++)
         kept = keepValue(made[i], dialog->controls[i]) && kept;
     f->freePanel(panel);
-    return kept ? answer : refuse(why, capacity, "the script module ran out of memory for its values");
+    return kept ? answer : refuse(why, capacity, SCRIPT_NO_MEMORY);
 }
