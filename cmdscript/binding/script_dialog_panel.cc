@@ -26,54 +26,36 @@ const PanelFuncs *lookupPanels() {
     return g_host.lookup ? static_cast<const PanelFuncs *>(g_host.lookup(QV_SERVICE_PANELS, 0)) : nullptr;
 }
 
-intptr_t fetchWord(Control *c, int32_t tag) {
+intptr_t attribute(Control *c, int32_t tag) {
     ControlValue v = {};
     c->fetch(c, tag, &v);
     return v.a.word;
 }
 
-void storeWord(Control *c, int32_t tag, intptr_t word) {
-    ControlValue v = {};
-    v.a.word = word;
-    c->store(c, tag, &v);
-}
-
 int32_t colourByte(double x) { return (int32_t)lround(x * 255); }
 
+// The class and descriptor kind of each ScriptControlKind, in its order.
+const struct {
+    const char *className;
+    int32_t descKind;
+} kClassOf[] = {
+    {QV_NUM_CONTROL, VAL_INT},   {QV_FLOAT_CONTROL, VAL_REAL}, {QV_SLIDER_CONTROL, VAL_INT},
+    {QV_BOOL_CONTROL, VAL_FLAG}, {QV_EDIT_CONTROL, VAL_TEXT},  {QV_FILE_CONTROL, VAL_TEXT},
+    {QV_RGB_CONTROL, VAL_INT3},
+};
+
 Control *makeControl(const PanelFuncs *f, Panel *p, const ScriptDialogControl &c) {
+    if (c.kind < 0 || c.kind >= (int32_t)(sizeof kClassOf / sizeof kClassOf[0])) return nullptr;
     ControlDesc d = {};
-    const char *cls = nullptr;
-    switch (c.kind) {
-    case SC_NUMBER:
-        cls = QV_NUM_CONTROL, d.kind = VAL_INT;
-        break;
-    case SC_REAL:
-        cls = QV_FLOAT_CONTROL, d.kind = VAL_REAL;
-        break;
-    case SC_SLIDER:
-        cls = QV_SLIDER_CONTROL, d.kind = VAL_INT;
+    d.kind = kClassOf[c.kind].descKind;
+    if (c.kind == SC_SLIDER) {
         d.words[0] = SCRIPT_DIALOG_SLIDER_LENGTH;
         d.words[1] = c.low;
         d.words[2] = c.high;
-        break;
-    case SC_BOOL:
-        cls = QV_BOOL_CONTROL, d.kind = VAL_FLAG;
-        break;
-    case SC_TEXT:
-        cls = QV_EDIT_CONTROL, d.kind = VAL_TEXT;
-        d.words[0] = c.width;
-        break;
-    case SC_FILE:
-        cls = QV_FILE_CONTROL, d.kind = VAL_TEXT;
-        d.words[0] = c.width;
-        break;
-    case SC_COLOUR:
-        cls = QV_RGB_CONTROL, d.kind = VAL_INT3;
-        break;
-    default:
-        return nullptr;
+    } else if (c.kind == SC_TEXT || c.kind == SC_FILE) {
+        d.words[0] = c.width;  // average characters
     }
-    return f->makeControl(p, cls, &d, c.caption);
+    return f->makeControl(p, kClassOf[c.kind].className, &d, c.caption);
 }
 
 // What the control shows when the dialog opens.
@@ -145,12 +127,13 @@ bool keepValue(Control *made, ScriptDialogControl &c) {
 void alignFields(Control *const *made, int32_t count) {
     intptr_t widest = 0;
     for (int32_t i = 0; i < count; i++) {
-        intptr_t span = fetchWord(made[i], CT_LABEL_SPAN);
+        intptr_t span = attribute(made[i], CT_LABEL_SPAN);
         if (span > widest) widest = span;
     }
     for (int32_t i = 0; i < count; i++) {
-        intptr_t left = fetchWord(made[i], CT_LEFT), span = fetchWord(made[i], CT_LABEL_SPAN);
-        storeWord(made[i], CT_LEFT, left + widest - span);
+        ControlValue left = {};
+        left.a.word = attribute(made[i], CT_LEFT) + widest - attribute(made[i], CT_LABEL_SPAN);
+        made[i]->store(made[i], CT_LEFT, &left);
     }
 }
 
