@@ -100,22 +100,29 @@ std::string indented_like(const std::string &line, const std::string &original) 
 // not inside a block that is gone.  An entry the source has no line for
 // that now holds something else (a new item, a key, a channel moved away
 // from its default) follows the entry before it.
-std::string merged_text(const SceneSource &src, const std::vector<SceneEntry> &entries) {
+std::string merged_text(const Scene &scene, const std::vector<SceneEntry> &entries) {
+    const SceneSource &src = scene.source;
     std::map<std::string, const SceneEntry *> byKey;
-    std::set<std::string> blocks, inSource;
+    std::set<std::string> blocks;
     for (const SceneEntry &e : entries) {
         byKey[e.key] = &e;
         if (!e.block.empty()) blocks.insert(e.block);
     }
-    for (const SceneSourceLine &l : src.lines)
-        if (l.head && !l.entry.empty()) inSource.insert(l.entry);
+    std::map<std::string, size_t> inSource;  // entry -> its first line
+    for (size_t i = src.lines.size(); i-- > 0;)
+        if (src.lines[i].head && !src.lines[i].entry.empty()) inSource[src.lines[i].entry] = i;
     auto changed = [&](const SceneEntry &e) {
         auto was = src.entries.find(e.key);
         return was == src.entries.end() || was->second != e.value;
     };
-    // The selection must follow its item, which may be new: when it changes
-    // it moves to where a fresh file has it, after the last item.
-    auto moves = [&](const SceneEntry &e) { return e.key == "Selected" && changed(e); };
+    // The selection must follow its item: when it changes to an item whose
+    // block does not stand before it (a new item, one further down), it
+    // moves to where a fresh file has it, after the last item.
+    auto moves = [&](const SceneEntry &e) {
+        if (e.key != "Selected" || !changed(e)) return false;
+        auto line = inSource.find(e.key), item = inSource.find(scene_item_key(scene.selected));
+        return line == inSource.end() || item == inSource.end() || item->second > line->second;
+    };
 
     std::map<std::string, std::vector<const SceneEntry *>> after;
     std::string anchor;
@@ -232,5 +239,5 @@ std::vector<SceneEntry> scene_entries(const Scene &scene) {
 std::string scene_entries_text(const Scene &scene) {
     std::vector<SceneEntry> entries = scene_entries(scene);
     if (scene.source.lines.empty()) return fresh_text(entries);
-    return merged_text(scene.source, entries);
+    return merged_text(scene, entries);
 }
