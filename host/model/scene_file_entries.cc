@@ -2,7 +2,6 @@
 #include "host/model/scene_file_entries.h"
 
 #include <charconv>
-#include <functional>
 #include <map>
 #include <set>
 
@@ -124,25 +123,24 @@ std::string merged_text(const Scene &scene, const std::vector<SceneEntry> &entri
         return line == inSource.end() || item == inSource.end() || item->second > line->second;
     };
 
+    // New entries, each after the last entry before it that keeps a place
+    // of its own in the source, in their order.
     std::map<std::string, std::vector<const SceneEntry *>> after;
     std::string anchor;
     for (const SceneEntry &e : entries) {
-        bool placed = inSource.count(e.key) && !moves(e);
-        if (!placed && !e.lines.empty() && (src.entries.count(e.key) ? changed(e) : e.written)) {
+        if (inSource.count(e.key) && !moves(e))
+            anchor = e.key;
+        else if (!e.lines.empty() && (src.entries.count(e.key) ? changed(e) : e.written))
             after[anchor].push_back(&e);
-            placed = true;
-        }
-        if (placed) anchor = e.key;
     }
 
     std::vector<std::string> out;
     bool endsOnLastLine = false;
-    std::function<void(const std::string &)> follow = [&](const std::string &key) {
+    auto follow = [&](const std::string &key) {
         for (const SceneEntry *n : after[key]) {
             out.insert(out.end(), n->lead.begin(), n->lead.end());
             out.insert(out.end(), n->lines.begin(), n->lines.end());
             endsOnLastLine = false;
-            follow(n->key);
         }
     };
     std::set<std::string> done;
