@@ -97,7 +97,7 @@ bool biPrint(Value *args, int count, Value &) {
 }
 
 bool biWarn(Value *args, int count, Value &) {
-    scriptMessageText(SCRIPT_WARNING, joined(args, count).c_str());
+    runWarning(joined(args, count).c_str());
     return true;
 }
 
@@ -150,9 +150,9 @@ bool biInteger(Value *args, int, Value &result) {
         }
         v = n;
     }
-    double d;
-    if (!needNumber(v, 1, d)) return false;
-    result = integerValue(truncate32(d));
+    int32_t whole;
+    if (!needWhole(v, 1, whole)) return false;
+    result = integerValue(whole);
     return true;
 }
 
