@@ -1,5 +1,14 @@
 # Shared build helpers.
 
+# The 32-bit target computes floating point in SSE2 registers, as every
+# other target does: the x87's 80-bit registers would keep intermediate
+# results wider than the 64 bits a value has once stored, so that one
+# computation could give different results depending on where the compiler
+# kept it.
+if(CMAKE_SYSTEM_PROCESSOR STREQUAL "i686")
+  add_compile_options(-msse2 -mfpmath=sse)
+endif()
+
 # qv_add_module(NAME SOURCES...): a plug-in module NAME.p exporting only
 # _mod_descrip (library name pluginServer.p), statically linked so that it
 # imports system DLLs only.

@@ -1,6 +1,8 @@
-// The four programs of programs/ (a counting loop, recursive calls, text
-// building, a floating-point kernel) in our script language, in Lua 5.4
-// built from its release source, and in Python 3, natively in one process.
+// The programs of programs/ (a counting loop, recursive calls, text
+// building, a floating-point kernel, calls of three parameters, nested
+// floating-point loops, text comparisons and joins, vectors with a scalar
+// factor) in our script language and in Lua 5.4 built from its release
+// source, the first four in Python 3 too, natively in one process.
 // Each benchmark iteration runs the program once; loading and compiling
 // happen before the timing, and each program checks the result it computed
 // (a wrong one fails the benchmark).
@@ -24,7 +26,7 @@ extern "C" {
 
 namespace {
 
-const char *const kPrograms[] = {"count", "fib", "text", "kernel"};
+const char *const kPrograms[] = {"count", "fib", "text", "kernel", "clamp", "grid", "words", "motion"};
 
 std::string programPath(const benchmark::State &state, const char *extension) {
     return std::string(QV_BENCH_PROGRAMS "/") + kPrograms[state.range(0)] + "." + extension;
@@ -73,8 +75,8 @@ void BM_Python(benchmark::State &state) {
     Py_DECREF(code);
 }
 
-BENCHMARK(BM_Ours)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Lua)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Ours)->DenseRange(0, 7)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Lua)->DenseRange(0, 7)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Python)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
 QV_RATIO("script counting loop vs Lua", "BM_Ours/0", "BM_Lua/0", "Lua 5.4");
@@ -85,5 +87,9 @@ QV_RATIO("script text building vs Lua", "BM_Ours/2", "BM_Lua/2", "Lua 5.4");
 QV_RATIO("script text building vs Python", "BM_Ours/2", "BM_Python/2", "Python 3");
 QV_RATIO("script floating-point kernel vs Lua", "BM_Ours/3", "BM_Lua/3", "Lua 5.4");
 QV_RATIO("script floating-point kernel vs Python", "BM_Ours/3", "BM_Python/3", "Python 3");
+QV_RATIO("script three-parameter calls vs Lua", "BM_Ours/4", "BM_Lua/4", "Lua 5.4");
+QV_RATIO("script nested floating-point loops vs Lua", "BM_Ours/5", "BM_Lua/5", "Lua 5.4");
+QV_RATIO("script text comparisons and joins vs Lua", "BM_Ours/6", "BM_Lua/6", "Lua 5.4");
+QV_RATIO("script vectors with a scalar factor vs Lua", "BM_Ours/7", "BM_Lua/7", "Lua 5.4");
 
 }  // namespace

@@ -1,4 +1,4 @@
-// The four programs of programs/ as users run them: `qvhost script` with
+// The programs of programs/ as users run them: `qvhost script` with
 // the 32-bit cmdscript.p module against the 32-bit Lua 5.4 interpreter
 // built from its release source with the same cross compiler, each run as
 // a process of its own under Wine.  The run of an empty program is
@@ -91,7 +91,11 @@ int main() {
     } programs[] = {{"count", "counting loop"},
                     {"fib", "recursive calls"},
                     {"text", "text building"},
-                    {"kernel", "floating-point kernel"}};
+                    {"kernel", "floating-point kernel"},
+                    {"clamp", "three-parameter calls"},
+                    {"grid", "nested floating-point loops"},
+                    {"words", "text comparisons and joins"},
+                    {"motion", "vectors with a scalar factor"}};
     int failed = 0;
     for (const auto &p : programs) {
         std::vector<double> t =

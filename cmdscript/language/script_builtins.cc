@@ -92,24 +92,24 @@ std::string joined(Value *args, int count) {
 // Each line of the joined arguments as a message of its own (a message
 // ends at its first line feed); a line feed at the very end starts no
 // empty message.
-void showLines(int kind, Value *args, int count) {
+void showLines(Value *args, int count, void (*show)(const char *line)) {
     std::string all = joined(args, count);
     size_t start = 0;
     do {
         size_t end = all.find('\n', start);
         if (end == std::string::npos) end = all.size();
-        scriptMessageText(kind, all.substr(start, end - start).c_str());
+        show(all.substr(start, end - start).c_str());
         start = end + 1;
     } while (start < all.size());
 }
 
 bool biPrint(Value *args, int count, Value &) {
-    showLines(SCRIPT_INFO, args, count);
+    showLines(args, count, [](const char *line) { scriptMessageText(SCRIPT_INFO, line); });
     return true;
 }
 
 bool biWarn(Value *args, int count, Value &) {
-    showLines(SCRIPT_WARNING, args, count);
+    showLines(args, count, runWarning);
     return true;
 }
 
@@ -162,9 +162,9 @@ bool biInteger(Value *args, int, Value &result) {
         }
         v = n;
     }
-    double d;
-    if (!needNumber(v, 1, d)) return false;
-    result = integerValue(truncate32(d));
+    int32_t whole;
+    if (!needWhole(v, 1, whole)) return false;
+    result = integerValue(whole);
     return true;
 }
 

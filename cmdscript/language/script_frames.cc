@@ -30,6 +30,17 @@ bool growSavedVariables(size_t count) {
     return true;
 }
 
+bool userStopped() {
+    if (!g.hooks.stopRequested || !g.hooks.stopRequested()) return false;
+    runError("the script was stopped by the user");
+    return true;
+}
+
+bool callChecks() {
+    g.calls = 0;
+    return !userStopped();
+}
+
 void callsTooDeep() { runError("calls are nested deeper than 10"); }
 
 void bodyWithoutCall() { runError("a function body was entered without a call"); }

@@ -25,6 +25,15 @@ bool controlPresent();
 
 // Room for `count` more saved variables; false (with an error) without memory.
 bool growSavedVariables(size_t count);
+// Asks the host whether the user pressed the stop button; true, with the
+// error, when the user did.
+bool userStopped();
+// Asks the host whether the user stopped the script, every 100 calls, as
+// every 100 statements: a computation made of calls alone (recursion up to
+// a return) may run long without a statement end.  False, with the error,
+// when the user did.
+bool callChecks();
+inline bool countCall() { return ++g_script.calls < SCRIPT_HOUSEKEEPING || callChecks(); }
 // The errors of a call, each with the current line.
 void callsTooDeep();
 void bodyWithoutCall();
@@ -98,7 +107,7 @@ inline void enterFrame(Function *f, int32_t base, int32_t saved) {
 // an error when calls nest too deep.
 inline bool callFunction(Token *t, Function *f) {
     ScriptState &g = g_script;
-    if (!pushControl(t, K_CALL)) return false;
+    if (!countCall() || !pushControl(t, K_CALL)) return false;
     if (g.frameCount >= g.controlCapacity + 1) {
         callsTooDeep();
         return false;
@@ -116,15 +125,19 @@ inline bool callFunction(Token *t, Function *f) {
 // `restore`: the variables of a run of `f` going on are saved, to come
 // back when the call returns; without it they are left to the call.
 // False, with nothing changed, where those steps must run instead: no
-// room in a stack or in the saved variables, or a parameter holding a text.
+// room in a stack or in the saved variables, a parameter holding a text,
+// or the call that asks the host.
 inline bool callWithNumber(Token *t, Function *f, int32_t tag, double x, bool restore) {
     ScriptState &g = g_script;
     int32_t top = g.controlTop + 1;
     Symbol *p = f->params;
     bool save = f->depth > 0 && restore;
-    if (top >= g.controlCapacity || g.frameCount >= g.controlCapacity + 1) return false;
+    if (top >= g.controlCapacity || g.frameCount >= g.controlCapacity + 1 ||
+        g.calls + 1 >= SCRIPT_HOUSEKEEPING)
+        return false;
     if (save ? g.savedTop + (size_t)f->variableCount > g.savedCapacity : p->type == T_OWNED_TEXT)
         return false;
+    g.calls++;
     g.control[top] = {t, K_CALL};
     g.controlTop = top;
     enterFrame(f, g.valueTop, save ? saveVariables(f) : -1);  // the room is there: the save succeeds

@@ -20,6 +20,8 @@ const char *const kOperators[] = {"++", "--", "+=", "-=", "*=", "/=", "==", "!="
 
 bool lexScript(const std::string &source, std::vector<LexWord> &words, LexError &error) {
     size_t i = 0, n = source.size();
+    // An editor's UTF-8 byte order mark before the first line is no text.
+    if (source.compare(0, 3, "\xEF\xBB\xBF") == 0) i = 3;
     int line = 1, depth = 0;
     auto fail = [&](int code, const std::string &what) {
         error.code = code;

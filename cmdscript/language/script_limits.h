@@ -113,7 +113,9 @@ enum ScriptTag {
     T_FUNCTION = 57  // symbol type of a script function
 };
 
-// Token flag: the name is resolved in the global symbol list.
-enum { TF_GLOBAL = 0x10 };
+// Token flags.  TF_GLOBAL: the name is resolved in the global symbol list.
+// TF_NO_GLOBAL: a global name of a function for which the script has no
+// global; the name holds a stand-in, and the load checks report it.
+enum { TF_GLOBAL = 0x10, TF_NO_GLOBAL = 0x20 };
 
 #endif

@@ -113,10 +113,7 @@ int32_t loadScript(const char *path) {
     for (Token *t = g_script.tokens; t; t = t->next) {
         if (t->kind != K_NAME) continue;
         if (t->flags & TF_GLOBAL) {
-            bool found = false;
-            for (Symbol *s = g_script.globals; s && !found; s = s->next)
-                found = strcmp(s->name, t->symbol->name) == 0;
-            if (!found) {
+            if (t->flags & TF_NO_GLOBAL) {
                 scriptMessage(nullptr, "#E%s line %d: no global variable '%s'", path, t->line,
                               t->symbol->name);
                 result = 1;

@@ -7,9 +7,9 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include <map>
-#include <set>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "cmdscript/language/script_builtins.h"
@@ -51,6 +51,7 @@ Symbol g_sinkSymbol;
 struct PendingName {
     Token *token;
     std::string name;
+    Function *owner;  // the function it is used in
 };
 
 enum Construct { C_LOOP, C_BREAKABLE };
@@ -82,13 +83,17 @@ class Parser {
     int nest_ = 0;      // blocks
     int brackets_ = 0;  // brackets and calls
     Function *fn_ = nullptr;
-    std::set<std::string> fnGlobals_, fnAssigned_;
+    // Names are looked up in hash tables, so that loading takes time in
+    // proportion to the script's size however many names it has.
+    std::unordered_set<std::string> fnGlobals_, fnAssigned_;
+    std::unordered_set<std::string>
+        fnChanged_;  // names changed in place (x++, -x alone): local, not given a value
     std::vector<PendingName> fnNames_;
     std::vector<Construct> constructs_;
     std::vector<Token *> calls_;
     std::vector<PendingName> globalRefs_;
-    std::map<std::string, Function *> functions_;
-    std::map<std::string, Symbol *> globals_;
+    std::unordered_map<std::string, Function *> functions_;
+    std::unordered_map<std::string, Symbol *> globals_;
 
     bool ok() const { return code_ == SP_OK; }
     const LexWord &cur() const { return w_[pos_]; }
@@ -204,8 +209,10 @@ class Parser {
         return s;
     }
 
-    // Emits a name token; `assigned` marks a name that is given a value here.
-    void emitName(const std::string &name, int component, bool assigned, int line) {
+    // Emits a name token; `assigned` marks a name that is given a value
+    // here, `changed` one changed in place (++, --), which makes a name of a
+    // function local as an assignment does, without giving it a value.
+    void emitName(const std::string &name, int component, bool assigned, int line, bool changed = false) {
         Token *t = emit(K_NAME, line);
         t->count = component;
         if (!fn_) {
@@ -213,8 +220,9 @@ class Parser {
             if (assigned) t->symbol->defined = 1;
             return;
         }
-        fnNames_.push_back({t, name});
+        fnNames_.push_back({t, name, fn_});
         if (assigned) fnAssigned_.insert(name);
+        if (changed) fnChanged_.insert(name);
     }
 
     // Blocks count their nesting, and so do brackets and calls within one
@@ -276,7 +284,14 @@ class Parser {
             if (x.text == "case" || x.text == "default" || x.text == "else")
                 return fail(SP_MISPLACED, "'" + x.text + "' without its statement");
         }
+        Token *before = g_script.lastToken;
         if (!simple(line)) return false;
+        // -x or !x alone negates x in place: a change of x, as x++ is.
+        Token *last = g_script.lastToken;
+        if (fn_ && last && (last->kind == K_NEGATE || last->kind == K_NOT) && last->prev &&
+            last->prev->kind == K_NAME && last->prev->prev == before && !fnNames_.empty() &&
+            fnNames_.back().token == last->prev)
+            fnChanged_.insert(fnNames_.back().name);
         emit(K_STATEMENT, line);
         return endOfStatement();
     }
@@ -321,7 +336,7 @@ class Parser {
             if (isOp(op, "++") || isOp(op, "--")) {
                 std::string name = cur().text;
                 pos_ += comp ? 4 : 2;
-                emitName(name, comp, false, line);
+                emitName(name, comp, false, line, true);
                 emit(op.text == "++" ? K_POST_INC : K_POST_DEC, line);
                 return true;
             }
@@ -558,6 +573,7 @@ class Parser {
         fn_ = f;
         fnGlobals_.clear();
         fnAssigned_.clear();
+        fnChanged_.clear();
         fnNames_.clear();
         f->body = emit(K_BODY, line);
         f->body->function = f;
@@ -570,29 +586,34 @@ class Parser {
         return true;
     }
 
-    // Parameters, then names declared global, then names given a value in
-    // the function (locals); every other name is a global.
+    // Parameters, then names declared global, then names given a value or
+    // changed in place in the function (locals); every other name is a
+    // global.  A local that is only changed in place is never given a value,
+    // which the load checks report.
     void resolveFunctionNames(Function *f) {
+        std::unordered_map<std::string, Symbol *> scope;
+        for (Symbol *q = f->params; q; q = q->next)
+            scope.emplace(q->name, q);
         for (PendingName &p : fnNames_) {
-            Symbol *s = nullptr;
-            for (Symbol *q = f->params; q && !s; q = q->next)
-                if (p.name == q->name) s = q;
-            if (!s && !fnGlobals_.count(p.name) && fnAssigned_.count(p.name)) {
-                for (Symbol *q = f->locals; q && !s; q = q->next)
-                    if (p.name == q->name) s = q;
-                if (!s && (s = newSymbol(p.name)) != nullptr) {
-                    s->defined = 1;
+            auto it = scope.find(p.name);
+            Symbol *s = it != scope.end() ? it->second : nullptr;
+            bool assigned = fnAssigned_.count(p.name) > 0;
+            if (!s && !fnGlobals_.count(p.name) && (assigned || fnChanged_.count(p.name))) {
+                if ((s = newSymbol(p.name)) != nullptr) {
+                    s->defined = assigned;
                     s->next = f->locals;
                     f->locals = s;
+                    scope.emplace(p.name, s);
+                } else {
+                    s = sinkSymbol();
                 }
-                if (!s) s = sinkSymbol();
             }
             if (s) {
                 p.token->symbol = s;
                 continue;
             }
             p.token->flags |= TF_GLOBAL;
-            if (fnAssigned_.count(p.name)) global(p.name)->defined = 1;
+            if (assigned) global(p.name)->defined = 1;
             globalRefs_.push_back(p);
         }
     }
@@ -606,18 +627,16 @@ class Parser {
                 p.token->symbol = it->second;
                 continue;
             }
-            Function *owner = nullptr;
-            for (Token *t = p.token; t && !owner; t = t->prev)
-                if (t->kind == K_BODY) owner = t->function;
             Symbol *s = newSymbol(p.name);
             if (!s) {
                 p.token->symbol = sinkSymbol();
                 return;
             }
             s->defined = 1;  // reported once, as a missing global
-            s->next = owner->locals;
-            owner->locals = s;
+            s->next = p.owner->locals;
+            p.owner->locals = s;
             p.token->symbol = s;
+            p.token->flags |= TF_NO_GLOBAL;
         }
     }
 
@@ -761,7 +780,7 @@ class Parser {
             int comp = componentAt(1);
             if (comp < 0) return fail(SP_SYNTAX, "expected x, y or z after '.'");
             pos_ += comp ? 3 : 1;
-            emitName(name, comp, false, line);
+            emitName(name, comp, false, line, true);
             emit(inc ? K_PRE_INC : K_PRE_DEC, line);
             return true;
         }
@@ -806,8 +825,9 @@ class Parser {
                 int comp = componentAt(1);
                 if (comp < 0) return fail(SP_SYNTAX, "expected x, y or z after '.'");
                 pos_ += comp ? 3 : 1;
-                emitName(x.text, comp, false, line);
-                if (atOp("++") || atOp("--")) {
+                bool changed = atOp("++") || atOp("--");
+                emitName(x.text, comp, false, line, changed);
+                if (changed) {
                     emit(atOp("++") ? K_POST_INC : K_POST_DEC, line);
                     advance();
                 }

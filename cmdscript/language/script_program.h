@@ -196,6 +196,7 @@ struct ScriptState {
     int32_t statements;   // counted since the last housekeeping, up to the current count-down
     int32_t untilChecks;  // statement ends before one runs its checks (statementEnd)
     int32_t checkSpan;    // what that count-down started from
+    int32_t calls;        // script function calls since the host was last asked from a call
     int32_t stepMode;
     int32_t warnings;
     int32_t reportStatus;  // the end-of-run status report is due

@@ -331,7 +331,7 @@ L_OP_SUBTRACT:
         int32_t xTag;                                                                  \
         double x;                                                                      \
         if (!firstNumber(pc, xTag, x)) goto chainTest; /* a vector or another value */ \
-        if (g.valueTop + 2 > SCRIPT_VALUE_STACK) return pc->tok;                       \
+        if (g.valueTop + pc->room > SCRIPT_VALUE_STACK) return pc->tok;                \
         int32_t before = pc->stepCount - 1;                                            \
         const ChainStep *c = pc->steps + before;                                       \
         int32_t done = before ? applyNumberSteps(xTag, x, pc->steps, before) : 0;      \
@@ -352,14 +352,14 @@ L_OP_SUBTRACT:
 L_OP_TEST_DIVISIBLE : {
     // For an integer x: whether it is a multiple of the divisor.
     int32_t a;
-    if (!firstInteger(pc, a) || g.valueTop + 2 > SCRIPT_VALUE_STACK) goto chainTest;
+    if (!firstInteger(pc, a) || g.valueTop + pc->room > SCRIPT_VALUE_STACK) goto chainTest;
     TEST_GOES_TO(divisible(a, pc->steps->multiple));
 }
 L_OP_TEST_REMAINDER : {
     // For an integer x, in integers: no conversion back to a number
     // between the remainder and the comparison.
     int32_t a;
-    if (!firstInteger(pc, a) || g.valueTop + 2 > SCRIPT_VALUE_STACK) goto chainTest;
+    if (!firstInteger(pc, a) || g.valueTop + pc->room > SCRIPT_VALUE_STACK) goto chainTest;
     const ChainStep *c = pc->steps;
     TEST_GOES_TO(compareIntegers(c[1].kind, remainderBy(a, c[0]), c[1].whole));
 }

@@ -207,7 +207,7 @@ void statementChecks() {
         g.statements = 0;
         // Lets the user stop a long script: the host is asked every 100
         // statements whether the stop button was pressed.
-        if (g.hooks.stopRequested && g.hooks.stopRequested()) runError("the script was stopped by the user");
+        userStopped();
     }
     for (int32_t i = 0; i < g.breakpointCount; i++) {
         BreakpointRecord &b = g.breakpoints[i];

@@ -8,15 +8,26 @@
 #include "cmdscript/language/script_memory.h"
 #include "cmdscript/language/script_message.h"
 
+namespace {
+
+// Shows "FILE line N: text" as a message of `kind`.
+void showAtLine(int kind, const char *text) {
+    char message[SCRIPT_MESSAGE_MAX + 1];
+    snprintf(message, sizeof message, "%s line %d: %s", g_script.fileName[0] ? g_script.fileName : "script",
+             (int)g_script.line, text);
+    scriptMessageText(kind, message);
+}
+
+}  // namespace
+
 void runError(const char *text) {
     g_script.error = 1;
     snprintf(g_script.lastError, sizeof g_script.lastError, "%s", text);
     g_script.lastErrorLine = g_script.line;
-    char message[SCRIPT_MESSAGE_MAX + 1];
-    snprintf(message, sizeof message, "%s line %d: %s", g_script.fileName[0] ? g_script.fileName : "script",
-             (int)g_script.line, text);
-    scriptMessageText(SCRIPT_ERROR, message);
+    showAtLine(SCRIPT_ERROR, text);
 }
+
+void runWarning(const char *text) { showAtLine(SCRIPT_WARNING, text); }
 
 void runErrorWith(const char *format, const char *word) {
     char text[SCRIPT_MESSAGE_MAX + 1];
@@ -150,9 +161,24 @@ void dropAllTemps(void) {
     g_script.tempCount = g_script.tempCapacity = 0;
 }
 
+namespace {
+
+// The call depth whose part of the value stack holds entry `index`: the
+// innermost running function whose parameters start at or below it, or 0
+// for the top level.
+int32_t depthAt(int32_t index) {
+    int32_t depth = g_script.frameCount;
+    while (depth > 0 && g_script.frames[depth - 1].base > index)
+        depth--;
+    return depth;
+}
+
+}  // namespace
+
 // A variable's text may still be on the value stack (a function returning
 // its parameter, an argument list still being built): then it lives on as a
-// temporary of the outermost depth instead of being freed under it.
+// temporary of the call depth whose part of the stack shows it, freed when
+// a statement there ends, instead of being freed under it.
 void releaseOwnedText(char *text) {
     if (!text) return;
     for (int32_t i = 0; i < g_script.valueTop; i++) {
@@ -167,9 +193,14 @@ void releaseOwnedText(char *text) {
                 runError(SCRIPT_NO_MEMORY);
                 break;
             }
-            // Kept below every other temporary: freed with the run's own.
-            memmove(g_script.temps + 1, g_script.temps, g_script.tempCount * sizeof(TempText));
-            g_script.temps[0] = {text, 0};
+            // The table stays in the order of depth: a statement end drops
+            // the temporaries of its depth and deeper from its end.
+            int32_t depth = depthAt(i), at = g_script.tempCount;
+            while (at > 0 && g_script.temps[at - 1].depth > depth)
+                at--;
+            memmove(g_script.temps + at + 1, g_script.temps + at,
+                    (g_script.tempCount - at) * sizeof(TempText));
+            g_script.temps[at] = {text, depth};
             g_script.tempCount++;
             watchStatements();
             return;

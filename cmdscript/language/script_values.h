@@ -15,6 +15,8 @@
 void runError(const char *text);
 // The same with a name or a word put into the text by one %s.
 void runErrorWith(const char *format, const char *word);
+// Reports "FILE line N: text" as a warning (shown while warnings are on).
+void runWarning(const char *text);
 
 // Push and pop with bounds: overflow and a missing value are run errors.
 // The slot forms hand out the stack entry itself, so that hot paths write

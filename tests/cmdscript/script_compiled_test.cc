@@ -105,6 +105,12 @@ const Program kPrograms[] = {
     {"a chain that would overflow the value stack", nullptr, 0},
     {"a chain with a term, the value stack nearly full", nullptr, 0},
     {"a chain with a term that would overflow the value stack", nullptr, 0},
+    {"a comparison with a term that would overflow the value stack", nullptr, 0},
+    {"numbers that are not exact in binary",
+     "function main() {\n big = 1e16\n huge = 1e308\n a = 0.1\n print(big + 1 - big, \" \", huge * 10 / 10, "
+     "\" \", a + 0.2 - 0.3)\n if big + 1 - big > 0 { print(\"kept\") }\n x = a * 3 - 0.3\n"
+     " for i = 0; i < 3; i++ { x = x * 1e300 * 1e10 / 1e10 }\n print(x, \" \", a * 3 == 0.3)\n}\n",
+     0},
     {"terms in chains: numbers, integers, vectors, texts, tests and errors",
      "function main() {\n a = 3\n b = 2147483647\n v = [1, 2, 3]\n d = [0.5, 1, 2]\n"
      " x = a + b * 2 - a * a\n y = a * 2 + (a == 3) - b % 7\n v = v + d * 0.5 - v * 0.01\n"
@@ -158,6 +164,10 @@ const Program kPrograms[] = {
      "function main() {\n x = 1\n step(1)\n x = x + 1\n x++\n print(x)\n}\n", 0},
     {"the user stops an endless loop", "function main() {\n i = 0\n while 1 { i++ }\n}\n", 3},
     {"the user stops a for loop", "function main() {\n for i = 0; i >= 0; i++ { x = i % 7 }\n}\n", 5},
+    {"the user stops a computation made of calls",
+     "function f(n) {\n if n < 1 { return 0 }\n return f(n - 1) + f(n - 1)\n}\nfunction main() {\n "
+     "print(f(8))\n}\n",
+     3},
 };
 
 class CompiledAndTokenRuns : public ::testing::TestWithParam<Program> {};
@@ -168,8 +178,15 @@ TEST_P(CompiledAndTokenRuns, Agree) {
     // entry, or one beyond, with the chain's last operand.
     std::string name = p.name;
     bool term = name.find("term") != std::string::npos, over = name.find("overflow") != std::string::npos;
-    std::string source =
-        p.source ? p.source : manyArguments((term ? 97 : 98) + over, term ? "a + a * 2" : "a + 1");
+    std::string source;
+    if (p.source)
+        source = p.source;
+    else if (name.find("comparison") != std::string::npos)
+        // A function's comparison while 98 values of its caller wait.
+        source = "a = 1\nfunction g() {\n if a + a * 2 < 9 { return 1 }\n return 0\n}\n" +
+                 manyArguments(98, "g()");
+    else
+        source = manyArguments((term ? 97 : 98) + over, term ? "a + a * 2" : "a + 1");
     RunRecord compiled = runWith(source, true, p.stopAt), tokens = runWith(source, false, p.stopAt);
     EXPECT_EQ(compiled.outcome.loadResult, tokens.outcome.loadResult);
     EXPECT_EQ(compiled.outcome.runResult, tokens.outcome.runResult);

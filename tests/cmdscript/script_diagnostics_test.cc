@@ -89,6 +89,14 @@ const LoadCase kLoadCases[] = {
      " line 2: no global variable 'a'| line 4: no global variable 'b'"},
     {"two names never given a value", "print(a)\n\nprint(b)\nfunction main() { }", 1,
      " line 1: 'a' is never given a value| line 3: 'b' is never given a value| line 1: 'a' has no value"},
+    // Changing a name in place makes it the function's own, as assigning
+    // it does: one only ever changed is never given a value.
+    {"names only changed in place",
+     "x = 5\nfunction f() {\n x++\n}\nfunction g() {\n --x\n}\nfunction h() {\n x--\n -x\n}\n"
+     "function main() { }",
+     1,
+     " line 3: 'x' is never given a value| line 6: 'x' is never given a value| line 9: 'x' is never given a "
+     "value| line 10: 'x' is never given a value"},
     {"a global that does not exist", "function main() { global g\n print(g) }", 1,
      " line 2: no global variable 'g'"},
     {"read global never assigned", "function f() { return late }\nfunction main() { }\nlate2 = 1", 1,

@@ -27,6 +27,11 @@ const Case kCases[] = {
      "== \"1\") }",
      "111110"},
     {"and, or, not", "function main() { print(1 && 0, 1 || 0, !0, !5, !\"\", 0 || \"x\") }", "011011"},
+    {"every step of a computation is rounded to 64 bits",
+     "function main() { big = 1e16\n huge = 1e308\n print(big + 1 - big, \" \", huge * 10 / 10, \" \", big + "
+     "1 - big > 0) "
+     "}",
+     "0 inf 0"},
     {"unary minus", "function main() { x = 4\n print(-x, \" \", -(x - 6), \" \", -[1, 0, 2]) }",
      "-4 2 [-1, -0, -2]"},
     {"texts join with anything", "function main() { print(\"n=\" + 3 + \" v=\" + [1, 2, 3]) }",

@@ -10,6 +10,7 @@
 
 #include <string>
 
+#include "cmdscript/language/script_code.h"
 #include "cmdscript/language/script_dialog.h"
 #include "cmdscript/language/script_loader.h"
 #include "cmdscript/language/script_memory.h"
@@ -115,6 +116,41 @@ TEST(OutOfMemory, EveryAllocationOfTheTextAndDialogFunctionsMayFail) {
                      "   A+B a.txt 1 typed 2.0 1[1, 0, 0]");
     g_script.hooks.panelsAvailable = nullptr;
     g_script.hooks.showDialog = nullptr;
+}
+
+int64_t g_mostHeld;
+int noteHeld() {
+    if (scriptBytesHeld() > g_mostHeld) g_mostHeld = scriptBytesHeld();
+    return 0;
+}
+
+// A text that a function hands back and that goes straight on to a built-in
+// lives until the statement that used it ends: a loop of such statements
+// holds one copy at a time, compiled or token by token.  The memory held is
+// read at each housekeeping check, every 100 statements.
+TEST(Temporaries, ATextReturnedIntoABuiltInIsFreedByItsStatement) {
+    const char source[] =
+        "function same(t) { return t }\n"
+        "function main() {\n"
+        " s = \"0123456789\"\n"
+        " for i = 0; i < 10; i++ { s += s }\n"
+        " n = 0\n"
+        " for i = 0; i < 2000; i++ { n += length(same(s)) }\n"
+        " print(n)\n"
+        "}\n";
+    for (bool compiled : {true, false}) {
+        resetScript();
+        g_mostHeld = 0;
+        g_script.hooks.stopRequested = noteHeld;
+        setCompiling(compiled);
+        int64_t before = scriptBytesHeld();
+        ScriptOutcome out = runScriptText(source);
+        setCompiling(true);
+        g_script.hooks.stopRequested = nullptr;
+        EXPECT_EQ(out.infos(), "20480000") << out.errors();
+        // The program's own text is 10 KB; one round's copy as many again.
+        EXPECT_LT(g_mostHeld - before, 100000) << (compiled ? "compiled" : "token by token");
+    }
 }
 
 }  // namespace

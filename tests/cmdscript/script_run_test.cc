@@ -81,6 +81,21 @@ const RunCase kRunCases[] = {
      " line 1: argument 3 must be a whole number within 32 bits", ""},
     {"random refuses a bound beyond 32 bits", "function main() { print(random(1e10)) }",
      " line 1: argument 1 must be a whole number within 32 bits", ""},
+    {"integer refuses a number beyond 32 bits",
+     "function main() {\n print(integer(2147483647.5))\n print(integer(3e9)) }",
+     " line 3: argument 1 must be a whole number within 32 bits", "2147483647"},
+    {"integer refuses a text beyond 32 bits", "function main() { print(integer(\"-3e9\")) }",
+     " line 1: argument 1 must be a whole number within 32 bits", ""},
+    {"a script that starts with a byte order mark",
+     "\xEF\xBB\xBF"
+     "function main() {\n print(\"read\") }",
+     "", "read"},
+    // A function's x++, -x and !x change its own x, as an assignment
+    // would: a global x of the same name stays as it was.
+    {"changing a name in place changes the function's own",
+     "x = 5\nfunction f() {\n x = 1\n x++\n -x\n print(x)\n !x\n print(x) }\n"
+     "function main() {\n f()\n print(x) }",
+     "", "-2|0|5"},
     {"part within range still clamps",
      "function main() { print(part(\"abc\", -5, 2), part(\"abc\", 2, 1e9)) }", "", "abc"},
     {"onerror calling itself goes on after the inner call",
@@ -127,7 +142,7 @@ TEST(Messages, LongTextsAreShownWhole) {
         std::string shown;
         int runResult;
     } forms[] = {{"print(s)", "I:" + digits, 0},
-                 {"warn(s)", "W:" + digits, 0},
+                 {"warn(s)", "W:" + at + digits, 0},
                  {"fail(s)", "E:" + at + digits, 1},
                  {"fail(s, \"\", s)", "E:" + (at + digits + digits).substr(0, 511), 1},
                  {"print(s + s)", "I:" + (digits + digits).substr(0, 511), 0}};
@@ -257,6 +272,25 @@ TEST(Housekeeping, LetsTheUserStopAnEndlessLoop) {
     EXPECT_NE(out.errors().find("line 2: the script was stopped by the user"), std::string::npos)
         << out.errors();
     EXPECT_LE(g_stopAfter, 0);
+}
+
+// Recursion up to a return runs no statement end: the host is asked every
+// 100 calls too, compiled or token by token.
+TEST(Housekeeping, LetsTheUserStopAComputationMadeOfCalls) {
+    for (bool compiled : {true, false}) {
+        g_stopAfter = 3;
+        g_script.hooks.stopRequested = stopCounter;
+        setCompiling(compiled);
+        ScriptOutcome out = runScriptText(
+            "function f(n) {\n if n < 1 { return 0 }\n return f(n - 1) + f(n - 1)\n}\n"
+            "function main() {\n print(f(8))\n}\n");
+        setCompiling(true);
+        g_script.hooks.stopRequested = nullptr;
+        EXPECT_EQ(out.runResult, 1);
+        EXPECT_NE(out.errors().find("line 3: the script was stopped by the user"), std::string::npos)
+            << out.errors();
+        EXPECT_EQ(out.infos(), "");
+    }
 }
 
 int g_checks;
