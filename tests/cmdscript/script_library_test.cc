@@ -120,7 +120,8 @@ TEST(LibraryTexts, ALongLineAfterALineFeedKeeps511Characters) {
 
 TEST(LibraryTexts, WarnShowsEachLineAsItsOwnWarning) {
     ScriptOutcome out = runBothWays("function main() { warn(\"w1\\nw2\", 3) }");
-    EXPECT_EQ(out.shown, (std::vector<std::string>{"W:w1", "W:w23"}));
+    EXPECT_EQ(out.shown, (std::vector<std::string>{"W:cmdscript_test.qvs line 1: w1",
+                                                   "W:cmdscript_test.qvs line 1: w23"}));
 }
 
 // ---- files ---------------------------------------------------------------
