@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "host/app/interruption.h"
 #include "host/services/service_registry.h"
 
 namespace {
@@ -118,6 +119,8 @@ int cli_main(int argc, char **argv) {
             service_registry_set_trace(cli.traceLookups);
             int status = c.run(cli, argc - i, argv + i);
             service_registry_set_trace(false);
+            // Whatever the command made of it, an interrupted command failed.
+            if (interruption_requested() && status != CLI_INTERRUPTED) status = interruption_report(c.name);
             return status;
         }
     return cli_usage_error(nullptr, std::string("unknown command \"") + argv[i] + "\"");

@@ -65,9 +65,14 @@ int run_script(const CliContext &cli, int argc, char **argv) {
         fprintf(stderr, "qvhost script: cannot open the script %s\n", file);
         return CLI_FAILED;
     }
+    // Without either, the requester would be cancelled and nothing would run.
+    if (!file && st.requesterAnswer.empty())
+        return cli_usage_error("script",
+                               "name the script FILE, or give --answer FILE to answer the module's "
+                               "file requester");
     st.scriptChosen = file != nullptr;
     st.startedAt = script_host_clock();
-    session_begin(cli);
+    if (!session_begin_for(cli, "script")) return CLI_FAILED;
     const ServerOffer *server = servers_find(SCRIPT_SERVER_CLASS, SCRIPT_SERVER_NAME);
     if (!server) {
         session_end();

@@ -127,8 +127,8 @@ TEST_F(HostScript, IntegerArgumentsOfCommandsAreChecked) {
         fclose(f);
         CliRun r = run_cli({"script", "commands.qvs"});
         EXPECT_EQ(r.status, CLI_FAILED) << c.call;
-        EXPECT_NE(r.out.find(std::string("error: commands.qvs line 3: ") + c.error + "\n"), std::string::npos)
-            << r.out;
+        EXPECT_NE(r.err.find(std::string("error: commands.qvs line 3: ") + c.error + "\n"), std::string::npos)
+            << r.err;
     }
 }
 
@@ -138,9 +138,9 @@ TEST_F(HostScript, MaxSecondsStopsAnEndlessScriptThroughTheStopPath) {
     fclose(f);
     CliRun r = run_cli({"script", "endless.qvs", "--max-seconds", "0.5"});
     EXPECT_EQ(r.status, CLI_FAILED);
-    EXPECT_NE(r.out.find("error: endless.qvs line 3: the script was stopped by the user\n"),
+    EXPECT_NE(r.err.find("error: endless.qvs line 3: the script was stopped by the user\n"),
               std::string::npos)
-        << r.out;
+        << r.err;
     EXPECT_NE(r.out.find("info: stopped: the script was stopped by the user\n"), std::string::npos) << r.out;
     r = run_cli({"script", "endless.qvs", "--max-seconds", "soon"});
     EXPECT_EQ(r.status, CLI_USAGE) << r.err;
@@ -154,9 +154,14 @@ TEST_F(HostScript, WithoutAFileTheRequesterIsAnsweredByTheOption) {
     EXPECT_EQ(r.status, CLI_OK) << r.out << r.err;
     EXPECT_NE(r.out.find("file requester: Run a script (*.qvs) from "), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("info: chosen ran\n"), std::string::npos) << r.out;
+    // Neither a file nor an answer: nothing would run, so it is refused.
+    DeleteFileA("cmdscript.ini");
     r = run_cli({"script"});
-    EXPECT_EQ(r.status, CLI_OK) << "cancelled: nothing ran";
-    EXPECT_EQ(r.out.find("info:"), std::string::npos) << r.out;
+    EXPECT_EQ(r.status, CLI_USAGE) << r.out << r.err;
+    EXPECT_NE(r.err.find("qvhost script: name the script FILE, or give --answer FILE"), std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.out.find("file requester"), std::string::npos) << r.out;
+    EXPECT_EQ(GetFileAttributesA("cmdscript.ini"), INVALID_FILE_ATTRIBUTES) << "nothing left behind";
 }
 
 TEST_F(HostScript, VisibilityPivotsRatesSmoothKeysAndLightColoursReachTheSavedScene) {
@@ -183,9 +188,9 @@ TEST_F(HostScript, VisibilityPivotsRatesSmoothKeysAndLightColoursReachTheSavedSc
     CliRun r = run_cli({"script", "commands.qvs"});
     EXPECT_EQ(r.status, CLI_FAILED);
     EXPECT_NE(
-        r.out.find("error: commands.qvs line 15: SetLightColour failed: the selected item is no light\n"),
+        r.err.find("error: commands.qvs line 15: SetLightColour failed: the selected item is no light\n"),
         std::string::npos)
-        << r.out;
+        << r.err;
     Scene saved;
     std::string error;
     ASSERT_TRUE(scene_load("commands.scene", saved, error)) << error;
@@ -203,8 +208,8 @@ TEST_F(HostScript, VisibilityPivotsRatesSmoothKeysAndLightColoursReachTheSavedSc
     fputs("function main() {\n LoadImage(\"sky.tga\")\n SetBackgroundImage(\"sky\") }", f);
     fclose(f);
     r = run_cli({"script", "backdrop.qvs"});
-    EXPECT_NE(r.out.find("SetBackgroundImage failed: this host has no backdrop images\n"), std::string::npos)
-        << r.out;
+    EXPECT_NE(r.err.find("SetBackgroundImage failed: this host has no backdrop images\n"), std::string::npos)
+        << r.err;
 }
 
 TEST_F(HostScript, DiagnosticsAndFailuresComeThroughTheMessageService) {
@@ -213,14 +218,14 @@ TEST_F(HostScript, DiagnosticsAndFailuresComeThroughTheMessageService) {
     fclose(f);
     CliRun r = run_cli({"script", "bad.qvs"});
     EXPECT_EQ(r.status, CLI_FAILED);
-    EXPECT_NE(r.out.find("error: bad.qvs line 2: SelectItem failed: no item \"Nobody\"\n"), std::string::npos)
-        << r.out;
+    EXPECT_NE(r.err.find("error: bad.qvs line 2: SelectItem failed: no item \"Nobody\"\n"), std::string::npos)
+        << r.err;
     f = fopen("syntax.qvs", "wb");
     fputs("function main() { x = }", f);
     fclose(f);
     r = run_cli({"script", "syntax.qvs"});
-    EXPECT_NE(r.out.find("error: syntax.qvs line 1: expected a value, found '}'\n"), std::string::npos)
-        << r.out;
+    EXPECT_NE(r.err.find("error: syntax.qvs line 1: expected a value, found '}'\n"), std::string::npos)
+        << r.err;
 }
 
 }  // namespace

@@ -11,7 +11,9 @@
 #include "host/services/service_registry.h"
 #include "tests/support/host_test_util.h"
 
+using ::testing::internal::CaptureStderr;
 using ::testing::internal::CaptureStdout;
+using ::testing::internal::GetCapturedStderr;
 using ::testing::internal::GetCapturedStdout;
 
 namespace {
@@ -92,9 +94,9 @@ TEST(ImageSaver, FaultsGiveAClearErrorAndNoFile) {
         {"", "Targa", -1, "error: ImageSaver: no file name given / no target file"},
     };
     for (const Case &c : cases) {
-        CaptureStdout();
+        CaptureStderr();
         bool ok = save_grey(c.path, c.format, 2, 2, px, c.nullRow);
-        std::string out = GetCapturedStdout();
+        std::string out = GetCapturedStderr();
         EXPECT_FALSE(ok && c.nullRow >= 0) << c.path;
         EXPECT_NE(out.find(c.expected), std::string::npos) << "got: " << out;
         EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << "one message, not one per call: " << out;
@@ -109,7 +111,7 @@ TEST(ImageSaver, RowsOutsideTheImageAndCallsOutOfOrderAreRefused) {
     ImageSaverObject *s = f->createSaver(service_registry_lookup);
     uint8_t row[2] = {0, 0};
     std::string dir = fresh_dir("saver_order");
-    CaptureStdout();
+    CaptureStderr();
     EXPECT_NE(s->writeRow(s->context, 0, row, 0), 0) << "before any target";
     f->setTarget(s, (dir + "/x.tga").c_str(), "Targa", 1);
     EXPECT_NE(s->writeRow(s->context, 0, row, 0), 0) << "before beginImage";
@@ -117,7 +119,7 @@ TEST(ImageSaver, RowsOutsideTheImageAndCallsOutOfOrderAreRefused) {
     s->beginImage(s->context, 2, 1, 0);
     EXPECT_NE(s->writeRow(s->context, 1, row, 0), 0) << "below the last row";
     f->setTarget(s, (dir + "/x.tga").c_str(), "Targa", 7);
-    std::string out = GetCapturedStdout();
+    std::string out = GetCapturedStderr();
     f->destroySaver(s);
     f->destroySaver(nullptr);
     EXPECT_NE(out.find("writeRow before beginImage"), std::string::npos) << out;
@@ -131,19 +133,22 @@ TEST(ImageSaver, AnEmptyImageStillMakesAFile) {
     EXPECT_EQ(read_file(dir + "/empty.tga").size(), 18u) << "the header only";
 }
 
+// Errors go to standard error, with the host's own; the rest to standard output.
 TEST(InfoMessages, OneLinePerMessageWithItsPrefix) {
     InfoMessages *m = static_cast<InfoMessages *>(service_registry_lookup(QV_SERVICE_INFO_MESSAGES, 0));
     ASSERT_EQ(m, messages_service());
     CaptureStdout();
+    CaptureStderr();
     m->showInfo("Rendering", nullptr);
     m->showError("Can't activate global plug-in (from imgkeep.p)", "ImageSaver");
     m->showWarning("Low memory", "");
     m->showInfo(nullptr, "second");
+    std::string err = GetCapturedStderr();
     EXPECT_EQ(GetCapturedStdout(),
               "info: Rendering\n"
-              "error: Can't activate global plug-in (from imgkeep.p) / ImageSaver\n"
               "warning: Low memory / \n"
               "info:  / second\n");
+    EXPECT_EQ(err, "error: Can't activate global plug-in (from imgkeep.p) / ImageSaver\n");
 }
 
 // Global servers offered as if by a loaded module.
