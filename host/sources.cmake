@@ -30,6 +30,7 @@ set(QVHOST_WIN32_SOURCES
   ${QVHOST_DIR}/app/cmd_modules.cc
   ${QVHOST_DIR}/app/cmd_options.cc
   ${QVHOST_DIR}/app/cmd_render.cc
+  ${QVHOST_DIR}/app/display_check.cc
   ${QVHOST_DIR}/app/interruption_console.cc
   ${QVHOST_DIR}/app/module_loader.cc
   ${QVHOST_DIR}/app/output_file.cc

@@ -14,6 +14,7 @@
 #include <cstdio>
 
 #include "host/app/cli.h"
+#include "host/app/display_check.h"
 #include "host/app/session.h"
 #include "host/model/scene_file.h"
 #include "host/panels/driven_run.h"
@@ -74,7 +75,7 @@ int run_plugin(const CliContext &cli, int argc, char **argv) {
         return CLI_FAILED;
     }
     if (!displayAvailable()) {
-        fprintf(stderr, "qvhost %s: %s\n", kCommand, kNoDisplay);
+        fprintf(stderr, "qvhost %s: %s\n", kCommand, display_check_message().c_str());
         return CLI_FAILED;
     }
     CliContext session = cli;
