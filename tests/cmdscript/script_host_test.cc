@@ -132,6 +132,22 @@ TEST_F(HostScript, IntegerArgumentsOfCommandsAreChecked) {
     }
 }
 
+// A range that ends before it starts is refused, as --frames 5-1 is.
+TEST_F(HostScript, AReversedRenderRangeIsRefused) {
+    FILE *f = fopen("commands.qvs", "wb");
+    fputs("function main() {\n RenderRange(5, 1) }", f);
+    fclose(f);
+    CliRun r = run_cli({"script", "commands.qvs", "--scene",
+                        std::string(QV_SOURCE_DIR "/examples/scenes/demo.scene"), "--out", "frames"});
+    EXPECT_EQ(r.status, CLI_FAILED);
+    EXPECT_NE(
+        r.err.find("error: commands.qvs line 2: RenderRange failed: the range 5-1 ends before it starts: "
+                   "give the first frame first, as in RenderRange(1, 5)\n"),
+        std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.out.find("frame "), std::string::npos) << "nothing rendered: " << r.out;
+}
+
 TEST_F(HostScript, MaxSecondsStopsAnEndlessScriptThroughTheStopPath) {
     FILE *f = fopen("endless.qvs", "wb");
     fputs("function onerror() { print(\"stopped: \", errortext()) }\nfunction main() {\n while 1 { } }", f);

@@ -2,8 +2,10 @@
 // registry behind GlobalLookup.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
+#include "host/services/contact_sheet.h"
 #include "host/services/image_files.h"
 #include "host/services/image_saver.h"
 #include "host/services/messages.h"
@@ -222,4 +224,32 @@ TEST(Registry, TraceShowsEveryLookupAndActivationWithItsResult) {
     };
     for (const char *e : expected)
         EXPECT_NE(out.find(e), std::string::npos) << "missing: " << e << "\nin:\n" << out;
+}
+
+// A row of many tiles wraps into lines no wider than the limit, so that a
+// sheet of a long range stays of a size that can be made.
+TEST(ContactSheet, ManyTilesWrapIntoLinesOfTheLimitedWidth) {
+    std::string dir = fresh_dir("contact_sheet_wrap");
+    std::vector<uint8_t> grey(100 * 50, 128);
+    struct Case {
+        int tiles;
+        int lines;
+    } cases[] = {{1, 1}, {12, 1}, {13, 2}, {40, 4}};
+    int oneLineHeight = 0;
+    for (const Case &c : cases) {
+        SheetRow row;
+        row.title = "TILES";
+        for (int i = 0; i < c.tiles; ++i)
+            row.tiles.push_back(sheet_tile_grey("T" + std::to_string(i), 100, 50, grey.data()));
+        std::string path = dir + "/sheet_" + std::to_string(c.tiles) + ".png", error;
+        ASSERT_TRUE(contact_sheet_write(path, {row}, error)) << error;
+        LoadedImage image;
+        ASSERT_TRUE(image_read(path, image, error)) << error;
+        EXPECT_LE(image.width, CONTACT_SHEET_MAX_LINE_WIDTH) << c.tiles << " tiles";
+        // 108 pixels a tile and its gap, 8 before the first.
+        EXPECT_EQ(image.width, 8 + 108 * std::min(c.tiles, 12)) << c.tiles << " tiles";
+        if (c.tiles == 1) oneLineHeight = image.height;
+        // The title's band (14 + 8 + 8 pixels) and then the same height per line.
+        EXPECT_EQ(image.height - 30, (oneLineHeight - 30) * c.lines) << c.tiles << " tiles";
+    }
 }
