@@ -6,6 +6,7 @@
 set(QVHOST_DIR ${CMAKE_CURRENT_LIST_DIR})
 set(QVHOST_PORTABLE_SOURCES
   ${QVHOST_DIR}/app/cli.cc
+  ${QVHOST_DIR}/app/interruption.cc
   ${QVHOST_DIR}/model/frame_access.cc
   ${QVHOST_DIR}/model/raycast.cc
   ${QVHOST_DIR}/model/render_buffers.cc
@@ -30,6 +31,8 @@ set(QVHOST_WIN32_SOURCES
   ${QVHOST_DIR}/app/cmd_modules.cc
   ${QVHOST_DIR}/app/cmd_options.cc
   ${QVHOST_DIR}/app/cmd_render.cc
+  ${QVHOST_DIR}/app/display_check.cc
+  ${QVHOST_DIR}/app/interruption_console.cc
   ${QVHOST_DIR}/app/module_loader.cc
   ${QVHOST_DIR}/app/output_file.cc
   ${QVHOST_DIR}/app/session.cc

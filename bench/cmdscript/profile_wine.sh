@@ -73,7 +73,22 @@ export WINEDEBUG=-all
 if [ -n "${PROFILE_DISPLAY:-}" ]; then export DISPLAY="$PROFILE_DISPLAY"; else unset DISPLAY; fi
 
 die() { printf 'profile_wine: %s\n' "$*" >&2; exit 1; }
-for f in qvhost.exe cmdscript.p lua_peer.exe; do [ -f "$BIN/$f" ] || die "$BIN/$f is missing (build first)"; done
+# The Lua peer is built only where its release archive lies (lua_peer.cmake);
+# without the archive, building again does not help.
+lua_archive() {
+    local a
+    a="$(sed -n 's/^QV_LUA_PEER_ARCHIVE:FILEPATH=//p' "$BUILD/win/CMakeCache.txt" 2>/dev/null)"
+    printf '%s' "${a:-lua-5.4.6.tar.gz beside the checkout (../shared/peers/)}"
+}
+needed=(qvhost.exe cmdscript.p)
+[ "$WHICH" = ours ] || needed+=(lua_peer.exe)
+for f in "${needed[@]}"; do
+    [ -f "$BIN/$f" ] && continue
+    if [ "$f" = lua_peer.exe ] && [ ! -f "$(lua_archive)" ]; then
+        die "the Lua peer is not built, since its source archive $(lua_archive) is missing: put the Lua 5.4.6 release archive there (or configure $BUILD/win with -DQV_LUA_PEER_ARCHIVE=FILE) and run ./qv build, or profile our side only: ./qv profile $PROGRAM ours"
+    fi
+    die "$BIN/$f is missing: run ./qv build first"
+done
 command -v perf >/dev/null || die "perf is not installed"
 command -v i686-w64-mingw32-nm >/dev/null || die "i686-w64-mingw32-nm is not installed"
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "host/app/interruption.h"
 #include "host/services/service_registry.h"
 
 namespace {
@@ -29,6 +30,21 @@ void print_help(FILE *out) {
         fprintf(out, "      %s\n", c.summary);
     }
     fprintf(out, "\n%s", kGlobalOptions);
+    fprintf(out,
+            "\nqvhost COMMAND --help tells more of one command.  Exit status: 0 done, 1 failed, 2 wrong "
+            "arguments,\n130 interrupted (Ctrl-C).\n");
+}
+
+void print_command_help(const Subcommand &c) {
+    printf("usage: qvhost [--trace-lookups] [--module FILE]... %s %s\n\n%s\n\n%s", c.name, c.arguments,
+           c.summary, kGlobalOptions);
+    printf("\nexit status: 0 done, 1 failed, 2 wrong arguments, 130 interrupted (Ctrl-C)\n");
+}
+
+bool asks_for_help(int argc, char **argv) {
+    for (int i = 1; i < argc; ++i)
+        if (!strcmp(argv[i], "--help") || !strcmp(argv[i], "-h")) return true;
+    return false;
 }
 
 }  // namespace
@@ -115,9 +131,16 @@ int cli_main(int argc, char **argv) {
     }
     for (const Subcommand &c : cli_subcommands())
         if (!strcmp(c.name, argv[i])) {
+            // "qvhost COMMAND --help", the option anywhere among its arguments.
+            if (asks_for_help(argc - i, argv + i)) {
+                print_command_help(c);
+                return CLI_OK;
+            }
             service_registry_set_trace(cli.traceLookups);
             int status = c.run(cli, argc - i, argv + i);
             service_registry_set_trace(false);
+            // Whatever the command made of it, an interrupted command failed.
+            if (interruption_requested() && status != CLI_INTERRUPTED) status = interruption_report(c.name);
             return status;
         }
     return cli_usage_error(nullptr, std::string("unknown command \"") + argv[i] + "\"");

@@ -3,14 +3,16 @@
 //     static int run_thing(const CliContext &cli, int argc, char **argv);
 //     QV_HOST_SUBCOMMAND(thing, "thing", "--file F [--fast]", "does the thing", run_thing);
 // A subcommand gets its own arguments (argv[0] is its name) and returns the
-// exit status: CLI_OK, CLI_FAILED, or CLI_USAGE after cli_usage_error.
+// exit status: CLI_OK, CLI_FAILED, CLI_USAGE after cli_usage_error, or
+// CLI_INTERRUPTED after an interruption (host/app/interruption.h).
 #ifndef QV_HOST_CLI_H
 #define QV_HOST_CLI_H
 
 #include <string>
 #include <vector>
 
-enum { CLI_OK = 0, CLI_FAILED = 1, CLI_USAGE = 2 };
+// 130 is what shells report for a program that Ctrl-C ended.
+enum { CLI_OK = 0, CLI_FAILED = 1, CLI_USAGE = 2, CLI_INTERRUPTED = 130 };
 
 // What the global options asked for.
 struct CliContext {

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "host/app/cli.h"
+#include "host/app/interruption.h"
 #include "host/app/session.h"
 #include "host/model/render_job.h"
 #include "host/model/scene_file.h"
@@ -20,6 +21,28 @@ namespace {
 namespace fs = std::filesystem;
 
 const char *const kFilter = "SpecialBuffer";
+
+// The contact sheet shows the alpha destination of at most this many
+// frames, spread evenly over a longer range, so that its size does not grow
+// with the range.
+const int kSheetFrames = 12;
+
+// Whether `frame` is one of the kSheetFrames frames shown of first-last:
+// the first, the last and evenly spaced ones between.
+bool shown_on_sheet(int frame, int first, int last) {
+    long long count = static_cast<long long>(last) - first + 1, at = static_cast<long long>(frame) - first;
+    if (count <= kSheetFrames) return true;
+    // at is shown when some k in 0..kSheetFrames-1 has k * (count - 1) / (kSheetFrames - 1) == at.
+    long long k = (at * (kSheetFrames - 1) + count - 2) / (count - 1);
+    return k * (count - 1) / (kSheetFrames - 1) == at;
+}
+
+std::string sheet_frames_title(int first, int last) {
+    long long count = static_cast<long long>(last) - first + 1;
+    std::string range = std::to_string(first) + "-" + std::to_string(last);
+    if (count <= kSheetFrames) return "ALPHA DESTINATION OVER CHECKS, FRAMES " + range;
+    return "ALPHA DESTINATION OVER CHECKS, " + std::to_string(kSheetFrames) + " OF FRAMES " + range;
+}
 
 // One run of the filter: where it sends which buffer.
 struct Variant {
@@ -74,7 +97,7 @@ int run_demo(const CliContext &cli, int argc, char **argv) {
         fprintf(stderr, "qvhost demo: %s\n", error.c_str());
         return CLI_FAILED;
     }
-    session_begin(cli);
+    if (!session_begin_for(cli, "demo")) return CLI_FAILED;
     if (!servers_find("ImageFilterHandler", kFilter)) {
         session_end();
         fprintf(stderr, "qvhost demo: no loaded module offers the image filter \"%s\"\n", kFilter);
@@ -93,8 +116,7 @@ int run_demo(const CliContext &cli, int argc, char **argv) {
     sheet[0].title = "HOST BUFFERS, FRAME " + std::to_string(first);
     sheet[1].title = "MORE HOST BUFFERS, FRAME " + std::to_string(first);
     sheet[2].title = "SPECIALBUFFER OUTPUT, FRAME " + std::to_string(first);
-    sheet[3].title =
-        "ALPHA DESTINATION OVER CHECKS, FRAMES " + std::to_string(first) + "-" + std::to_string(last);
+    sheet[3].title = sheet_frames_title(first, last);
     std::vector<std::string> written;
     bool ok = true;
     for (const Variant &v : kVariants) {
@@ -105,6 +127,7 @@ int run_demo(const CliContext &cli, int argc, char **argv) {
         options.first = first;
         options.last = last;
         options.outDir = (fs::path(outDir) / v.folder).string();
+        options.stop = interruption_requested;
         RenderSummary summary;
         printf("%s:\n", v.label);
         bool isFile = !strcmp(v.folder, "file");
@@ -141,13 +164,21 @@ int run_demo(const CliContext &cli, int argc, char **argv) {
                         sheet[2].tiles.push_back(
                             sheet_tile_over_checks("ALPHA: OVER CHECKS", w, h, out.rgba.data()));
                     }
-                    sheet[3].tiles.push_back(
-                        sheet_tile_over_checks("FRAME " + std::to_string(frame), w, h, out.rgba.data()));
+                    if (shown_on_sheet(frame, first, last))
+                        sheet[3].tiles.push_back(
+                            sheet_tile_over_checks("FRAME " + std::to_string(frame), w, h, out.rgba.data()));
                 } else if (frame == first) {
                     sheet[2].tiles.push_back(sheet_tile_rgb(v.label, w, h, out.rgba.data()));
                 }
             });
         if (!ok) break;
+        if (summary.failedImages) {
+            error = std::to_string(summary.failedImages) + " image" + (summary.failedImages == 1 ? "" : "s") +
+                    " that the filter saved in " + options.outDir + " could not be written (see the " +
+                    "ImageSaver errors above)";
+            ok = false;
+            break;
+        }
         std::string scenePathOut = (fs::path(options.outDir) / "scene.qvscene").string();
         if (!scene_save(scenePathOut, run, error)) {
             ok = false;
@@ -157,6 +188,11 @@ int run_demo(const CliContext &cli, int argc, char **argv) {
                           (isFile ? ", depth_NNNN.tga)" : ")"));
     }
     session_end();
+    if (!ok && interruption_requested()) {
+        fflush(stdout);
+        fprintf(stderr, "qvhost demo: interrupted, %s; the contact sheet was not written\n", error.c_str());
+        return CLI_INTERRUPTED;
+    }
     if (!ok) {
         fprintf(stderr, "qvhost demo: %s\n", error.c_str());
         return CLI_FAILED;

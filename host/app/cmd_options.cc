@@ -11,6 +11,8 @@
 #include <memory>
 
 #include "host/app/cli.h"
+#include "host/app/display_check.h"
+#include "host/app/interruption.h"
 #include "host/app/output_file.h"
 #include "host/app/session.h"
 #include "host/model/scene_file.h"
@@ -98,10 +100,11 @@ int run_options(const CliContext &cli, int argc, char **argv) {
     // Found out now, not after the user's edits in the panel.
     if (savePath && !output_file_writable(savePath, error))
         return failed(std::string("cannot write the scene to ") + savePath + ": " + error);
-    if (!displayAvailable()) return failed(kNoDisplay);
-    session_begin(cli);
+    if (!displayAvailable()) return failed(display_check_message());
+    if (!session_begin_for(cli, kCommand)) return CLI_FAILED;
     bool edited = editFilter(scene, (size_t)number - 1, script, commands, error);
     session_end();
+    if (interruption_requested()) return interruption_report(kCommand);  // nothing saved
     if (!edited) return failed(error);
     if (savePath) {
         if (!scene_save(savePath, scene, error)) return failed(error);

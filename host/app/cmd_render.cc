@@ -1,15 +1,31 @@
 // qvhost render: renders a scene's frames through its filters into files.
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <set>
+#include <system_error>
 
 #include "host/app/cli.h"
+#include "host/app/interruption.h"
 #include "host/app/output_file.h"
 #include "host/app/session.h"
 #include "host/model/render_job.h"
 #include "host/model/scene_file.h"
 
 namespace {
+
+// The outermost folder of `dir` that does not exist yet ("" when it exists).
+std::string first_missing_folder(const std::string &dir) {
+    std::error_code ec;
+    std::filesystem::path path = std::filesystem::absolute(dir, ec), missing;
+    if (dir.empty() || ec) return "";
+    while (!path.empty() && !std::filesystem::exists(path, ec)) {
+        missing = path;
+        if (path.parent_path() == path) break;
+        path = path.parent_path();
+    }
+    return missing.string();
+}
 
 int run_render(const CliContext &cli, int argc, char **argv) {
     const char *scenePath = nullptr, *outDir = "", *savePath = nullptr;
@@ -39,25 +55,53 @@ int run_render(const CliContext &cli, int argc, char **argv) {
         fprintf(stderr, "qvhost render: %s\n", error.c_str());
         return CLI_FAILED;
     }
-    // Found out now, not after every frame has been rendered.
-    if (savePath && !output_file_writable(savePath, error)) {
-        fprintf(stderr, "qvhost render: cannot write the scene to %s: %s\n", savePath, error.c_str());
+    // Found out now, not after every frame has been rendered.  The output
+    // folder comes first, since the scene may be meant to go into it; when
+    // the check fails, what was made for it goes again.
+    std::string madeFolder = first_missing_folder(outDir);
+    if (!render_make_output_dir(outDir, error)) {
+        fprintf(stderr, "qvhost render: %s\n", error.c_str());
         return CLI_FAILED;
     }
-    session_begin(cli);
+    if (savePath && !output_file_writable(savePath, error)) {
+        fprintf(stderr, "qvhost render: cannot write the scene to %s: %s\n", savePath, error.c_str());
+        std::error_code ec;
+        if (!madeFolder.empty()) std::filesystem::remove_all(madeFolder, ec);
+        return CLI_FAILED;
+    }
+    if (!session_begin_for(cli, "render")) return CLI_FAILED;
     options.outDir = outDir;
+    options.stop = interruption_requested;
     RenderSummary summary;
     bool ok = render_run(scene, options, summary, error);
     session_end();
+    if (summary.stopped && interruption_requested()) {
+        fflush(stdout);
+        fprintf(stderr, "qvhost render: interrupted, %s; the files written are whole%s\n", error.c_str(),
+                savePath ? ", the scene was not saved" : "");
+        return CLI_INTERRUPTED;
+    }
     if (!ok) {
         fprintf(stderr, "qvhost render: %s\n", error.c_str());
         return CLI_FAILED;
     }
     std::set<std::string> distinct(summary.files.begin(), summary.files.end());
-    printf("rendered %d frame%s in %.2f s (%.1f ms per frame); %zu file%s written\n", summary.frames,
+    printf("rendered %d frame%s in %.2f s (%.1f ms per frame); %zu file%s written", summary.frames,
            summary.frames == 1 ? "" : "s", summary.seconds,
            summary.frames ? summary.seconds * 1000 / summary.frames : 0.0, distinct.size(),
            distinct.size() == 1 ? "" : "s");
+    if (summary.failedImages) {
+        printf("; %d filter image%s not written\n", summary.failedImages,
+               summary.failedImages == 1 ? "" : "s");
+        fflush(stdout);
+        fprintf(stderr,
+                "qvhost render: failed: %d image%s that the filters saved could not be written (see the "
+                "ImageSaver errors above)%s\n",
+                summary.failedImages, summary.failedImages == 1 ? "" : "s",
+                savePath ? "; the scene was not saved" : "");
+        return CLI_FAILED;
+    }
+    printf("\n");
     if (savePath) {
         if (!scene_save(savePath, scene, error)) {
             fprintf(stderr, "qvhost render: %s\n", error.c_str());

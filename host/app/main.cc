@@ -3,8 +3,15 @@
 #include <exception>
 
 #include "host/app/cli.h"
+#include "host/app/interruption.h"
 
-int main(int argc, char **argv) {
+namespace {
+
+// Seconds a command has to stop after an interruption before the process
+// ends without it.
+const int kInterruptionGraceSeconds = 5;
+
+int run(int argc, char **argv) {
     try {
         return cli_main(argc, argv);
     } catch (const std::exception &e) {
@@ -12,4 +19,13 @@ int main(int argc, char **argv) {
         fprintf(stderr, "qvhost: stopped: %s\n", e.what());
         return CLI_FAILED;
     }
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    interruption_install(kInterruptionGraceSeconds);
+    int status = run(argc, argv);
+    interruption_command_ended();
+    return status;
 }

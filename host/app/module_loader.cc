@@ -113,6 +113,11 @@ bool module_load(const std::string &path, LoadedModule &module, std::string &err
         error = "cannot load: the path is too long or invalid";
         return false;
     }
+    DWORD attributes = GetFileAttributesA(full);
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        error = "cannot load: it is a folder, not a module file; name the .p file itself";
+        return false;
+    }
     // No error dialog boxes for a file that is not a library.
     UINT oldMode = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
     HMODULE handle = LoadLibraryA(full);

@@ -69,6 +69,16 @@ int session_begin(const CliContext &cli) {
     return failed;
 }
 
+bool session_begin_for(const CliContext &cli, const char *command) {
+    if (session_begin(cli) == 0 || cli.modules.empty()) return true;
+    session_end();
+    fprintf(stderr,
+            "qvhost %s: not run, since a module named with --module did not load (see above); mend that "
+            "module or leave out its --module\n",
+            command);
+    return false;
+}
+
 void session_end() {
     servers_clear();
     for (LoadedModule &module : loaded())

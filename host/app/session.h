@@ -16,6 +16,11 @@
 // Returns the number of modules that failed.
 int session_begin(const CliContext &cli);
 void session_end();
+// session_begin for a command: false when a module named with --module did
+// not load; then the session has ended again and a line on standard error
+// says that the command did not run.  (A module of the default set that
+// fails is reported and left out.)
+bool session_begin_for(const CliContext &cli, const char *command);
 const std::vector<LoadedModule> &session_modules();
 
 // The directory holding qvhost.exe.

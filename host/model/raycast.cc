@@ -198,7 +198,7 @@ uint8_t raycast_byte(double v) {
     return static_cast<uint8_t>(std::lround(v * 255));
 }
 
-void raycast_frame(const Scene &scene, double frame, RenderBuffers &out) {
+bool raycast_frame(const Scene &scene, double frame, RenderBuffers &out, const StopQuestion &stop) {
     out.resize(scene.width, scene.height);
     std::vector<Object> objects;
     std::vector<Light> lights;
@@ -224,6 +224,7 @@ void raycast_frame(const Scene &scene, double frame, RenderBuffers &out) {
     }
     const double aspect = static_cast<double>(scene.height) / scene.width;
     for (int y = 0; y < scene.height; ++y) {
+        if (stop && stop()) return false;
         for (int x = 0; x < scene.width; ++x) {
             size_t i = static_cast<size_t>(y) * scene.width + x;
             double px = 2 * (x + 0.5) / scene.width - 1;
@@ -268,4 +269,5 @@ void raycast_frame(const Scene &scene, double frame, RenderBuffers &out) {
             out.depth[i] = static_cast<float>(hit.t);
         }
     }
+    return true;
 }

@@ -16,10 +16,17 @@
 #ifndef QV_HOST_RAYCAST_H
 #define QV_HOST_RAYCAST_H
 
+#include <functional>
+
 #include "host/model/render_buffers.h"
 #include "host/model/scene.h"
 
-void raycast_frame(const Scene &scene, double frame, RenderBuffers &out);
+// Whether a long job should stop now; asked between rows.
+using StopQuestion = std::function<bool()>;
+
+// Renders the frame; false when `stop` said yes before the last row (the
+// buffers are then incomplete).
+bool raycast_frame(const Scene &scene, double frame, RenderBuffers &out, const StopQuestion &stop = {});
 
 // A value from 0 to 1 as a byte, rounded (values outside are clamped).
 uint8_t raycast_byte(double v);

@@ -16,14 +16,22 @@ namespace {
 
 using Filters = std::vector<std::unique_ptr<FilterInstance>>;
 
+std::string stopped_text(const RenderSummary &summary) {
+    return "stopped after " + std::to_string(summary.frames) + " of " + std::to_string(summary.planned) +
+           " frame" + (summary.planned == 1 ? "" : "s");
+}
+
 // Renders, filters and writes one frame; false (with `error`) when its image
-// cannot be written.
-bool render_frame(int f, int first, int last, const Scene &scene, const RenderOptions &options,
-                  Filters &filters, RenderSummary &summary, std::string &error,
-                  const FrameObserver &observer) {
+// cannot be written or the stop question said yes.
+bool render_frame(int f, int first, const Scene &scene, const RenderOptions &options, Filters &filters,
+                  RenderSummary &summary, std::string &error, const FrameObserver &observer) {
     auto started = std::chrono::steady_clock::now();
     RenderBuffers rendered;
-    raycast_frame(scene, f, rendered);
+    if (!raycast_frame(scene, f, rendered, options.stop)) {
+        summary.stopped = true;
+        error = stopped_text(summary);
+        return false;
+    }
     RenderBuffers frame = rendered;
     OutputImage result;
     result.width = frame.width;
@@ -35,6 +43,8 @@ bool render_frame(int f, int first, int last, const Scene &scene, const RenderOp
         frame_access_apply(result, frame);
     }
     std::vector<std::string> written = image_saver_take_written();
+    int failed = image_saver_take_failures();
+    summary.failedImages += failed;
     if (options.writeFrames) {
         std::string path = image_path_in(options.outDir, render_frame_name(f));
         if (!image_write_targa(path, result.width, result.height, 4, result.rgba.data(), error)) return false;
@@ -42,9 +52,11 @@ bool render_frame(int f, int first, int last, const Scene &scene, const RenderOp
     }
     double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
     if (options.progress) {
-        fprintf(options.progress, "frame %d (%d of %d): %.1f ms", f, f - first + 1, last - first + 1, ms);
+        fprintf(options.progress, "frame %d (%lld of %lld): %.1f ms", f,
+                static_cast<long long>(f) - first + 1, summary.planned, ms);
         for (const std::string &w : written)
             fprintf(options.progress, ", wrote %s", w.c_str());
+        if (failed) fprintf(options.progress, ", %d image%s not written", failed, failed == 1 ? "" : "s");
         fprintf(options.progress, "\n");
         fflush(options.progress);
     }
@@ -74,6 +86,15 @@ std::string render_frame_name(int frame) {
     return name;
 }
 
+bool render_make_output_dir(const std::string &dir, std::string &error) {
+    if (dir.empty()) return true;
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (!ec) return true;
+    error = "cannot create the output directory " + dir + ": " + directory_error(dir, ec);
+    return false;
+}
+
 bool render_run(Scene &scene, const RenderOptions &options, RenderSummary &summary, std::string &error,
                 const FrameObserver &observer) {
     int first = options.first, last = options.last;
@@ -84,15 +105,7 @@ bool render_run(Scene &scene, const RenderOptions &options, RenderSummary &summa
                 std::to_string(scene.lastFrame);
         return false;
     }
-    if (!options.outDir.empty()) {
-        std::error_code ec;
-        std::filesystem::create_directories(options.outDir, ec);
-        if (ec) {
-            error = "cannot create the output directory " + options.outDir + ": " +
-                    directory_error(options.outDir, ec);
-            return false;
-        }
-    }
+    if (!render_make_output_dir(options.outDir, error)) return false;
     Filters filters;
     for (const SceneFilter &f : scene.filters) {
         std::unique_ptr<FilterInstance> instance = FilterInstance::create(f.server, error);
@@ -102,12 +115,21 @@ bool render_run(Scene &scene, const RenderOptions &options, RenderSummary &summa
     }
     image_saver_set_directory(options.outDir);
     image_saver_take_written();
+    image_saver_take_failures();
     summary = RenderSummary{};
+    summary.planned = static_cast<long long>(last) - first + 1;
     auto started = std::chrono::steady_clock::now();
     bool ok = true;
     try {
-        for (int f = first; f <= last && ok; ++f)
-            ok = render_frame(f, first, last, scene, options, filters, summary, error, observer);
+        for (long long f = first; f <= last && ok; ++f) {
+            if (options.stop && options.stop()) {
+                summary.stopped = true;
+                error = stopped_text(summary);
+                ok = false;
+                break;
+            }
+            ok = render_frame(static_cast<int>(f), first, scene, options, filters, summary, error, observer);
+        }
     } catch (const std::bad_alloc &) {
         frame_access_close();
         error = "not enough memory to render frames of " + std::to_string(scene.width) + " x " +

@@ -43,10 +43,6 @@ struct ActivationEnd {
 
 }  // namespace
 
-const char kNoDisplay[] =
-    "no display is available, so the plug-in's windows cannot open; run it on an X display (for "
-    "instance start \"Xvfb :1 &\" and set DISPLAY=:1), or let ./qv demo start one";
-
 bool displayAvailable() {
     HWND probe = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
                                  GetModuleHandleA(nullptr), nullptr);

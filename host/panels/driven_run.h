@@ -19,8 +19,7 @@ bool loadInputScript(const std::string &path, std::vector<InputCommand> &command
 // Whether windows can open: only where there is a display (under Wine, an
 // X server); a hidden probe window tells at once.
 bool displayAvailable();
-// What to say when there is none.
-extern const char kNoDisplay[];
+// (host/app/display_check.h says why there is none.)
 
 // How long an activation may go on after its input script has ended.
 const int kDefaultLingerSeconds = 10;

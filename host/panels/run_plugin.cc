@@ -14,6 +14,8 @@
 #include <cstdio>
 
 #include "host/app/cli.h"
+#include "host/app/display_check.h"
+#include "host/app/interruption.h"
 #include "host/app/session.h"
 #include "host/model/scene_file.h"
 #include "host/panels/driven_run.h"
@@ -74,7 +76,7 @@ int run_plugin(const CliContext &cli, int argc, char **argv) {
         return CLI_FAILED;
     }
     if (!displayAvailable()) {
-        fprintf(stderr, "qvhost %s: %s\n", kCommand, kNoDisplay);
+        fprintf(stderr, "qvhost %s: %s\n", kCommand, display_check_message().c_str());
         return CLI_FAILED;
     }
     CliContext session = cli;
@@ -98,6 +100,7 @@ int run_plugin(const CliContext &cli, int argc, char **argv) {
     printf("activation result: %d\n", (int)result);
     fflush(stdout);
     session_end();
+    if (interruption_requested()) return interruption_report(kCommand);  // the script's end is no news then
     if (!scriptError.empty()) {
         fprintf(stderr, "qvhost %s: %s, %s\n", kCommand, script.c_str(), scriptError.c_str());
         return CLI_FAILED;

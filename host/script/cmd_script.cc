@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "host/app/cli.h"
+#include "host/app/display_check.h"
 #include "host/app/session.h"
 #include "host/model/scene_file.h"
 #include "host/panels/driven_run.h"
@@ -70,6 +71,11 @@ int run_script(const CliContext &cli, int argc, char **argv) {
         fprintf(stderr, "qvhost script: cannot open the script %s\n", file);
         return CLI_FAILED;
     }
+    // Without either, the requester would be cancelled and nothing would run.
+    if (!file && st.requesterAnswer.empty())
+        return cli_usage_error("script",
+                               "name the script FILE, or give --answer FILE to answer the module's "
+                               "file requester");
     std::vector<InputCommand> commands;
     std::string inputError;
     if (inputScript && !loadInputScript(inputScript, commands, inputError)) {
@@ -78,12 +84,12 @@ int run_script(const CliContext &cli, int argc, char **argv) {
     }
     // Dialogs open windows; the input script is there to drive them.
     if (inputScript && !displayAvailable()) {
-        fprintf(stderr, "qvhost script: %s\n", kNoDisplay);
+        fprintf(stderr, "qvhost script: %s\n", display_check_message().c_str());
         return CLI_FAILED;
     }
     st.scriptChosen = file != nullptr;
     st.startedAt = script_host_clock();
-    session_begin(cli);
+    if (!session_begin_for(cli, "script")) return CLI_FAILED;
     const ServerOffer *server = servers_find(SCRIPT_SERVER_CLASS, SCRIPT_SERVER_NAME);
     if (!server) {
         session_end();

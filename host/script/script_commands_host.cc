@@ -179,9 +179,15 @@ int32_t render(Call &c, int first, int last) {
     options.first = first;
     options.last = last;
     options.outDir = c.state.outputDir;
+    options.stop = script_host_stop_requested;
     RenderSummary summary;
     std::string error;
-    if (!render_run(c.state.scene, options, summary, error)) return c.fail(error);
+    if (!render_run(c.state.scene, options, summary, error))
+        return c.fail(summary.stopped ? "the render was " + error : error);
+    if (summary.failedImages)
+        return c.fail(std::to_string(summary.failedImages) + " image" +
+                      (summary.failedImages == 1 ? "" : "s") +
+                      " that the filters saved could not be written (see the ImageSaver errors)");
     return c.ok(std::to_string(summary.frames));
 }
 
@@ -474,7 +480,12 @@ int32_t run(Call &c, const std::string &name) {
     if (name == "RenderRange") {
         if (!c.wants("ii|n")) return -1;
         if (c.args.size() > 2 && c.args.number(2) != 1) return unsupported(c, "frame steps other than 1");
-        return render(c, (int)c.args.number(0), (int)c.args.number(1));
+        int first = (int)c.args.number(0), last = (int)c.args.number(1);
+        if (first > last)
+            return c.fail("the range " + std::to_string(first) + "-" + std::to_string(last) +
+                          " ends before it starts: give the first frame first, as in RenderRange(" +
+                          std::to_string(last) + ", " + std::to_string(first) + ")");
+        return render(c, first, last);
     }
     if (name == "SetResolution") {
         if (!c.wants("ii")) return -1;

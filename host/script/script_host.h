@@ -30,6 +30,11 @@ ScriptHostState &script_host_state();
 // Seconds on a steady clock, for --max-seconds.
 double script_host_clock();
 
+// The stop question of a script run: yes once --max-seconds have passed or
+// the command was interrupted.  The module asks it between statements and
+// the render commands between frames and rows.
+bool script_host_stop_requested();
+
 // Code of a command name (its position in the command table, from 1), or 0.
 int32_t script_host_command_code(const char *name);
 

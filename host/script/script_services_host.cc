@@ -5,6 +5,7 @@
 
 #include <chrono>
 
+#include "host/app/interruption.h"
 #include "host/script/script_host.h"
 #include "host/services/service_registry.h"
 #include "sdk/qv_script_services.h"
@@ -76,12 +77,9 @@ ScriptProgress *QV_CALL openProgress(const char *title) {
     progressDisplay.total = progressDisplay.done = 0;
     return &progressDisplay.object;
 }
-// Headless there is nobody to press stop; --max-seconds presses it once the
-// script has run that long.
-int32_t QV_CALL stopRequested(void) {
-    const ScriptHostState &st = script_host_state();
-    return st.maxSeconds > 0 && script_host_clock() - st.startedAt >= st.maxSeconds;
-}
+// Headless there is nobody to press stop; an interruption presses it, and
+// --max-seconds once the script has run that long.
+int32_t QV_CALL stopRequested(void) { return script_host_stop_requested(); }
 ScriptProgressService progress = {openProgress, stopRequested};
 
 int32_t QV_CALL imageCount(void) { return (int32_t)scene().images.size(); }
@@ -113,6 +111,12 @@ QV_HOST_SERVICE(SCRIPT_SERVICE_INPUT, &input);
 QV_HOST_SERVICE(SCRIPT_SERVICE_STATUS, &status);
 
 }  // namespace
+
+bool script_host_stop_requested() {
+    const ScriptHostState &st = script_host_state();
+    return interruption_requested() ||
+           (st.maxSeconds > 0 && script_host_clock() - st.startedAt >= st.maxSeconds);
+}
 
 double script_host_clock() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();

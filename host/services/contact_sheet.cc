@@ -13,6 +13,7 @@ constexpr int kScale = 2;  // font pixels per glyph pixel
 constexpr int kAdvance = 6 * kScale;
 constexpr int kTextHeight = 7 * kScale;
 constexpr int kGap = 8;
+constexpr int kMaxLineWidth = CONTACT_SHEET_MAX_LINE_WIDTH;
 constexpr uint8_t kPaper[3] = {40, 44, 52};
 constexpr uint8_t kInk[3] = {235, 235, 235};
 constexpr uint8_t kTitleInk[3] = {250, 200, 90};
@@ -135,30 +136,68 @@ SheetTile sheet_tile_channel(const std::string &label, int width, int height, co
     return t;
 }
 
+namespace {
+
+// A row's tiles in lines: the first tile of each line, and each line's
+// height.  A line ends before a tile that would take it past kMaxLineWidth
+// (a line holds one tile at least).
+struct RowLayout {
+    std::vector<size_t> starts;
+    std::vector<int> heights;
+    int width = kGap;
+};
+
+RowLayout lay_out(const SheetRow &row) {
+    RowLayout layout;
+    int x = kGap;
+    for (size_t i = 0; i < row.tiles.size(); ++i) {
+        int w = std::max(row.tiles[i].width, 1) + kGap;
+        if (layout.starts.empty() || x + w > kMaxLineWidth) {
+            layout.starts.push_back(i);
+            layout.heights.push_back(0);
+            x = kGap;
+        }
+        x += w;
+        layout.width = std::max(layout.width, x);
+        layout.heights.back() = std::max(layout.heights.back(), row.tiles[i].height);
+    }
+    return layout;
+}
+
+int line_height(int tileHeight) { return kTextHeight + kGap / 2 + tileHeight + kGap * 2; }
+
+}  // namespace
+
 bool contact_sheet_write(const std::string &path, const std::vector<SheetRow> &rows, std::string &error) {
+    std::vector<RowLayout> layouts;
     int width = kGap, height = kGap;
     for (const SheetRow &row : rows) {
-        int w = kGap, h = 0;
-        for (const SheetTile &t : row.tiles) {
-            w += std::max(t.width, 1) + kGap;
-            h = std::max(h, t.height);
-        }
-        width = std::max(width, w);
-        height += kTextHeight + kGap + kTextHeight + kGap / 2 + h + kGap * 2;
+        layouts.push_back(lay_out(row));
+        width = std::max(width, layouts.back().width);
+        height += kTextHeight + kGap;
+        if (layouts.back().heights.empty()) height += line_height(0);
+        for (int h : layouts.back().heights)
+            height += line_height(h);
     }
     Canvas canvas(width, height);
     int y = kGap;
-    for (const SheetRow &row : rows) {
+    for (size_t r = 0; r < rows.size(); ++r) {
+        const SheetRow &row = rows[r];
+        const RowLayout &layout = layouts[r];
         canvas.text(kGap, y, row.title, kTitleInk, width - 2 * kGap);
         y += kTextHeight + kGap;
-        int x = kGap, h = 0;
-        for (const SheetTile &t : row.tiles) {
-            canvas.text(x, y, t.label, kInk, t.width);
-            canvas.blit(x, y + kTextHeight + kGap / 2, t);
-            x += std::max(t.width, 1) + kGap;
-            h = std::max(h, t.height);
+        if (layout.starts.empty()) y += line_height(0);
+        for (size_t line = 0; line < layout.starts.size(); ++line) {
+            size_t end = line + 1 < layout.starts.size() ? layout.starts[line + 1] : row.tiles.size();
+            int x = kGap;
+            for (size_t i = layout.starts[line]; i < end; ++i) {
+                const SheetTile &t = row.tiles[i];
+                canvas.text(x, y, t.label, kInk, t.width);
+                canvas.blit(x, y + kTextHeight + kGap / 2, t);
+                x += std::max(t.width, 1) + kGap;
+            }
+            y += line_height(layout.heights[line]);
         }
-        y += kTextHeight + kGap / 2 + h + kGap * 2;
     }
     return image_write_png(path, canvas.width, canvas.height, 3, canvas.rgb.data(), error);
 }

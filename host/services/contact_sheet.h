@@ -29,6 +29,11 @@ SheetTile sheet_tile_over_checks(const std::string &label, int width, int height
 SheetTile sheet_tile_channel(const std::string &label, int width, int height, const uint8_t *rgba,
                              int channel);
 
+// A row's tiles wrap into lines of at most this many pixels (a tile wider
+// than that has a line of its own).
+constexpr int CONTACT_SHEET_MAX_LINE_WIDTH = 1400;
+
+// Writes the rows, each under its title, as a PNG image.
 bool contact_sheet_write(const std::string &path, const std::vector<SheetRow> &rows, std::string &error);
 
 #endif

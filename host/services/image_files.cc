@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <system_error>
 
 #include <stb_image.h>
 #include <stb_image_write.h>
@@ -30,7 +31,10 @@ using Encoder = int (*)(FILE *, int, int, int, const uint8_t *);
 bool write_with(const std::string &path, int width, int height, int channels, const uint8_t *pixels,
                 Encoder encode, std::string &error) {
     if (!check_shape(width, height, channels, pixels, error)) return false;
-    FILE *f = fopen(path.c_str(), "wb");
+    // Written beside the file and then put in its place, so that the file is
+    // never seen half-written, even when the process ends meanwhile.
+    std::string temp = path + ".tmp";
+    FILE *f = fopen(temp.c_str(), "wb");
     if (!f) {
         error = path + ": " + strerror(errno);
         return false;
@@ -41,7 +45,14 @@ bool write_with(const std::string &path, int width, int height, int channels, co
     if (fclose(f) != 0) written = false;
     if (!encoded || !written) {
         error = path + ": " + (encoded ? strerror(err) : "the image could not be encoded");
-        remove(path.c_str());
+        remove(temp.c_str());
+        return false;
+    }
+    std::error_code ec;
+    std::filesystem::rename(temp, path, ec);  // replaces an existing file
+    if (ec) {
+        error = path + ": " + ec.message();
+        remove(temp.c_str());
         return false;
     }
     return true;

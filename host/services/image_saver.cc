@@ -24,6 +24,11 @@ std::vector<std::string> &written() {
     return list;
 }
 
+int &failures() {
+    static int count = 0;
+    return count;
+}
+
 // reserved and context both point to the saver's own record.
 struct Saver {
     ImageSaverObject object;
@@ -37,6 +42,7 @@ struct Saver {
 
 void fail(Saver *s, const std::string &what) {
     s->failed = true;
+    ++failures();
     std::string where = s->path.empty() ? std::string("no target file") : s->path;
     messages_error(("ImageSaver: " + what).c_str(), where.c_str());
 }
@@ -120,4 +126,10 @@ std::vector<std::string> image_saver_take_written() {
     std::vector<std::string> out;
     out.swap(written());
     return out;
+}
+
+int image_saver_take_failures() {
+    int count = failures();
+    failures() = 0;
+    return count;
 }

@@ -15,5 +15,7 @@ ImageSaverFuncs *image_saver_service();
 void image_saver_set_directory(const std::string &dir);
 // The files written since the last call, in order.
 std::vector<std::string> image_saver_take_written();
+// How many images failed since the last call (each one shown as an error).
+int image_saver_take_failures();
 
 #endif

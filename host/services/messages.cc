@@ -7,17 +7,19 @@
 
 namespace {
 
-void print(const char *prefix, const char *line1, const char *line2) {
+void print(FILE *out, const char *prefix, const char *line1, const char *line2) {
+    fflush(stdout);  // in order with what came before on the other stream
     if (line2)
-        printf("%s: %s / %s\n", prefix, line1 ? line1 : "", line2);
+        fprintf(out, "%s: %s / %s\n", prefix, line1 ? line1 : "", line2);
     else
-        printf("%s: %s\n", prefix, line1 ? line1 : "");
-    fflush(stdout);
+        fprintf(out, "%s: %s\n", prefix, line1 ? line1 : "");
+    fflush(out);
 }
 
-void QV_CALL show_info(const char *line1, const char *line2) { print("info", line1, line2); }
-void QV_CALL show_error(const char *line1, const char *line2) { print("error", line1, line2); }
-void QV_CALL show_warning(const char *line1, const char *line2) { print("warning", line1, line2); }
+void QV_CALL show_info(const char *line1, const char *line2) { print(stdout, "info", line1, line2); }
+// Errors go where the host's own errors go.
+void QV_CALL show_error(const char *line1, const char *line2) { print(stderr, "error", line1, line2); }
+void QV_CALL show_warning(const char *line1, const char *line2) { print(stdout, "warning", line1, line2); }
 
 InfoMessages service = {show_info, show_error, show_warning};
 

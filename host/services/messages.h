@@ -1,6 +1,6 @@
-// The "Info Messages" service.  Headless, every message is one line on
-// standard output: "info: TEXT", "error: LINE1 / LINE2", "warning: TEXT"
-// (a second line, when given, follows " / ").
+// The "Info Messages" service.  Headless, every message is one line:
+// "info: TEXT" and "warning: TEXT" on standard output, "error: LINE1 /
+// LINE2" on standard error (a second line, when given, follows " / ").
 #ifndef QV_HOST_MESSAGES_H
 #define QV_HOST_MESSAGES_H
 

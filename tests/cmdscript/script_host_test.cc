@@ -128,9 +128,25 @@ TEST_F(HostScript, IntegerArgumentsOfCommandsAreChecked) {
         fclose(f);
         CliRun r = run_cli({"script", "commands.qvs"});
         EXPECT_EQ(r.status, CLI_FAILED) << c.call;
-        EXPECT_NE(r.out.find(std::string("error: commands.qvs line 3: ") + c.error + "\n"), std::string::npos)
-            << r.out;
+        EXPECT_NE(r.err.find(std::string("error: commands.qvs line 3: ") + c.error + "\n"), std::string::npos)
+            << r.err;
     }
+}
+
+// A range that ends before it starts is refused, as --frames 5-1 is.
+TEST_F(HostScript, AReversedRenderRangeIsRefused) {
+    FILE *f = fopen("commands.qvs", "wb");
+    fputs("function main() {\n RenderRange(5, 1) }", f);
+    fclose(f);
+    CliRun r = run_cli({"script", "commands.qvs", "--scene",
+                        std::string(QV_SOURCE_DIR "/examples/scenes/demo.scene"), "--out", "frames"});
+    EXPECT_EQ(r.status, CLI_FAILED);
+    EXPECT_NE(
+        r.err.find("error: commands.qvs line 2: RenderRange failed: the range 5-1 ends before it starts: "
+                   "give the first frame first, as in RenderRange(1, 5)\n"),
+        std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.out.find("frame "), std::string::npos) << "nothing rendered: " << r.out;
 }
 
 TEST_F(HostScript, MaxSecondsStopsAnEndlessScriptThroughTheStopPath) {
@@ -139,9 +155,9 @@ TEST_F(HostScript, MaxSecondsStopsAnEndlessScriptThroughTheStopPath) {
     fclose(f);
     CliRun r = run_cli({"script", "endless.qvs", "--max-seconds", "0.5"});
     EXPECT_EQ(r.status, CLI_FAILED);
-    EXPECT_NE(r.out.find("error: endless.qvs line 3: the script was stopped by the user\n"),
+    EXPECT_NE(r.err.find("error: endless.qvs line 3: the script was stopped by the user\n"),
               std::string::npos)
-        << r.out;
+        << r.err;
     EXPECT_NE(r.out.find("info: stopped: the script was stopped by the user\n"), std::string::npos) << r.out;
     r = run_cli({"script", "endless.qvs", "--max-seconds", "soon"});
     EXPECT_EQ(r.status, CLI_USAGE) << r.err;
@@ -155,9 +171,14 @@ TEST_F(HostScript, WithoutAFileTheRequesterIsAnsweredByTheOption) {
     EXPECT_EQ(r.status, CLI_OK) << r.out << r.err;
     EXPECT_NE(r.out.find("file requester: Run a script (*.qvs) from "), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("info: chosen ran\n"), std::string::npos) << r.out;
+    // Neither a file nor an answer: nothing would run, so it is refused.
+    DeleteFileA("cmdscript.ini");
     r = run_cli({"script"});
-    EXPECT_EQ(r.status, CLI_OK) << "cancelled: nothing ran";
-    EXPECT_EQ(r.out.find("info:"), std::string::npos) << r.out;
+    EXPECT_EQ(r.status, CLI_USAGE) << r.out << r.err;
+    EXPECT_NE(r.err.find("qvhost script: name the script FILE, or give --answer FILE"), std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.out.find("file requester"), std::string::npos) << r.out;
+    EXPECT_EQ(GetFileAttributesA("cmdscript.ini"), INVALID_FILE_ATTRIBUTES) << "nothing left behind";
 }
 
 TEST_F(HostScript, VisibilityPivotsRatesSmoothKeysAndLightColoursReachTheSavedScene) {
@@ -184,9 +205,9 @@ TEST_F(HostScript, VisibilityPivotsRatesSmoothKeysAndLightColoursReachTheSavedSc
     CliRun r = run_cli({"script", "commands.qvs"});
     EXPECT_EQ(r.status, CLI_FAILED);
     EXPECT_NE(
-        r.out.find("error: commands.qvs line 15: SetLightColour failed: the selected item is no light\n"),
+        r.err.find("error: commands.qvs line 15: SetLightColour failed: the selected item is no light\n"),
         std::string::npos)
-        << r.out;
+        << r.err;
     Scene saved;
     std::string error;
     ASSERT_TRUE(scene_load("commands.scene", saved, error)) << error;
@@ -204,8 +225,8 @@ TEST_F(HostScript, VisibilityPivotsRatesSmoothKeysAndLightColoursReachTheSavedSc
     fputs("function main() {\n LoadImage(\"sky.tga\")\n SetBackgroundImage(\"sky\") }", f);
     fclose(f);
     r = run_cli({"script", "backdrop.qvs"});
-    EXPECT_NE(r.out.find("SetBackgroundImage failed: this host has no backdrop images\n"), std::string::npos)
-        << r.out;
+    EXPECT_NE(r.err.find("SetBackgroundImage failed: this host has no backdrop images\n"), std::string::npos)
+        << r.err;
 }
 
 TEST_F(HostScript, DiagnosticsAndFailuresComeThroughTheMessageService) {
@@ -214,14 +235,14 @@ TEST_F(HostScript, DiagnosticsAndFailuresComeThroughTheMessageService) {
     fclose(f);
     CliRun r = run_cli({"script", "bad.qvs"});
     EXPECT_EQ(r.status, CLI_FAILED);
-    EXPECT_NE(r.out.find("error: bad.qvs line 2: SelectItem failed: no item \"Nobody\"\n"), std::string::npos)
-        << r.out;
+    EXPECT_NE(r.err.find("error: bad.qvs line 2: SelectItem failed: no item \"Nobody\"\n"), std::string::npos)
+        << r.err;
     f = fopen("syntax.qvs", "wb");
     fputs("function main() { x = }", f);
     fclose(f);
     r = run_cli({"script", "syntax.qvs"});
-    EXPECT_NE(r.out.find("error: syntax.qvs line 1: expected a value, found '}'\n"), std::string::npos)
-        << r.out;
+    EXPECT_NE(r.err.find("error: syntax.qvs line 1: expected a value, found '}'\n"), std::string::npos)
+        << r.err;
 }
 
 // The dialog of row_of_boxes.qvs driven by real input: every kind of

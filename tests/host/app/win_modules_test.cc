@@ -48,6 +48,7 @@ TEST(ModuleLoader, GoodModulesLoadAndBadOnesSayWhy) {
         {"testmods/missing.p", "cannot load: there is no such file (error 126)", 0},
         {"Q:\\testmods\\missing.p", "cannot load: there is no such file (error 126)", 0},
         {"testmods/garbage.p", "cannot load: the file is not a 32-bit Windows library (error 193)", 0},
+        {"testmods", "cannot load: it is a folder, not a module file; name the .p file itself", 0},
     };
     for (const Case &c : cases) {
         LoadedModule m;

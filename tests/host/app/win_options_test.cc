@@ -230,8 +230,8 @@ TEST(Options, ClearErrorsForMissingFiltersAndServers) {
     r = run_cli(
         {"--module", "specbuf.p", "options", "--scene", dir + "/two.scene", "--save", dir + "/out.scene"});
     EXPECT_EQ(0, r.status) << r.err;
-    EXPECT_NE(std::string::npos, r.out.find("error: Duoooh!: / Unable to activate global 'QVPanelServices'!"))
-        << r.out;
+    EXPECT_NE(std::string::npos, r.err.find("error: Duoooh!: / Unable to activate global 'QVPanelServices'!"))
+        << r.err;
     EXPECT_NE(std::string::npos, r.out.find("options result: 2")) << r.out;
     EXPECT_EQ(read_file(dir + "/two.scene"), read_file(dir + "/out.scene"));
 }

@@ -220,9 +220,9 @@ TEST_F(Specbuf, WithoutImageSaverTheFilterDoesNotActivateAndSaysWhy) {
     Scene s = test_scene();
     scene_add_filter(s, "SpecialBuffer", {});
     std::string error;
-    CaptureStdout();
+    CaptureStderr();
     bool ok = render_one(s, fresh_dir("specbuf_nosaver"), error);
-    std::string out = GetCapturedStdout();
+    std::string out = GetCapturedStderr();
     service_registry_reset();
     EXPECT_FALSE(ok);
     EXPECT_NE(error.find("did not activate (result 2)"), std::string::npos) << error;

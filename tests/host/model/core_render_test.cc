@@ -376,3 +376,45 @@ TEST_F(FakeFilters, AnUnwritableOutputStopsTheRender) {
     EXPECT_FALSE(render_run(s, options, summary, error));
     EXPECT_NE(error.find("output directory"), std::string::npos) << error;
 }
+
+// The stop question is asked between frames and, within a long frame,
+// between rows: the render ends there, the frame under way is dropped and
+// every file written is whole.
+TEST_F(FakeFilters, TheStopQuestionEndsTheRenderBetweenFramesAndRows) {
+    struct Case {
+        const char *when;
+        int askedBeforeYes;  // how many questions are answered no
+        int framesWritten;
+    } cases[] = {
+        {"before the first frame", 0, 0},
+        // 1 before the frame, then 8 rows: frame 1 is whole after 9 questions.
+        {"between frames 1 and 2", 9, 1},
+        {"in the middle of frame 2", 13, 1},
+    };
+    for (const Case &c : cases) {
+        Scene s;
+        scene_set_size(s, 8, 8);
+        scene_set_frames(s, 1, 100000);
+        scene_add_filter(s, "AddRed", {"Add 1"});
+        std::string dir = fresh_dir("render_stopped");
+        RenderOptions options;
+        options.outDir = dir;
+        options.progress = nullptr;
+        int asked = 0;
+        options.stop = [&] { return asked++ >= c.askedBeforeYes; };
+        RenderSummary summary;
+        std::string error;
+        EXPECT_FALSE(render_run(s, options, summary, error)) << c.when;
+        EXPECT_TRUE(summary.stopped) << c.when;
+        EXPECT_EQ(summary.frames, c.framesWritten) << c.when;
+        EXPECT_EQ(error, "stopped after " + std::to_string(c.framesWritten) + " of 100000 frames") << c.when;
+        size_t files = 0;
+        for (const auto &entry : std::filesystem::directory_iterator(dir)) {
+            ++files;
+            LoadedImage image;
+            EXPECT_TRUE(image_read(entry.path().string(), image, error)) << c.when << ": " << error;
+        }
+        EXPECT_EQ(files, static_cast<size_t>(c.framesWritten)) << c.when;
+        EXPECT_EQ(s.filters[0].settings, std::vector<std::string>{"Add 1"}) << "settings come back";
+    }
+}

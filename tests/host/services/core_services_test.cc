@@ -2,8 +2,10 @@
 // registry behind GlobalLookup.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
+#include "host/services/contact_sheet.h"
 #include "host/services/image_files.h"
 #include "host/services/image_saver.h"
 #include "host/services/messages.h"
@@ -11,7 +13,9 @@
 #include "host/services/service_registry.h"
 #include "tests/support/host_test_util.h"
 
+using ::testing::internal::CaptureStderr;
 using ::testing::internal::CaptureStdout;
+using ::testing::internal::GetCapturedStderr;
 using ::testing::internal::GetCapturedStdout;
 
 namespace {
@@ -92,9 +96,9 @@ TEST(ImageSaver, FaultsGiveAClearErrorAndNoFile) {
         {"", "Targa", -1, "error: ImageSaver: no file name given / no target file"},
     };
     for (const Case &c : cases) {
-        CaptureStdout();
+        CaptureStderr();
         bool ok = save_grey(c.path, c.format, 2, 2, px, c.nullRow);
-        std::string out = GetCapturedStdout();
+        std::string out = GetCapturedStderr();
         EXPECT_FALSE(ok && c.nullRow >= 0) << c.path;
         EXPECT_NE(out.find(c.expected), std::string::npos) << "got: " << out;
         EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << "one message, not one per call: " << out;
@@ -109,7 +113,7 @@ TEST(ImageSaver, RowsOutsideTheImageAndCallsOutOfOrderAreRefused) {
     ImageSaverObject *s = f->createSaver(service_registry_lookup);
     uint8_t row[2] = {0, 0};
     std::string dir = fresh_dir("saver_order");
-    CaptureStdout();
+    CaptureStderr();
     EXPECT_NE(s->writeRow(s->context, 0, row, 0), 0) << "before any target";
     f->setTarget(s, (dir + "/x.tga").c_str(), "Targa", 1);
     EXPECT_NE(s->writeRow(s->context, 0, row, 0), 0) << "before beginImage";
@@ -117,7 +121,7 @@ TEST(ImageSaver, RowsOutsideTheImageAndCallsOutOfOrderAreRefused) {
     s->beginImage(s->context, 2, 1, 0);
     EXPECT_NE(s->writeRow(s->context, 1, row, 0), 0) << "below the last row";
     f->setTarget(s, (dir + "/x.tga").c_str(), "Targa", 7);
-    std::string out = GetCapturedStdout();
+    std::string out = GetCapturedStderr();
     f->destroySaver(s);
     f->destroySaver(nullptr);
     EXPECT_NE(out.find("writeRow before beginImage"), std::string::npos) << out;
@@ -131,19 +135,22 @@ TEST(ImageSaver, AnEmptyImageStillMakesAFile) {
     EXPECT_EQ(read_file(dir + "/empty.tga").size(), 18u) << "the header only";
 }
 
+// Errors go to standard error, with the host's own; the rest to standard output.
 TEST(InfoMessages, OneLinePerMessageWithItsPrefix) {
     InfoMessages *m = static_cast<InfoMessages *>(service_registry_lookup(QV_SERVICE_INFO_MESSAGES, 0));
     ASSERT_EQ(m, messages_service());
     CaptureStdout();
+    CaptureStderr();
     m->showInfo("Rendering", nullptr);
     m->showError("Can't activate global plug-in (from imgkeep.p)", "ImageSaver");
     m->showWarning("Low memory", "");
     m->showInfo(nullptr, "second");
+    std::string err = GetCapturedStderr();
     EXPECT_EQ(GetCapturedStdout(),
               "info: Rendering\n"
-              "error: Can't activate global plug-in (from imgkeep.p) / ImageSaver\n"
               "warning: Low memory / \n"
               "info:  / second\n");
+    EXPECT_EQ(err, "error: Can't activate global plug-in (from imgkeep.p) / ImageSaver\n");
 }
 
 // Global servers offered as if by a loaded module.
@@ -217,4 +224,32 @@ TEST(Registry, TraceShowsEveryLookupAndActivationWithItsResult) {
     };
     for (const char *e : expected)
         EXPECT_NE(out.find(e), std::string::npos) << "missing: " << e << "\nin:\n" << out;
+}
+
+// A row of many tiles wraps into lines no wider than the limit, so that a
+// sheet of a long range stays of a size that can be made.
+TEST(ContactSheet, ManyTilesWrapIntoLinesOfTheLimitedWidth) {
+    std::string dir = fresh_dir("contact_sheet_wrap");
+    std::vector<uint8_t> grey(100 * 50, 128);
+    struct Case {
+        int tiles;
+        int lines;
+    } cases[] = {{1, 1}, {12, 1}, {13, 2}, {40, 4}};
+    int oneLineHeight = 0;
+    for (const Case &c : cases) {
+        SheetRow row;
+        row.title = "TILES";
+        for (int i = 0; i < c.tiles; ++i)
+            row.tiles.push_back(sheet_tile_grey("T" + std::to_string(i), 100, 50, grey.data()));
+        std::string path = dir + "/sheet_" + std::to_string(c.tiles) + ".png", error;
+        ASSERT_TRUE(contact_sheet_write(path, {row}, error)) << error;
+        LoadedImage image;
+        ASSERT_TRUE(image_read(path, image, error)) << error;
+        EXPECT_LE(image.width, CONTACT_SHEET_MAX_LINE_WIDTH) << c.tiles << " tiles";
+        // 108 pixels a tile and its gap, 8 before the first.
+        EXPECT_EQ(image.width, 8 + 108 * std::min(c.tiles, 12)) << c.tiles << " tiles";
+        if (c.tiles == 1) oneLineHeight = image.height;
+        // The title's band (14 + 8 + 8 pixels) and then the same height per line.
+        EXPECT_EQ(image.height - 30, (oneLineHeight - 30) * c.lines) << c.tiles << " tiles";
+    }
 }
