@@ -239,6 +239,33 @@ TEST_F(Files, EnterInTheFieldCopiesTheTextAndMovesNoFocus) {
     EXPECT_EQ(std::string(299, 'n'), fileControlName(file));
 }
 
+// Tab and Shift+Tab copy the text and keep the focus in the field, caret
+// and all: what is typed next goes on into the name.
+TEST_F(Files, TabKeepsTheFocusInTheField) {
+    Control *file = make(QV_FILE_CONTROL, "Save File");
+    Control *after = make(QV_NUM_CONTROL, "After");
+    ASSERT_TRUE(file && after);
+    watch(file);
+    openModeless(f, p);
+    changes.clear();
+    wm_edit_focus(field(file, 0));
+    pump(p);
+    typeText("a.tga");
+    keyTap(VK_TAB);
+    pump(p);
+    EXPECT_EQ(field(file, 0)->hwnd, GetFocus()) << "Tab";
+    EXPECT_STREQ("a.tga", fileControlName(file));
+    typeText("x");
+    keyCombo(VK_SHIFT, VK_TAB);
+    pump(p);
+    EXPECT_EQ(field(file, 0)->hwnd, GetFocus()) << "Shift+Tab";
+    typeText("y");
+    pump(p);
+    EXPECT_EQ("a.tgaxy", fetched(file)) << "typing went on into the name";
+    EXPECT_STREQ("a.tgax", fileControlName(file));
+    EXPECT_EQ((std::vector<std::string>{"a.tga", "a.tgax"}), changes);
+}
+
 TEST_F(Files, FetchesCopyByTheRuleAndStoresCut) {
     Control *file = make(QV_FILE_CONTROL, "File");
     Control *button = make(QV_FILE_BUTTON_CONTROL, "Button");
