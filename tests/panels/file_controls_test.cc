@@ -80,6 +80,9 @@ struct Files : ::testing::Test {
         v.b.i.second = text ? (int32_t)std::strlen(text) + 1 : 0;
         c->store(c, CT_VALUE, &v);
     }
+    // A watched file field with a number field after it, open, the focus
+    // in the file field, no change seen yet.
+    Control *focusedFileField();
 };
 
 std::vector<std::string> changes;
@@ -206,15 +209,21 @@ TEST_F(Files, AFileButtonKeepsTheChosenNameAndACancelEmptiesIt) {
     EXPECT_EQ(3u, changes.size());
 }
 
-TEST_F(Files, EnterInTheFieldCopiesTheTextAndMovesNoFocus) {
+Control *Files::focusedFileField() {
     Control *file = make(QV_FILE_CONTROL, "Save File");
     Control *after = make(QV_NUM_CONTROL, "After");
-    ASSERT_TRUE(file && after);
+    if (!file || !after) return nullptr;
     watch(file);
     openModeless(f, p);
     changes.clear();
     wm_edit_focus(field(file, 0));
     pump(p);
+    return file;
+}
+
+TEST_F(Files, EnterInTheFieldCopiesTheTextAndMovesNoFocus) {
+    Control *file = focusedFileField();
+    ASSERT_NE(nullptr, file);
     typeText("typed.tga");
     pump(p);
     EXPECT_STREQ("", fileControlName(file)) << "typing alone leaves the buffer";
@@ -242,14 +251,8 @@ TEST_F(Files, EnterInTheFieldCopiesTheTextAndMovesNoFocus) {
 // Tab and Shift+Tab copy the text and keep the focus in the field, caret
 // and all: what is typed next goes on into the name.
 TEST_F(Files, TabKeepsTheFocusInTheField) {
-    Control *file = make(QV_FILE_CONTROL, "Save File");
-    Control *after = make(QV_NUM_CONTROL, "After");
-    ASSERT_TRUE(file && after);
-    watch(file);
-    openModeless(f, p);
-    changes.clear();
-    wm_edit_focus(field(file, 0));
-    pump(p);
+    Control *file = focusedFileField();
+    ASSERT_NE(nullptr, file);
     typeText("a.tga");
     keyTap(VK_TAB);
     pump(p);
