@@ -60,6 +60,17 @@ HWND focusOf(HWND window) {
     return GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &gui) ? gui.hwndFocus : nullptr;
 }
 
+// The focus of the window's thread once it is `expected`, or what it is
+// after a second at the most: the focus the key left, not a passing one.
+HWND settledFocus(HWND window, HWND expected) {
+    HWND now = focusOf(window);
+    for (int i = 0; i < 100 && now != expected; ++i) {
+        Sleep(10);
+        now = focusOf(window);
+    }
+    return now;
+}
+
 std::string nameOf(const std::vector<EditField> &edits, HWND panel, HWND h) {
     if (h == panel) return "the panel window";
     for (const EditField &e : edits)
@@ -83,6 +94,10 @@ TEST(Gallery, EveryTabShiftTabAndEnterLandsOnTheNextEditField) {
     {
         User user("Gallery", [&](HWND h) {
             Panel *p = (Panel *)wm_window_from_handle(h)->owner;
+            // The display tells the window of its activation after the
+            // fact; let that come in before the first walk.
+            Sleep(200);
+            settle(h);
             std::vector<EditField> edits = editFields(p);
             const struct {
                 const char *name;
@@ -114,7 +129,7 @@ TEST(Gallery, EveryTabShiftTabAndEnterLandsOnTheNextEditField) {
                                        ? edits[k - 1].hwnd
                                        : controlBody(edits[k - 1].control)->focusField->hwnd;
                     if (fileField) expected = key.key == VK_TAB ? edits[k].hwnd : h;  // Tab keeps it there
-                    HWND landed = focusOf(h);
+                    HWND landed = settledFocus(h, expected);
                     ++walks;
                     if (landed != expected)
                         wrong.push_back(std::string(key.name) + " from " + nameOf(edits, h, edits[k].hwnd) +
