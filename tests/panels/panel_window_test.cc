@@ -97,9 +97,10 @@ TEST_F(PanelWindow, EnterAcceptsEscapeCancelsOtherKeysReachOnKey) {
 
 // The panel busy (nothing dispatched) while the button goes down on it,
 // the pointer leaves the window and the button comes up there: the
-// release goes to the window under the pointer.  The press then counts as
-// a click, and the panel takes the next click, Ok's included.  A drag
-// whose capture another window takes ends as well.
+// release goes to the window under the pointer.  The next motion over the
+// panel, whose button flags show the button up, ends the drag there, and
+// the panel takes the next clicks, Ok's included.  A drag whose capture
+// another window takes ends as well.
 TEST_F(PanelWindow, APressWhoseReleaseWentElsewhereLeavesThePanelTakingClicks) {
     make("Lost Release");
     f->setPanelAttr(p, PT_ON_BUTTON, (intptr_t)recordButton);
@@ -121,7 +122,9 @@ TEST_F(PanelWindow, APressWhoseReleaseWentElsewhereLeavesThePanelTakingClicks) {
     qvtest::mouse_move_screen(r.right + 40, r.bottom + 40);
     qvtest::mouse_button(1, false);
     pump(p);
-    EXPECT_EQ((std::vector<int32_t>{press, release}), clicks(rec.buttons)) << "the press ends as a click";
+    moveTo(h, inside.x + 10, inside.y);
+    pump(p);
+    EXPECT_EQ((std::vector<int32_t>{press, release}), clicks(rec.buttons)) << "the motion ended the drag";
     EXPECT_NE(h, GetCapture()) << "no capture waits for the lost release";
     rec.buttons.clear();
     click(h, inside.x, inside.y);

@@ -348,18 +348,6 @@ static void end_drag(WmInput *input) {
     if (input->grabbed) dispatch(input, PHASE_RELEASE, button, wm_modifiers(input->window));
 }
 
-/* A press handled after its button went up again, with no release of it
- * waiting for the window: the release went to whatever window was under
- * the pointer then. */
-static int release_went_elsewhere(HWND hwnd, int32_t button) {
-    static const int keys[] = {0, VK_LBUTTON, VK_MBUTTON, VK_RBUTTON};
-    static const UINT ups[] = {0, WM_LBUTTONUP, WM_MBUTTONUP, WM_RBUTTONUP};
-    if (!hwnd || GetAsyncKeyState(keys[button]) < 0) return 0;
-    MSG waiting;
-    if (!PeekMessageA(&waiting, NULL, ups[button], ups[button], PM_NOREMOVE | PM_NOYIELD)) return 1;
-    return waiting.hwnd != hwnd && !IsChild(hwnd, waiting.hwnd);
-}
-
 void wm_input_capture_changed(WmInput *input, HWND gaining) {
     HWND hwnd = input->window ? input->window->hwnd : NULL;
     if (input->button != WM_BUTTON_NONE && gaining != hwnd) end_drag(input);
@@ -428,8 +416,5 @@ int wm_input_mouse(WmInput *input, UINT message, WPARAM keys) {
     if (phase == PHASE_RELEASE && hwnd && GetCapture() == hwnd) ReleaseCapture();
     update_position(input);
     dispatch(input, phase, button, wm_modifiers(input->window));
-    /* A press whose release will not come here is a click: it ends now. */
-    if (phase == PHASE_PRESS && input->button == button && release_went_elsewhere(hwnd, button))
-        end_drag(input);
     return 1;
 }
