@@ -137,9 +137,20 @@ void closeControlFields(Control *control) {
     b->shown = 0;
 }
 
+namespace {
+
+// A control's focus field when it can take the keyboard focus now: an
+// edit field that is active (the control not ghosted or erased).
+WmGadget *takingFocus(Control *c) {
+    WmGadget *g = controlBody(c)->focusField;
+    return g && g->kind == WM_GADGET_EDIT && wm_gadget_active(g) ? g : nullptr;
+}
+
+}  // namespace
+
 WmGadget *nextFocusField(Control *control) {
     for (Control *c = controlBody(control)->next; c; c = controlBody(c)->next)
-        if (controlBody(c)->focusField) return controlBody(c)->focusField;
+        if (WmGadget *g = takingFocus(c)) return g;
     return nullptr;
 }
 
@@ -147,7 +158,7 @@ WmGadget *previousFocusField(Control *control) {
     WmGadget *found = nullptr;
     Panel *panel = controlBody(control)->panel;
     for (Control *c = panel->firstControl; c && c != control; c = controlBody(c)->next)
-        if (controlBody(c)->focusField) found = controlBody(c)->focusField;
+        if (WmGadget *g = takingFocus(c)) found = g;
     return found;
 }
 

@@ -87,6 +87,13 @@ void QV_CALL fileEvent(void *user1, void *user2, int32_t code, void *) {
     if ((int32_t)(intptr_t)user2 == kEditIndex) {
         const char *typed = wm_edit_get_text(edit);
         keepName(b, typed ? typed : "");
+        // Tab and Shift+Tab keep the focus in the field (the edit gadget
+        // handed it to the panel window), caret and selection as they
+        // were, so that what is typed next goes on into the name; Enter
+        // leaves it with the panel, whose next Enter ends it.
+        int32_t event = code & 0xFFFF;
+        if ((event == WM_GE_TAB || event == WM_GE_BACKTAB) && edit && wm_gadget_is_open(edit))
+            SetFocus(edit->hwnd);
     } else if (requestName(b)) {
         wm_edit_set_text(edit, nameBuffer(b));
         wm_gadget_redraw(edit);

@@ -24,9 +24,13 @@ void placeKnob(KnobArea *k, WmGadget *field) {
     miniButtonSize(&k->knobW, &k->knobH);
 }
 
+// A ghosted or erased control is disabled: its knobs take no press, and the
+// drag and release that follow it change and draw nothing.
 void QV_CALL knobPress(WmHandler *, WmArea *area) {
     KnobArea *k = (KnobArea *)area;
     ControlBody *b = controlBody(k->knobOwner);
+    k->dragging = (b->state & (CS_GHOSTED | CS_ERASED)) == 0;
+    if (!k->dragging) return;
     drawArrowButton(b->panel->drawctx, 1, k->knobX, k->knobY, k->knobW, k->knobH);
     k->startValue = qvIntElement(&b->value, k->component);
 }
@@ -35,6 +39,7 @@ void QV_CALL knobPress(WmHandler *, WmArea *area) {
 // coming back does not accumulate.  onChange waits for the release.
 void QV_CALL knobDrag(WmHandler *, WmArea *area) {
     KnobArea *k = (KnobArea *)area;
+    if (!k->dragging) return;
     Control *control = k->knobOwner;
     ControlBody *b = controlBody(control);
     int64_t n = (int64_t)k->startValue + ((int64_t)area->x - area->startX) / 2;
@@ -47,7 +52,10 @@ void QV_CALL knobDrag(WmHandler *, WmArea *area) {
 }
 
 void QV_CALL knobRelease(WmHandler *, WmArea *area) {
-    Control *control = ((KnobArea *)area)->knobOwner;
+    KnobArea *k = (KnobArea *)area;
+    if (!k->dragging) return;
+    k->dragging = 0;
+    Control *control = k->knobOwner;
     control->paint(control, DM_NORMAL);
     notifyChange(control);
 }
@@ -66,6 +74,7 @@ int32_t makeKnobs(Control *control, int32_t count) {
     if (!b->knobs) return 0;
     b->knobCount = count;
     Panel *panel = b->panel;
+    WmHandler *drag = panel->dragHandler;
     for (int32_t i = 0; i < count; ++i) {
         KnobArea *k = &b->knobs[i];
         wm_area_init(&k->base);
@@ -73,16 +82,15 @@ int32_t makeKnobs(Control *control, int32_t count) {
         k->knobOwner = control;
         k->component = i;
         placeKnob(k, i < b->fieldCount ? b->fields[i] : nullptr);
-        if (!panel->input) continue;
-        wm_input_add_area(panel->input, &k->base, 0);
-        if (!k->base.node) continue;
-        WmHandler *drag = panel->dragHandler;
+        if (panel->input) wm_input_add_area(panel->input, &k->base, 0);
         WmBinding *before = drag->binding;
-        wm_input_add_handler(panel->input, drag, &k->base, 0);
-        if (drag->binding != before) {
-            k->binding = drag->binding;
-            ++panel->dragBindings;
+        if (k->base.node) wm_input_add_handler(panel->input, drag, &k->base, 0);
+        if (!k->base.node || drag->binding == before) {  // a knob nobody could press
+            freeKnobs(control);
+            return 0;
         }
+        k->binding = drag->binding;
+        ++panel->dragBindings;
     }
     return 1;
 }

@@ -15,6 +15,7 @@ typedef struct KnobArea {
     int32_t component;                  /* element of the stored value it edits */
     int32_t startValue;                 /* the element when the button went down */
     WmBinding *binding;                 /* its binding to the drag handler */
+    int32_t dragging;                   /* 1 from a press it took to the release */
 } KnobArea;
 
 /* Installs the knob press, drag and release functions on the module-wide
@@ -22,8 +23,9 @@ typedef struct KnobArea {
 void installKnobDrag(WmHandler *dragHandler);
 
 /* Allocates `count` knobs for the control's edit fields 0..count-1, places
- * each right of its field, registers and binds it; 0 when memory ran out
- * (nothing is left registered then). */
+ * each right of its field, registers and binds it; 0 when a knob cannot be
+ * had or registered and bound (memory ran out, or the panel has no pointer
+ * input): nothing is left registered then. */
 int32_t makeKnobs(Control *control, int32_t count);
 /* Unbinds, unregisters and frees the control's knobs. */
 void freeKnobs(Control *control);

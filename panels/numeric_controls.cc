@@ -130,7 +130,8 @@ int32_t createFields(Control *control, const ControlDesc *desc, bool edit) {
         numericDestroy(control);
         return 0;
     }
-    for (int32_t i = 0; i < count && !b->focusField; ++i)
+    // Display cells take no keyboard focus: the focus walk passes info controls by.
+    for (int32_t i = 0; i < count && edit && !b->focusField; ++i)
         b->focusField = b->fields[i];
     return made;
 }

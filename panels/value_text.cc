@@ -2,6 +2,7 @@
 #include "panels/value_text.h"
 
 #include <cctype>
+#include <cfloat>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -41,8 +42,9 @@ int32_t parseInteger(const char *s) {
 
 // The longest leading decimal floating-point number of s (white space
 // skipped, optional sign, digits with an optional point, an optional
-// exponent), 0.0 when there is none.  Hexadecimal forms, "inf" and "nan"
-// are not decimal numbers and read as 0.0.
+// exponent), 0.0 when there is none, beyond the double range the largest
+// finite number of its sign.  Hexadecimal forms, "inf" and "nan" are not
+// decimal numbers and read as 0.0.
 double parseReal(const char *s) {
     while (std::isspace((unsigned char)*s))
         ++s;
@@ -68,7 +70,13 @@ double parseReal(const char *s) {
             p = q;
         }
     }
-    return std::strtod(std::string(s, p).c_str(), nullptr);
+    // A number beyond the double range is held as the largest finite one
+    // of its sign, so that the field shows what the control holds (strtod
+    // would give an infinity, shown as "inf" and read back as 0).
+    double x = std::strtod(std::string(s, p).c_str(), nullptr);
+    if (x > DBL_MAX) return DBL_MAX;
+    if (x < -DBL_MAX) return -DBL_MAX;
+    return x;
 }
 
 }  // namespace

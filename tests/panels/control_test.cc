@@ -3,10 +3,12 @@
 // Tab and Shift+Tab, and the display and parsing rules with real typing.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "panels/value_text.h"
 #include "tests/support/panel_test_support.h"
 #include "wmgr/display/display.h"
 #include "wmgr/display/text.h"
@@ -203,12 +205,18 @@ TEST_F(Controls, TabAndShiftTabFollowTheFocusOrder) {
     };
     EXPECT_EQ(field(vec, 0)->hwnd, focusAfter(field(num, 0), false));
     EXPECT_EQ(field(vec, 2)->hwnd, focusAfter(field(vec, 1), false));
-    EXPECT_EQ(panel, focusAfter(field(vec, 2), false)) << "the next focus field is a display cell";
+    EXPECT_EQ(field(real, 0)->hwnd, focusAfter(field(vec, 2), false)) << "past the display cell";
     EXPECT_EQ(field(vec, 1)->hwnd, focusAfter(field(vec, 2), true));
     EXPECT_EQ(field(num, 0)->hwnd, focusAfter(field(vec, 0), true));
-    EXPECT_EQ(panel, focusAfter(field(real, 0), true)) << "the previous focus field is a display cell";
+    EXPECT_EQ(field(vec, 0)->hwnd, focusAfter(field(real, 0), true)) << "back past the display cell";
     EXPECT_EQ(panel, focusAfter(field(num, 0), true)) << "no earlier control";
+    EXPECT_EQ(panel, focusAfter(field(real, 0), false)) << "no later control";
     EXPECT_EQ(field(vec, 0)->hwnd, focusAfter(field(num, 0), false)) << "Tab again";
+    // A ghosted control's field is passed by as well.
+    vec->paint(vec, DM_GHOST);
+    EXPECT_EQ(field(real, 0)->hwnd, focusAfter(field(num, 0), false)) << "past the ghosted control";
+    vec->paint(vec, DM_NORMAL);
+    EXPECT_EQ(nullptr, controlBody(info)->focusField) << "a display cell takes no focus";
 }
 
 int changes = 0;
@@ -267,6 +275,39 @@ TEST_F(Controls, TypedNumbersAreReadAndShownInTheStoredKind) {
     v.b.real[0] = 1e30;
     length->store(length, CT_VALUE, &v);
     EXPECT_EQ("1.0000e+30", fieldText(length, 0));
+}
+
+// A real typed beyond the double range: the field shows what the control
+// holds, and reading the field gives the number it shows.
+TEST_F(Controls, ATypedRealBeyondTheRangeReadsBackAsShown) {
+    Control *real = make(QV_FLOAT_CONTROL, VAL_REAL, "Real");
+    Control *reals = make(QV_FVEC_CONTROL, VAL_REAL3, "Reals");
+    ASSERT_TRUE(real && reals);
+    openModeless();
+    const struct {
+        Control *c;
+        int index;
+        const char *typed;
+    } cases[] = {{real, 0, "1e309"}, {reals, 1, "-1e400"}};
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.typed);
+        wm_edit_focus(field(k.c, k.index));
+        pump(p);
+        typeText(k.typed);
+        keyTap(VK_RETURN);
+        pump(p);
+        std::string shown = fieldText(k.c, k.index);
+        EXPECT_EQ(std::string::npos, shown.find("inf")) << shown;
+        ControlValue v{};
+        v.kind = k.c == real ? VAL_REAL : VAL_REAL3;
+        k.c->fetch(k.c, CT_VALUE, &v);
+        EXPECT_EQ(storedValue(k.c).b.real[k.index], v.b.real[k.index]) << "read back as held";
+        char text[VALUE_FIELD_BUFFER];
+        formatValueInto(&v, k.index, text, sizeof text);
+        EXPECT_EQ(shown, text) << "the value read back shows as the field does";
+        EXPECT_TRUE(std::isfinite(v.b.real[k.index]));
+        EXPECT_EQ(k.typed[0] == '-', v.b.real[k.index] < 0);
+    }
 }
 
 TEST_F(Controls, TextControlsHoldAtMost261Characters) {

@@ -1,12 +1,13 @@
 // Building and opening a whole panel with every allocation point failing in
-// turn: newPanel and makeControl report failure with null, openPanel opens
-// what there is or returns 0 with the panel closed, nothing crashes and
-// nothing leaks.  Once with the numeric family, once with the button,
-// choice and file families, once with one control of every class.
+// turn: newPanel and makeControl report failure with null (a control with
+// a knob nobody could press is not made), openPanel opens what there is or
+// returns 0 with the panel closed, nothing crashes and nothing leaks.  Once with the numeric family, once
+// with the button, choice and file families, once with one control of every class.
 #include <gtest/gtest.h>
 
 #include "host/model/scene.h"
 #include "host/services/scene_services.h"
+#include "panels/knob.h"
 #include "tests/panels/class_descs.h"
 #include "tests/support/fault_sweep.h"
 #include "tests/support/panel_test_support.h"
@@ -21,6 +22,15 @@ struct Spec {
     int32_t kind;
     intptr_t word0, word1;
 };
+
+// Every knob of a control that was made can be pressed: registered with
+// the panel's pointer input and bound to the drag handler.
+bool knobsLive(Control *c) {
+    const ControlBody *b = controlBody(c);
+    for (int32_t i = 0; i < b->knobCount; ++i)
+        if (!b->knobs[i].base.node || !b->knobs[i].binding) return false;
+    return true;
+}
 
 // Stores a value into every control and reads it back, ghosts it and draws
 // it normally again.
@@ -108,6 +118,7 @@ bool buildAndOpenEveryClassPanel(int32_t n) {
         return n != 0;
     }
     int made = 0, classes = 0;
+    bool deadKnobs = false;
     for (const ControlClass *c = controlClasses; c->name; ++c, ++classes) {
         ControlDesc d{};
         if (!classDesc(c->name, &d)) {
@@ -115,7 +126,9 @@ bool buildAndOpenEveryClassPanel(int32_t n) {
             f->freePanel(p);
             return false;
         }
-        made += f->makeControl(p, c->name, &d, "field") != nullptr;
+        Control *control = f->makeControl(p, c->name, &d, "field");
+        made += control != nullptr;
+        deadKnobs = deadKnobs || (control && !knobsLive(control));
     }
     qvSetPanelInt(f, p, PT_MODE, 2);
     int32_t result = f->openPanel(p, PM_CANCEL);
@@ -126,7 +139,7 @@ bool buildAndOpenEveryClassPanel(int32_t n) {
     pump(p);
     f->closePanel(p);
     f->freePanel(p);
-    return opened && (n != 0 || made == classes);
+    return opened && !deadKnobs && (n != 0 || made == classes);
 }
 
 // Shown without activation, as a host may show its windows: closing an

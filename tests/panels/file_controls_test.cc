@@ -81,6 +81,9 @@ struct Files : ::testing::Test {
         v.b.i.second = text ? (int32_t)std::strlen(text) + 1 : 0;
         c->store(c, CT_VALUE, &v);
     }
+    // A watched file field with a number field after it, open, the focus
+    // in the file field, no change seen yet.
+    Control *focusedFileField();
 };
 
 std::vector<std::string> changes;
@@ -207,15 +210,21 @@ TEST_F(Files, AFileButtonKeepsTheChosenNameAndACancelEmptiesIt) {
     EXPECT_EQ(3u, changes.size());
 }
 
-TEST_F(Files, EnterInTheFieldCopiesTheTextAndMovesNoFocus) {
+Control *Files::focusedFileField() {
     Control *file = make(QV_FILE_CONTROL, "Save File");
     Control *after = make(QV_NUM_CONTROL, "After");
-    ASSERT_TRUE(file && after);
+    if (!file || !after) return nullptr;
     watch(file);
     openModeless(f, p);
     changes.clear();
     wm_edit_focus(field(file, 0));
     pump(p);
+    return file;
+}
+
+TEST_F(Files, EnterInTheFieldCopiesTheTextAndMovesNoFocus) {
+    Control *file = focusedFileField();
+    ASSERT_NE(nullptr, file);
     typeText("typed.tga");
     pump(p);
     EXPECT_STREQ("", fileControlName(file)) << "typing alone leaves the buffer";
@@ -238,6 +247,27 @@ TEST_F(Files, EnterInTheFieldCopiesTheTextAndMovesNoFocus) {
     keyTap(VK_TAB);
     pump(p);
     EXPECT_EQ(std::string(299, 'n'), fileControlName(file));
+}
+
+// Tab and Shift+Tab copy the text and keep the focus in the field, caret
+// and all: what is typed next goes on into the name.
+TEST_F(Files, TabKeepsTheFocusInTheField) {
+    Control *file = focusedFileField();
+    ASSERT_NE(nullptr, file);
+    typeText("a.tga");
+    keyTap(VK_TAB);
+    pump(p);
+    EXPECT_EQ(field(file, 0)->hwnd, GetFocus()) << "Tab";
+    EXPECT_STREQ("a.tga", fileControlName(file));
+    typeText("x");
+    keyCombo(VK_SHIFT, VK_TAB);
+    pump(p);
+    EXPECT_EQ(field(file, 0)->hwnd, GetFocus()) << "Shift+Tab";
+    typeText("y");
+    pump(p);
+    EXPECT_EQ("a.tgaxy", fetched(file)) << "typing went on into the name";
+    EXPECT_STREQ("a.tgax", fileControlName(file));
+    EXPECT_EQ((std::vector<std::string>{"a.tga", "a.tgax"}), changes);
 }
 
 TEST_F(Files, FetchesCopyByTheRuleAndStoresCut) {

@@ -10,6 +10,7 @@
 #include "panels/panel_window.h"
 #include "tests/support/panel_test_support.h"
 #include "tests/support/pictures.h"
+#include "tests/support/real_input.h"
 #include "wmgr/display/colour.h"
 #include "wmgr/display/display.h"
 #include "wmgr/display/text.h"
@@ -20,12 +21,16 @@ namespace {
 
 struct Record {
     std::vector<int32_t> keys;
+    std::vector<int32_t> buttons;  // pointer codes of onButton
     int activations = 0;
     int fullPaints = 0;
     int refreshes = 0;
 };
 
 void QV_CALL recordKey(Panel *, void *data, int32_t key) { ((Record *)data)->keys.push_back(key & 0xFFFF); }
+void QV_CALL recordButton(Panel *, void *data, int32_t code, int32_t, int32_t) {
+    ((Record *)data)->buttons.push_back(code);
+}
 void QV_CALL recordActivation(Panel *, void *data) { ++((Record *)data)->activations; }
 void QV_CALL recordPaint(Panel *, void *data, int32_t full) {
     ++(full ? ((Record *)data)->fullPaints : ((Record *)data)->refreshes);
@@ -88,6 +93,65 @@ TEST_F(PanelWindow, EnterAcceptsEscapeCancelsOtherKeysReachOnKey) {
         f = activate();
         ASSERT_NE(nullptr, f);
     }
+}
+
+// The panel busy (nothing dispatched) while the button goes down on it,
+// the pointer leaves the window and the button comes up there: the
+// release goes to the window under the pointer.  The next motion over the
+// panel, whose button flags show the button up, ends the drag there, and
+// the panel takes the next clicks, Ok's included.  A drag whose capture
+// another window takes ends as well.
+TEST_F(PanelWindow, APressWhoseReleaseWentElsewhereLeavesThePanelTakingClicks) {
+    make("Lost Release");
+    f->setPanelAttr(p, PT_ON_BUTTON, (intptr_t)recordButton);
+    openModeless(f, p);
+    HWND h = handleOf(p);
+    POINT inside = {p->width / 2, p->titleHeight / 2};  // the caption strip: no gadget there
+    RECT r;
+    GetWindowRect(h, &r);
+    const int32_t press = 0x80 | 0x20, release = 0x20;  // left button, no qualifiers
+    auto clicks = [](const std::vector<int32_t> &codes) {
+        std::vector<int32_t> buttons;
+        for (int32_t c : codes)
+            buttons.push_back(c & 0xE0);
+        return buttons;
+    };
+    moveTo(h, inside.x, inside.y);
+    pump(p);
+    qvtest::mouse_button(1, true);
+    qvtest::mouse_move_screen(r.right + 40, r.bottom + 40);
+    qvtest::mouse_button(1, false);
+    pump(p);
+    moveTo(h, inside.x + 10, inside.y);
+    pump(p);
+    EXPECT_EQ((std::vector<int32_t>{press, release}), clicks(rec.buttons)) << "the motion ended the drag";
+    EXPECT_NE(h, GetCapture()) << "no capture waits for the lost release";
+    rec.buttons.clear();
+    click(h, inside.x, inside.y);
+    pump(p);
+    EXPECT_EQ((std::vector<int32_t>{press, release}), clicks(rec.buttons))
+        << "the next click reaches the panel";
+    // A drag whose capture goes to another window ends there.
+    rec.buttons.clear();
+    moveTo(h, inside.x, inside.y);
+    qvtest::mouse_button(1, true);
+    pump(p);
+    ASSERT_EQ(h, GetCapture()) << "the drag holds the capture";
+    HWND other = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(nullptr, other);
+    SetCapture(other);
+    pump(p);
+    EXPECT_EQ((std::vector<int32_t>{press, release}), clicks(rec.buttons))
+        << "the drag ended with the capture";
+    ReleaseCapture();
+    qvtest::mouse_button(1, false);
+    pump(p);
+    DestroyWindow(other);
+    EXPECT_EQ(2u, rec.buttons.size()) << "its late release is no second one";
+    POINT ok = centre(p->okButton);
+    click(h, ok.x, ok.y);
+    pump(p);
+    EXPECT_FALSE(wm_window_is_open(p->window)) << "Ok takes its click";
 }
 
 TEST_F(PanelWindow, ButtonsEndThePanelWithTheirResult) {

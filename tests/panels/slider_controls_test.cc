@@ -299,4 +299,51 @@ TEST_F(Sliders, KnobsFollowAMovedControlAndGoWithIt) {
     EXPECT_EQ(-5, valueOf(m)) << "vertical motion is ignored, the minimum holds";
 }
 
+// A ghosted or erased control is disabled: a drag of its knob changes no
+// value, calls no client and leaves the control as it was drawn.
+TEST_F(Sliders, KnobsOfGhostedAndErasedControlsIgnoreDrags) {
+    const struct {
+        const char *cls;
+        int32_t mode, state;
+    } cases[] = {
+        {QV_MINI_SLIDER_CONTROL, DM_GHOST, CS_GHOSTED},
+        {QV_MINI_SLIDER_CONTROL, DM_ERASE, CS_GHOSTED | CS_ERASED},
+        {QV_MINI_RGB_CONTROL, DM_GHOST, CS_GHOSTED},
+        {QV_MINI_HSV_CONTROL, DM_ERASE, CS_GHOSTED | CS_ERASED},
+    };
+    std::vector<Control *> made;
+    for (const auto &c : cases)
+        made.push_back(make(c.cls, 0, 0, 100));
+    for (Control *m : made)
+        ASSERT_NE(nullptr, m);
+    open();
+    HWND h = handleOf(p);
+    for (size_t i = 0; i < made.size(); ++i) {
+        SCOPED_TRACE(std::string(cases[i].cls) + (cases[i].mode == DM_GHOST ? " ghosted" : " erased"));
+        Control *m = made[i];
+        ControlValue v{};
+        v.kind = VAL_INT3;
+        qvSetIntElement(&v, 0, 50);
+        m->store(m, CT_VALUE, &v);
+        m->paint(m, cases[i].mode);
+        pump(p);
+        changes.clear();
+        KnobArea &k = controlBody(m)->knobs[0];
+        moveTo(h, k.knobX + 4, k.knobY + 4);
+        pump(p);
+        qvtest::mouse_button(1, true);
+        pump(p);
+        POINT at = qvtest::client_to_screen(h, k.knobX + 4, k.knobY + 4);
+        qvtest::mouse_move_screen(at.x + 40, at.y);
+        pump(p);
+        qvtest::mouse_button(1, false);
+        pump(p);
+        EXPECT_EQ(50, valueOf(m)) << "the value is unchanged";
+        EXPECT_EQ("50", fieldText(m, 0));
+        EXPECT_TRUE(changes.empty()) << "no onChange";
+        EXPECT_EQ(cases[i].state, controlBody(m)->state & (CS_GHOSTED | CS_ERASED))
+            << "still drawn as before";
+    }
+}
+
 }  // namespace

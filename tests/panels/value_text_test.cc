@@ -2,6 +2,8 @@
 // back, and the exponent form for numbers too long for their buffer.
 #include <gtest/gtest.h>
 
+#include <cfloat>
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -98,6 +100,29 @@ TEST(ValueText, ExponentFormReadsBackToTheSameNumber) {
         parseValueFrom(text.c_str(), &back, 0);
         EXPECT_NEAR(x, back.b.real[0], std::abs(x) * 1e-4) << text;
     }
+}
+
+// Beyond the double range a real is held as the largest finite number of
+// its sign, never as an infinity, so that the text shown reads back to a
+// value that shows the same text.
+TEST(ValueText, RealsBeyondTheRangeAreHeldAsTheLargestFiniteNumber) {
+    const struct {
+        const char *text;
+        double held;
+    } cases[] = {{"1e309", DBL_MAX}, {"-1e400", -DBL_MAX}, {"1e99999 m", DBL_MAX}, {"1e308", 1e308}};
+    for (const auto &c : cases)
+        for (int32_t kind : {(int)VAL_REAL, (int)VAL_LENGTH, (int)VAL_PERCENT}) {
+            SCOPED_TRACE(std::string(c.text) + " kind " + std::to_string(kind));
+            ControlValue v = realValue(kind, 0);
+            parseValueFrom(c.text, &v, 0);
+            EXPECT_EQ(c.held, v.b.real[0]);
+            std::string shown = format(v, 0);
+            EXPECT_EQ(std::string::npos, shown.find("inf")) << shown;
+            ControlValue back = realValue(kind, 0);
+            parseValueFrom(shown.c_str(), &back, 0);
+            EXPECT_TRUE(std::isfinite(back.b.real[0]));
+            EXPECT_EQ(shown, format(back, 0)) << "what is shown is what is held";
+        }
 }
 
 TEST(ValueText, LongTextsAreCutToTheBuffer) {

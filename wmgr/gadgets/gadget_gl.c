@@ -168,7 +168,8 @@ LRESULT CALLBACK wm_gadget_gl_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_MBUTTONUP:
     case WM_RBUTTONDOWN:
     case WM_RBUTTONUP:
-        if (g->parent && g->parent->input && wm_takes_input(g->parent)) wm_input_mouse(g->parent->input, msg);
+        if (g->parent && g->parent->input && wm_takes_input(g->parent))
+            wm_input_mouse(g->parent->input, msg, wp);
         break;
     default:
         break;

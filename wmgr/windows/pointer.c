@@ -331,7 +331,29 @@ static void dispatch(WmInput *input, int phase, int32_t button, int32_t modifier
     }
 }
 
-int wm_input_mouse(WmInput *input, UINT message) {
+/* The message's key flags (MK_...) hold this button down. */
+static int button_held(int32_t button, WPARAM keys) {
+    static const WPARAM flags[] = {0, MK_LBUTTON, MK_MBUTTON, MK_RBUTTON};
+    return button > 0 && button < 4 && (keys & flags[button]) != 0;
+}
+
+/* Ends the drag under way as its release would, at the position last
+ * stored, and gives the capture back.  For a drag whose release never came
+ * (it went to another window, or the capture went elsewhere). */
+static void end_drag(WmInput *input) {
+    int32_t button = input->button;
+    input->button = WM_BUTTON_NONE; /* before the capture goes: that notice finds no drag */
+    HWND hwnd = input->window ? input->window->hwnd : NULL;
+    if (hwnd && GetCapture() == hwnd) ReleaseCapture();
+    if (input->grabbed) dispatch(input, PHASE_RELEASE, button, wm_modifiers(input->window));
+}
+
+void wm_input_capture_changed(WmInput *input, HWND gaining) {
+    HWND hwnd = input->window ? input->window->hwnd : NULL;
+    if (input->button != WM_BUTTON_NONE && gaining != hwnd) end_drag(input);
+}
+
+int wm_input_mouse(WmInput *input, UINT message, WPARAM keys) {
     if (message == WM_SETCURSOR) {
         if (input->cursorHandle) SetCursor(input->cursorHandle);
         return 0;
@@ -371,16 +393,27 @@ int wm_input_mouse(WmInput *input, UINT message) {
         return 0;
     }
     HWND hwnd = input->window ? input->window->hwnd : NULL;
-    if (phase == PHASE_PRESS && hwnd) SetCapture(hwnd);
+    /* The active button up in this message's flags (other than in its own
+     * release), or pressed anew: its release went elsewhere, so the drag
+     * ends here before this message counts. */
+    if (input->button != WM_BUTTON_NONE) {
+        int ownRelease = phase == PHASE_RELEASE && button == input->button;
+        int pressedAnew = phase == PHASE_PRESS && button == input->button;
+        if (pressedAnew || (!ownRelease && !button_held(input->button, keys))) {
+            end_drag(input);
+            if (phase == PHASE_MOVE) button = WM_BUTTON_NONE;
+        }
+    }
+    if (phase == PHASE_PRESS && hwnd && input->button == WM_BUTTON_NONE) SetCapture(hwnd);
     if (phase == PHASE_RELEASE && input->button == WM_BUTTON_NONE) {
-        ReleaseCapture();
+        if (hwnd && GetCapture() == hwnd) ReleaseCapture();
         return 0;
     }
     /* One button at a time: another button neither starts nor ends a drag,
      * and its release does not end the drag's capture. */
     if (phase != PHASE_MOVE && input->button != WM_BUTTON_NONE && button != input->button) return 1;
-    if (phase == PHASE_RELEASE) ReleaseCapture();
     input->button = phase == PHASE_PRESS ? button : phase == PHASE_RELEASE ? WM_BUTTON_NONE : input->button;
+    if (phase == PHASE_RELEASE && hwnd && GetCapture() == hwnd) ReleaseCapture();
     update_position(input);
     dispatch(input, phase, button, wm_modifiers(input->window));
     return 1;

@@ -127,8 +127,13 @@ void wm_input_add_handler(WmInput *input, WmHandler *handler, WmArea *area, int3
 void wm_input_remove_handler(WmHandler *handler);
 void wm_input_set_mode_cursor(WmInput *input, int32_t priority, int32_t cursor);
 
-/* 1 when the message was used (WM_SETCURSOR and mouse messages). */
-int wm_input_mouse(WmInput *input, UINT message);
+/* 1 when the message was used (WM_SETCURSOR and mouse messages).  `keys`
+ * is the message's wParam, its MK_ flags: a drag whose button they show up
+ * (its release went to another window) ends before the message counts. */
+int wm_input_mouse(WmInput *input, UINT message, WPARAM keys);
+/* WM_CAPTURECHANGED of the bound window: a drag under way ends (its release
+ * will not come) unless the capture stays with the window. */
+void wm_input_capture_changed(WmInput *input, HWND gaining);
 int wm_input_grabbing(const WmInput *input);
 
 #ifdef __cplusplus

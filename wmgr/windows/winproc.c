@@ -95,7 +95,7 @@ static void on_key(WmWindow *w, UINT msg, WPARAM vk) {
 
 static LRESULT on_setcursor(WmWindow *w, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     if ((HWND)wp == hwnd && LOWORD(lp) == HTCLIENT && w->input) {
-        wm_input_mouse(w->input, WM_SETCURSOR);
+        wm_input_mouse(w->input, WM_SETCURSOR, 0);
         return TRUE;
     }
     return DefWindowProcA(hwnd, msg, wp, lp);
@@ -143,7 +143,10 @@ static LRESULT window_message(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_MBUTTONUP:
     case WM_RBUTTONDOWN:
     case WM_RBUTTONUP:
-        if (w->input && wm_takes_input(w)) wm_input_mouse(w->input, msg);
+        if (w->input && wm_takes_input(w)) wm_input_mouse(w->input, msg, wp);
+        return 0;
+    case WM_CAPTURECHANGED:
+        if (w->input) wm_input_capture_changed(w->input, (HWND)lp);
         return 0;
     case WM_SETCURSOR:
         return on_setcursor(w, hwnd, msg, wp, lp);

@@ -48,6 +48,44 @@ TEST(InputRunner, DrivesAModalPanelAndTakesItsPicture) {
     f->freePanel(p);
 }
 
+// Each command waits until the panel has handled all of its input: when
+// the script's long `type` is done, the field holds the whole text
+// (read across threads with a sent message, which the panel's thread
+// answers before any input still queued).
+TEST(InputRunner, ALongTypedTextIsHandledBeforeTheNextCommand) {
+    const PanelFuncs *f = activate();
+    ASSERT_NE(nullptr, f);
+    Panel *p = f->newPanel("Runner Typing", nullptr);
+    ASSERT_NE(nullptr, p);
+    ControlDesc d = desc(VAL_TEXT, 30);
+    Control *c = f->makeControl(p, QV_EDIT_CONTROL, &d, "Text");
+    ASSERT_NE(nullptr, c);
+    int32_t x, y, w, h;
+    wm_gadget_get_rect(field(c, 0), &x, &y, &w, &h);
+    std::string text;
+    for (int i = 0; text.size() < 240; ++i)
+        text += "word" + std::to_string(i) + " ";
+    std::string script = "wait-window Runner Typing\nclick " + std::to_string(x + w / 2) + " " +
+                         std::to_string(y + h / 2) + "\ntype " + text + "\n";
+    std::vector<InputCommand> commands;
+    std::string error;
+    ASSERT_TRUE(parseInputScript(script, commands, error)) << error;
+    bool ok = false;
+    std::string seen;
+    std::thread user([&] {
+        ok = runInputScript(commands, error);
+        char buffer[512] = "";
+        GetWindowTextA(field(c, 0)->hwnd, buffer, sizeof buffer);
+        seen = buffer;
+        PostMessageA(FindWindowA(nullptr, "Runner Typing"), WM_CLOSE, 0, 0);
+    });
+    f->openPanel(p, PM_MODAL | PM_CANCEL);
+    user.join();
+    EXPECT_TRUE(ok) << error;
+    EXPECT_EQ(text, seen) << "the script ran ahead of the panel";
+    f->freePanel(p);
+}
+
 // A panel with a file field and a file button, driven by `script` (with
 // X1 Y1 the file field's arrow and X2 Y2 the file button) while the
 // host's "File Request" takes the script's answers.

@@ -209,7 +209,7 @@ TEST_F(Pointer, SecondButtonDuringADragIsIgnored) {
     EXPECT_EQ(log.joined(), "") << "the right button calls no handler";
     EXPECT_EQ(input->grabbed, &h.base);
     EXPECT_EQ(GetCapture(), hwnd) << "the drag keeps the capture";
-    EXPECT_EQ(wm_input_mouse(input, WM_RBUTTONDOWN), 1);
+    EXPECT_EQ(wm_input_mouse(input, WM_RBUTTONDOWN, MK_LBUTTON | MK_RBUTTON), 1);
     EXPECT_EQ(log.joined(), "");
 
     mouse_move(hwnd, 350, 60);  // outside the client area, still captured
@@ -222,7 +222,7 @@ TEST_F(Pointer, SecondButtonDuringADragIsIgnored) {
     EXPECT_EQ(log.joined(), "drag H/1 release H/1");
     EXPECT_EQ(input->grabbed, nullptr);
     EXPECT_EQ(input->button, 0);
-    EXPECT_EQ(wm_input_mouse(input, WM_LBUTTONUP), 0) << "a release with no button down";
+    EXPECT_EQ(wm_input_mouse(input, WM_LBUTTONUP, 0), 0) << "a release with no button down";
 }
 
 TEST_F(Pointer, HoverEnterAndLeave) {
