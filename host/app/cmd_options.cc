@@ -39,8 +39,7 @@ bool parseFilterNumber(const char *text, int &n) {
 
 // Runs the activation of the options server on the instance; prints its
 // result.  False (with `error`) when the instance or the server is missing.
-bool editFilter(Scene &scene, size_t index, const char *script, const std::vector<InputCommand> &commands,
-                std::string &error) {
+bool editFilter(Scene &scene, size_t index, const char *script, const DrivenRun &run, std::string &error) {
     SceneFilter &filter = scene.filters[index];
     const std::string which = "filter " + std::to_string(index + 1) + " (\"" + filter.server + "\")";
     const ServerOffer *offer = servers_find(kOptionsClass, filter.server);
@@ -55,8 +54,7 @@ bool editFilter(Scene &scene, size_t index, const char *script, const std::vecto
     ActivationEntry entry = offer->activationEntry;
     void *record = instance->record();
     std::string scriptError;
-    int32_t result = runDriven([&] { return entry(1, service_registry_lookup, record); }, commands,
-                               kDefaultLingerSeconds, scriptError);
+    int32_t result = runDriven([&] { return entry(1, service_registry_lookup, record); }, run, scriptError);
     printf("options result: %d\n", (int)result);
     fflush(stdout);
     filter.settings = instance->save();
@@ -68,8 +66,13 @@ bool editFilter(Scene &scene, size_t index, const char *script, const std::vecto
 int run_options(const CliContext &cli, int argc, char **argv) {
     const char *scenePath = nullptr, *savePath = nullptr, *script = nullptr;
     int number = 1;
+    bool updateShots = false;
     for (int i = 1; i < argc; ++i) {
         const char *option = argv[i];
+        if (!strcmp(option, "--update-shots")) {
+            updateShots = true;
+            continue;
+        }
         if (strcmp(option, "--scene") && strcmp(option, "--filter") && strcmp(option, "--input") &&
             strcmp(option, "--save"))
             return cli_usage_error(kCommand, std::string("unknown argument ") + option);
@@ -93,14 +96,20 @@ int run_options(const CliContext &cli, int argc, char **argv) {
         return failed(std::string("the scene ") + scenePath + " has " + std::to_string(scene.filters.size()) +
                       " filter" + (scene.filters.size() == 1 ? "" : "s") + ", so there is no filter " +
                       std::to_string(number));
-    std::vector<InputCommand> commands;
-    if (script && !loadInputScript(script, commands, error)) return failed(error);
+    if (updateShots && !script)
+        return cli_usage_error(kCommand, "--update-shots needs an input script (--input SCRIPT)");
+    DrivenRun run;
+    run.scripted = script != nullptr;
+    run.checks.referenceDir = script ? inputScriptFolder(script) : "";
+    run.checks.updateShots = updateShots;
+    run.failurePrefix = std::string("qvhost ") + kCommand + ": " + (script ? script : "") + ", ";
+    if (script && !loadInputScript(script, run.commands, error)) return failed(error);
     // Found out now, not after the user's edits in the panel.
     if (savePath && !output_file_writable(savePath, error))
         return failed(std::string("cannot write the scene to ") + savePath + ": " + error);
     if (!displayAvailable()) return failed(kNoDisplay);
     session_begin(cli);
-    bool edited = editFilter(scene, (size_t)number - 1, script, commands, error);
+    bool edited = editFilter(scene, (size_t)number - 1, script, run, error);
     session_end();
     if (!edited) return failed(error);
     if (savePath) {
@@ -112,7 +121,8 @@ int run_options(const CliContext &cli, int argc, char **argv) {
 
 }  // namespace
 
-QV_HOST_SUBCOMMAND(options, "options", "--scene FILE [--filter N] [--input SCRIPT] [--save FILE]",
+QV_HOST_SUBCOMMAND(options, "options",
+                   "--scene FILE [--filter N] [--input SCRIPT [--update-shots]] [--save FILE]",
                    "edit the settings of the scene's Nth filter (1 by default) in its options panel, "
                    "optionally driven by an input script; write the scene with the new settings to FILE",
                    run_options);

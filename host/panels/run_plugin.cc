@@ -1,5 +1,6 @@
 // qvhost run-plugin FILE.p --server CLASS NAME [--scene FILE] [--input
-// SCRIPT] [--linger SECONDS]: runs a client plug-in as a user would.  The
+// SCRIPT [--update-shots]] [--linger SECONDS]: runs a client plug-in as a
+// user would.  The
 // session loads ctrlpad.p from the host's directory and the plug-in, the
 // named server is activated with (version 1, the host's lookup, a null
 // local record), the scene (if given) answers the item-info and image-list
@@ -8,7 +9,9 @@
 // servers of class "Generic" take a null local record; the others need a
 // record that only the host's own commands fill, so they are refused.  When
 // the script has ended, the activation has `--linger` seconds to return;
-// then the plug-in's windows are asked to close and the run fails.
+// then the plug-in's windows are asked to close and the run fails.  With
+// --update-shots the script's check-shot pictures are written instead of
+// compared.
 #include <windows.h>
 
 #include <cstdio>
@@ -29,6 +32,7 @@ const char kRunnableClass[] = "Generic";
 int run_plugin(const CliContext &cli, int argc, char **argv) {
     std::string file, serverClass, serverName, script, scenePath;
     int lingerSeconds = kDefaultLingerSeconds;
+    bool updateShots = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--server") {
@@ -49,6 +53,8 @@ int run_plugin(const CliContext &cli, int argc, char **argv) {
             if (!cli_parse_int(v, lingerSeconds) || lingerSeconds < 0)
                 return cli_usage_error(kCommand,
                                        std::string("--linger takes whole seconds, not \"") + v + "\"");
+        } else if (a == "--update-shots") {
+            updateShots = true;
         } else if (file.empty() && a.compare(0, 2, "--") != 0) {
             file = a;
         } else {
@@ -57,14 +63,21 @@ int run_plugin(const CliContext &cli, int argc, char **argv) {
     }
     if (file.empty() || serverClass.empty())
         return cli_usage_error(kCommand, "name the plug-in file and --server CLASS NAME");
+    if (updateShots && script.empty())
+        return cli_usage_error(kCommand, "--update-shots needs an input script (--input SCRIPT)");
     if (serverClass != kRunnableClass)
         return cli_usage_error(kCommand, "cannot run a server of class \"" + serverClass +
                                              "\": its activation needs a record that only the host's own "
                                              "commands supply; run-plugin runs servers of class \"" +
                                              kRunnableClass + "\"");
-    std::vector<InputCommand> commands;
+    DrivenRun run;
+    run.scripted = !script.empty();
+    run.lingerSeconds = lingerSeconds;
+    run.checks.referenceDir = inputScriptFolder(script);
+    run.checks.updateShots = updateShots;
+    run.failurePrefix = std::string("qvhost ") + kCommand + ": " + script + ", ";
     std::string error;
-    if (!script.empty() && !loadInputScript(script, commands, error)) {
+    if (run.scripted && !loadInputScript(script, run.commands, error)) {
         fprintf(stderr, "qvhost %s: %s\n", kCommand, error.c_str());
         return CLI_FAILED;
     }
@@ -93,7 +106,7 @@ int run_plugin(const CliContext &cli, int argc, char **argv) {
     std::string scriptError;
     scene_services_serve(&scene);
     int32_t result = runDriven([&] { return offer->activationEntry(1, service_registry_lookup, nullptr); },
-                               commands, lingerSeconds, scriptError);
+                               run, scriptError);
     scene_services_serve(nullptr);
     printf("activation result: %d\n", (int)result);
     fflush(stdout);
@@ -107,7 +120,7 @@ int run_plugin(const CliContext &cli, int argc, char **argv) {
 
 }  // namespace
 
-QV_HOST_SUBCOMMAND(run_plugin, "run-plugin",
-                   "FILE.p --server CLASS NAME [--scene FILE] [--input SCRIPT] [--linger SECONDS]",
-                   "activate a plug-in's server as a user would, optionally driven by an input script",
-                   run_plugin);
+QV_HOST_SUBCOMMAND(
+    run_plugin, "run-plugin",
+    "FILE.p --server CLASS NAME [--scene FILE] [--input SCRIPT [--update-shots]] [--linger SECONDS]",
+    "activate a plug-in's server as a user would, optionally driven by an input script", run_plugin);
