@@ -39,6 +39,7 @@ set(QVHOST_WIN32_SOURCES
   ${QVHOST_DIR}/services/winmgr_sync.cc
   ${QVHOST_DIR}/panels/input_runner.cc
   ${QVHOST_DIR}/panels/panel_records.cc
+  ${QVHOST_DIR}/panels/recorder.cc
   ${QVHOST_DIR}/panels/driven_run.cc
   ${QVHOST_DIR}/panels/run_plugin.cc)
 # The stb units are third-party code: their warnings are not ours to fix.

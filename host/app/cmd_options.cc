@@ -4,7 +4,8 @@
 // "ImageFilterInterface" server of the same name is activated with it, and
 // --save writes the scene back with that block as the instance now saves
 // it; that the file can be written is checked before the panel opens.  An
-// input script may drive the panel meanwhile.
+// input script may drive the panel meanwhile, and --record writes the
+// person's input as one.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -59,12 +60,12 @@ bool editFilter(Scene &scene, size_t index, const char *script, const DrivenRun 
     fflush(stdout);
     filter.settings = instance->save();
     if (scriptError.empty()) return true;
-    error = std::string(script) + ", " + scriptError;
+    error = script ? std::string(script) + ", " + scriptError : scriptError;
     return false;
 }
 
 int run_options(const CliContext &cli, int argc, char **argv) {
-    const char *scenePath = nullptr, *savePath = nullptr, *script = nullptr;
+    const char *scenePath = nullptr, *savePath = nullptr, *script = nullptr, *recordPath = nullptr;
     int number = 1;
     bool updateShots = false;
     for (int i = 1; i < argc; ++i) {
@@ -74,7 +75,7 @@ int run_options(const CliContext &cli, int argc, char **argv) {
             continue;
         }
         if (strcmp(option, "--scene") && strcmp(option, "--filter") && strcmp(option, "--input") &&
-            strcmp(option, "--save"))
+            strcmp(option, "--save") && strcmp(option, "--record"))
             return cli_usage_error(kCommand, std::string("unknown argument ") + option);
         const char *value = cli_option_value(kCommand, argc, argv, i);
         if (!value) return CLI_USAGE;
@@ -84,6 +85,8 @@ int run_options(const CliContext &cli, int argc, char **argv) {
             savePath = value;
         else if (!strcmp(option, "--input"))
             script = value;
+        else if (!strcmp(option, "--record"))
+            recordPath = value;
         else if (!parseFilterNumber(value, number))
             return cli_usage_error(kCommand,
                                    std::string("--filter takes a number from 1, not \"") + value + "\"");
@@ -103,6 +106,9 @@ int run_options(const CliContext &cli, int argc, char **argv) {
     run.checks.referenceDir = script ? inputScriptFolder(script) : "";
     run.checks.updateShots = updateShots;
     run.failurePrefix = std::string("qvhost ") + kCommand + ": " + (script ? script : "") + ", ";
+    run.recordPath = recordPath ? recordPath : "";
+    if (recordPath && !output_file_writable(recordPath, error))
+        return failed(std::string("cannot write the recording to ") + recordPath + ": " + error);
     if (script && !loadInputScript(script, run.commands, error)) return failed(error);
     // Found out now, not after the user's edits in the panel.
     if (savePath && !output_file_writable(savePath, error))
@@ -121,8 +127,9 @@ int run_options(const CliContext &cli, int argc, char **argv) {
 
 }  // namespace
 
-QV_HOST_SUBCOMMAND(options, "options",
-                   "--scene FILE [--filter N] [--input SCRIPT [--update-shots]] [--save FILE]",
-                   "edit the settings of the scene's Nth filter (1 by default) in its options panel, "
-                   "optionally driven by an input script; write the scene with the new settings to FILE",
-                   run_options);
+QV_HOST_SUBCOMMAND(
+    options, "options",
+    "--scene FILE [--filter N] [--input SCRIPT [--update-shots]] [--record FILE] [--save FILE]",
+    "edit the settings of the scene's Nth filter (1 by default) in its options panel, "
+    "optionally driven by an input script; write the scene with the new settings to FILE",
+    run_options);

@@ -14,8 +14,10 @@
 #include "host/panels/file_answers.h"
 #include "host/panels/info_log.h"
 #include "host/panels/input_runner.h"
+#include "host/panels/recorder.h"
 #include "host/services/messages.h"
 #include "host/services/service_registry.h"
+#include "sdk/qv_module.h"
 
 namespace {
 
@@ -81,6 +83,34 @@ void closeUntilReturned(ActivationEnd &activation, DWORD hostThread, const Drive
     }
 }
 
+int32_t runScripted(const std::function<int32_t()> &activate, const DrivenRun &run, std::string &error) {
+    bool scriptOk = true, lingered = false;
+    ActivationEnd activation;
+    DWORD hostThread = GetCurrentThreadId();
+    file_answers_begin();
+    info_log_begin();
+    service_registry_add(QV_SERVICE_INFO_MESSAGES, &keptMessages);
+    std::thread user([&] {
+        std::string scriptError;
+        scriptOk = runInputScript(run.commands, run.checks, scriptError);
+        // A script that ended leaves the activation a while to return.
+        if (scriptOk) lingered = !activation.waitFor(std::chrono::seconds(run.lingerSeconds));
+        // A failed or outlived script stops the run: close the plug-in's
+        // windows until its activation returns.
+        if (!scriptOk || lingered)
+            closeUntilReturned(activation, hostThread, run, scriptOk ? lingerText(run) : scriptError);
+        error = scriptError;
+    });
+    int32_t result = activate();
+    activation.signal();
+    user.join();
+    service_registry_add(QV_SERVICE_INFO_MESSAGES, messages_service());
+    std::string unanswered = file_answers_end();
+    if (scriptOk && !unanswered.empty()) error = unanswered;
+    if (scriptOk && lingered && error.empty()) error = lingerText(run);
+    return result;
+}
+
 }  // namespace
 
 const char kNoDisplay[] =
@@ -117,30 +147,10 @@ bool loadInputScript(const std::string &path, std::vector<InputCommand> &command
 
 int32_t runDriven(const std::function<int32_t()> &activate, const DrivenRun &run, std::string &error) {
     error.clear();
-    if (!run.scripted) return activate();
-    bool scriptOk = true, lingered = false;
-    ActivationEnd activation;
-    DWORD hostThread = GetCurrentThreadId();
-    file_answers_begin();
-    info_log_begin();
-    service_registry_add(QV_SERVICE_INFO_MESSAGES, &keptMessages);
-    std::thread user([&] {
-        std::string scriptError;
-        scriptOk = runInputScript(run.commands, run.checks, scriptError);
-        // A script that ended leaves the activation a while to return.
-        if (scriptOk) lingered = !activation.waitFor(std::chrono::seconds(run.lingerSeconds));
-        // A failed or outlived script stops the run: close the plug-in's
-        // windows until its activation returns.
-        if (!scriptOk || lingered)
-            closeUntilReturned(activation, hostThread, run, scriptOk ? lingerText(run) : scriptError);
-        error = scriptError;
-    });
-    int32_t result = activate();
-    activation.signal();
-    user.join();
-    service_registry_add(QV_SERVICE_INFO_MESSAGES, messages_service());
-    std::string unanswered = file_answers_end();
-    if (scriptOk && !unanswered.empty()) error = unanswered;
-    if (scriptOk && lingered && error.empty()) error = lingerText(run);
+    const bool recorded = !run.recordPath.empty();
+    if (recorded && !recorder_start(error)) return ACT_UNAVAILABLE;
+    int32_t result = run.scripted ? runScripted(activate, run, error) : activate();
+    std::string recordError;
+    if (recorded && !recorder_stop(run.recordPath, recordError) && error.empty()) error = recordError;
     return result;
 }

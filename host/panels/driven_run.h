@@ -41,6 +41,8 @@ struct DrivenRun {
     // Starts the message that ends a run whose activation never returns,
     // such as "qvhost run-plugin: demo.txt, ".
     std::string failurePrefix;
+    // Where the person's input is recorded as an input script, or "".
+    std::string recordPath;
 };
 
 // Calls `activate`; with a script, while the commands run.  When the script
@@ -54,7 +56,9 @@ struct DrivenRun {
 // ..." when the script failed, says so when the activation outlived it,
 // and is empty otherwise.  Without a script the run is a person's and
 // nothing ends it.  The plug-in's information messages are kept for the
-// script's check-info meanwhile.
+// script's check-info meanwhile.  With `recordPath` the input that reaches
+// the desktop during the activation is written there as an input script
+// (recorder.h); `error` says so when it cannot be recorded or written.
 int32_t runDriven(const std::function<int32_t()> &activate, const DrivenRun &run, std::string &error);
 
 #endif

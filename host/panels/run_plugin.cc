@@ -11,12 +11,14 @@
 // the script has ended, the activation has `--linger` seconds to return;
 // then the plug-in's windows are asked to close and the run fails.  With
 // --update-shots the script's check-shot pictures are written instead of
-// compared.
+// compared.  With --record the person's input is written to FILE as an
+// input script.
 #include <windows.h>
 
 #include <cstdio>
 
 #include "host/app/cli.h"
+#include "host/app/output_file.h"
 #include "host/app/session.h"
 #include "host/model/scene_file.h"
 #include "host/panels/driven_run.h"
@@ -33,6 +35,7 @@ int run_plugin(const CliContext &cli, int argc, char **argv) {
     std::string file, serverClass, serverName, script, scenePath;
     int lingerSeconds = kDefaultLingerSeconds;
     bool updateShots = false;
+    DrivenRun run;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--server") {
@@ -53,6 +56,10 @@ int run_plugin(const CliContext &cli, int argc, char **argv) {
             if (!cli_parse_int(v, lingerSeconds) || lingerSeconds < 0)
                 return cli_usage_error(kCommand,
                                        std::string("--linger takes whole seconds, not \"") + v + "\"");
+        } else if (a == "--record") {
+            const char *v = cli_option_value(kCommand, argc, argv, i);
+            if (!v) return CLI_USAGE;
+            run.recordPath = v;
         } else if (a == "--update-shots") {
             updateShots = true;
         } else if (file.empty() && a.compare(0, 2, "--") != 0) {
@@ -70,7 +77,6 @@ int run_plugin(const CliContext &cli, int argc, char **argv) {
                                              "\": its activation needs a record that only the host's own "
                                              "commands supply; run-plugin runs servers of class \"" +
                                              kRunnableClass + "\"");
-    DrivenRun run;
     run.scripted = !script.empty();
     run.lingerSeconds = lingerSeconds;
     run.checks.referenceDir = inputScriptFolder(script);
@@ -79,6 +85,11 @@ int run_plugin(const CliContext &cli, int argc, char **argv) {
     std::string error;
     if (run.scripted && !loadInputScript(script, run.commands, error)) {
         fprintf(stderr, "qvhost %s: %s\n", kCommand, error.c_str());
+        return CLI_FAILED;
+    }
+    if (!run.recordPath.empty() && !output_file_writable(run.recordPath, error)) {
+        fprintf(stderr, "qvhost %s: cannot write the recording to %s: %s\n", kCommand, run.recordPath.c_str(),
+                error.c_str());
         return CLI_FAILED;
     }
     Scene scene;
@@ -112,7 +123,8 @@ int run_plugin(const CliContext &cli, int argc, char **argv) {
     fflush(stdout);
     session_end();
     if (!scriptError.empty()) {
-        fprintf(stderr, "qvhost %s: %s, %s\n", kCommand, script.c_str(), scriptError.c_str());
+        fprintf(stderr, "qvhost %s: %s%s%s\n", kCommand, script.c_str(), script.empty() ? "" : ", ",
+                scriptError.c_str());
         return CLI_FAILED;
     }
     return CLI_OK;
@@ -122,5 +134,6 @@ int run_plugin(const CliContext &cli, int argc, char **argv) {
 
 QV_HOST_SUBCOMMAND(
     run_plugin, "run-plugin",
-    "FILE.p --server CLASS NAME [--scene FILE] [--input SCRIPT [--update-shots]] [--linger SECONDS]",
+    "FILE.p --server CLASS NAME [--scene FILE] [--input SCRIPT [--update-shots]] [--linger SECONDS] "
+    "[--record FILE]",
     "activate a plug-in's server as a user would, optionally driven by an input script", run_plugin);
