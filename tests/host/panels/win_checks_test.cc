@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "host/panels/picture.h"
 #include "tests/support/host_test_util.h"
@@ -36,27 +37,18 @@ std::string colour(const unsigned char *p, int change = 0) {
     return std::to_string(p[0] + change) + " " + std::to_string(p[1]) + " " + std::to_string(p[2]);
 }
 
-TEST(InputChecks, TitleAndMessagesPassAndFailNamingWhatCame) {
-    std::string dir = fresh_dir("checks_title_info");
-    const struct {
-        const char *what;
-        std::string script;
-        int status;
-        std::string error;
-    } cases[] = {
-        {"the title and the messages as expected",
-         std::string(kOpen) +
-             "check-title Panel Demo\nclick-control Ok\ncheck-info Count: 3\ncheck-info Scale: 1.5\n",
-         0, ""},
-        {"another title", std::string(kOpen) + "check-title Other Panel\nclick-control Ok\n", 1,
-         "input.txt, line 2: check-title: expected the active window \"Other Panel\", found \"Panel Demo\""},
-        {"a message that never comes",
-         std::string(kOpen) + "click-control Ok\ncheck-info Count: 3\ncheck-info Count: 99\n", 1,
-         "input.txt, line 4: check-info: expected an information message containing \"Count: 99\" within 10 "
-         "s, "
-         "found \"Position: 0.0000 0.0000 0.0000 m\" last"},
-    };
-    for (const auto &c : cases) {
+// A script, the exit status it must end with and, when it fails, what
+// the message must say.
+struct ScriptCase {
+    const char *what;
+    std::string script;
+    int status;
+    std::string error;
+};
+
+// Runs each case; every run ends with the panel closed.
+void runCases(const std::string &dir, const std::vector<ScriptCase> &cases) {
+    for (const ScriptCase &c : cases) {
         SCOPED_TRACE(c.what);
         CliRun r = demo(dir, c.script);
         EXPECT_EQ(c.status, r.status) << r.err;
@@ -65,6 +57,26 @@ TEST(InputChecks, TitleAndMessagesPassAndFailNamingWhatCame) {
             EXPECT_NE(std::string::npos, r.err.find(c.error)) << r.err;
         }
     }
+}
+
+TEST(InputChecks, TitleAndMessagesPassAndFailNamingWhatCame) {
+    runCases(
+        fresh_dir("checks_title_info"),
+        {
+            {"the title and the messages as expected",
+             std::string(kOpen) +
+                 "check-title Panel Demo\nclick-control Ok\ncheck-info Count: 3\ncheck-info Scale: 1.5\n",
+             0, ""},
+            {"another title", std::string(kOpen) + "check-title Other Panel\nclick-control Ok\n", 1,
+             "input.txt, line 2: check-title: expected the active window \"Other Panel\", found \"Panel "
+             "Demo\""},
+            {"a message that never comes",
+             std::string(kOpen) + "click-control Ok\ncheck-info Count: 3\ncheck-info Count: 99\n", 1,
+             "input.txt, line 4: check-info: expected an information message containing \"Count: 99\" within "
+             "10 "
+             "s, "
+             "found \"Position: 0.0000 0.0000 0.0000 m\" last"},
+        });
 }
 
 TEST(InputChecks, APixelIsTheColourTheScreenShowsWithinTheTolerance) {
@@ -152,32 +164,21 @@ TEST(InputChecks, AShotMatchesItsReferenceWithinTheToleranceAndAMismatchLeavesIt
 }
 
 TEST(InputChecks, ControlsFoundByCaptionTakeTheClicks) {
-    std::string dir = fresh_dir("checks_controls");
-    const struct {
-        const char *what;
-        std::string script;
-        int status;
-        std::string found;
-    } cases[] = {
-        {"a field and a field by number",
-         std::string(kOpen) +
-             "click-control Count\nkey End Backspace\ntype 7\nclick-control Grid 2\nkey End Backspace\ntype "
-             "5\nclick-control \"A third\"\nclick-control Ok\ncheck-info Count: 7\ncheck-info Grid: 0 5 0\n",
-         0, ""},
-        {"Cancel", std::string(kOpen) + "click-control Cancel\ncheck-info Panel Demo: cancelled\n", 0, ""},
-        {"no such caption", std::string(kOpen) + "click-control Nope\n", 1,
-         "line 2: click-control: the panel has no control captioned \"Nope\""},
-        {"no such field", std::string(kOpen) + "click-control Grid 4\n", 1,
-         "line 2: click-control: the control \"Grid\" has 3 fields, so there is no field 4"},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.what);
-        CliRun r = demo(dir, c.script);
-        EXPECT_EQ(c.status, r.status) << r.err;
-        if (c.status) {
-            EXPECT_NE(std::string::npos, r.err.find(c.found)) << r.err;
-        }
-    }
+    runCases(fresh_dir("checks_controls"),
+             {
+                 {"a field and a field by number",
+                  std::string(kOpen) +
+                      "click-control Count\nkey End Backspace\ntype 7\nclick-control Grid 2\nkey End "
+                      "Backspace\ntype 5\nclick-control \"A third\"\nclick-control Ok\ncheck-info Count: "
+                      "7\ncheck-info Grid: 0 5 0\n",
+                  0, ""},
+                 {"Cancel", std::string(kOpen) + "click-control Cancel\ncheck-info Panel Demo: cancelled\n",
+                  0, ""},
+                 {"no such caption", std::string(kOpen) + "click-control Nope\n", 1,
+                  "line 2: click-control: the panel has no control captioned \"Nope\""},
+                 {"no such field", std::string(kOpen) + "click-control Grid 4\n", 1,
+                  "line 2: click-control: the control \"Grid\" has 3 fields, so there is no field 4"},
+             });
 }
 
 }  // namespace
