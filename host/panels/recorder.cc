@@ -35,6 +35,11 @@ struct Recording {
     HWND pressWindow = nullptr;
     Point press;
     std::vector<Point> moves;
+    // The control the press fell on, looked up at the press: a press on
+    // Ok may close the panel before its release comes.
+    bool onControl = false;
+    std::string caption;
+    int field = 0;
     size_t lastPressLine = 0;  // where a requester's answer goes
 };
 
@@ -105,12 +110,9 @@ void finishPress(Recording &r) {
         r.lines.push_back(std::string("release") + buttonWord(r.button));
         return;
     }
-    std::string caption;
-    int field = 0;
-    if (r.button == 1 && !r.pressModifiers &&
-        controlAt(r.pressWindow, r.press.x, r.press.y, caption, field) && !quoteCaption(caption).empty()) {
-        r.lines.push_back("click-control " + quoteCaption(caption) +
-                          (field ? " " + std::to_string(field) : ""));
+    if (r.button == 1 && !r.pressModifiers && r.onControl && !quoteCaption(r.caption).empty()) {
+        r.lines.push_back("click-control " + quoteCaption(r.caption) +
+                          (r.field ? " " + std::to_string(r.field) : ""));
         return;
     }
     std::string line = "click " + at(r.press) + buttonWord(r.button);
@@ -137,6 +139,7 @@ void mouseEvent(Recording &r, WPARAM message, POINT screen) {
         r.pressWindow = GetForegroundWindow();
         r.press = clientPoint(r.pressWindow, screen);
         r.moves.clear();
+        r.onControl = controlAt(r.pressWindow, r.press.x, r.press.y, r.caption, r.field);
     } else if (message == WM_MOUSEMOVE && r.pressed) {
         Point p = clientPoint(r.pressWindow, screen);
         if (r.moves.empty() || !(r.moves.back() == p)) r.moves.push_back(p);
