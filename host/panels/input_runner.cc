@@ -112,8 +112,7 @@ std::string position(int x, int y) { return "(" + std::to_string(x) + ", " + std
 
 bool checkPixel(HWND h, const InputCommand &c, std::string &error) {
     Picture p;
-    RECT r;
-    if (!readClientPicture(h, p) || !GetClientRect(h, &r)) {
+    if (!readClientPicture(h, p)) {
         error = lineError(c, "cannot read the screen");
         return false;
     }
@@ -166,20 +165,21 @@ bool checkShot(HWND h, const InputCommand &c, const InputRunOptions &o, std::str
     if (d.same()) return true;
     const std::string actualFile = besideOutput(c.text, ".actual.png"),
                       diffFile = besideOutput(c.text, ".diff.png");
-    writePng(actualFile, actual);
+    const std::string wrote =
+        writePng(actualFile, actual) ? "; wrote " + actualFile : "; cannot write " + actualFile;
     if (d.sizeDiffers) {
         error =
             lineError(c, what + "expected a client area of " + std::to_string(reference.width) + " x " +
                              std::to_string(reference.height) + ", found " + std::to_string(actual.width) +
-                             " x " + std::to_string(actual.height) + "; wrote " + actualFile);
+                             " x " + std::to_string(actual.height) + wrote);
         return false;
     }
-    writePng(diffFile, marked);
-    const unsigned char *want = d.expected, *got = d.found;
-    error = lineError(c, what + std::to_string(d.count) + " pixel" + (d.count == 1 ? "" : "s") +
-                             " differ beyond tolerance " + std::to_string(c.tolerance) + ", the first at " +
-                             position(d.firstX, d.firstY) + ": expected " + colourText(want) + ", found " +
-                             colourText(got) + "; wrote " + actualFile + " and " + diffFile);
+    const std::string marks = writePng(diffFile, marked) ? " and " + diffFile : "; cannot write " + diffFile;
+    error =
+        lineError(c, what + std::to_string(d.count) + (d.count == 1 ? " pixel differs" : " pixels differ") +
+                         " beyond tolerance " + std::to_string(c.tolerance) + ", the first at " +
+                         position(d.firstX, d.firstY) + ": expected " + colourText(d.expected) + ", found " +
+                         colourText(d.found) + wrote + marks);
     return false;
 }
 

@@ -146,7 +146,7 @@ TEST(InputChecks, AShotMatchesItsReferenceWithinTheToleranceAndAMismatchLeavesIt
     EXPECT_EQ(1, mismatch.status);
     EXPECT_NE(
         std::string::npos,
-        mismatch.err.find("line 2: check-shot end.png: 1 pixel differ beyond tolerance 0, the first at (7, "
+        mismatch.err.find("line 2: check-shot end.png: 1 pixel differs beyond tolerance 0, the first at (7, "
                           "9): expected " +
                           expected + ", found " + shown + "; wrote end.actual.png and end.diff.png"))
         << mismatch.err;
