@@ -25,7 +25,9 @@ set(QVHOST_PORTABLE_SOURCES
   ${QVHOST_DIR}/services/servers.cc
   ${QVHOST_DIR}/services/stb_units.c
   ${QVHOST_DIR}/panels/input_script.cc
-  ${QVHOST_DIR}/panels/file_answers.cc)
+  ${QVHOST_DIR}/panels/file_answers.cc
+  ${QVHOST_DIR}/panels/info_log.cc
+  ${QVHOST_DIR}/panels/picture.cc)
 set(QVHOST_WIN32_SOURCES
   ${QVHOST_DIR}/app/cmd_demo.cc
   ${QVHOST_DIR}/app/cmd_modules.cc
@@ -40,6 +42,8 @@ set(QVHOST_WIN32_SOURCES
   ${QVHOST_DIR}/services/file_request.cc
   ${QVHOST_DIR}/services/winmgr_sync.cc
   ${QVHOST_DIR}/panels/input_runner.cc
+  ${QVHOST_DIR}/panels/panel_records.cc
+  ${QVHOST_DIR}/panels/recorder.cc
   ${QVHOST_DIR}/panels/driven_run.cc
   ${QVHOST_DIR}/panels/run_plugin.cc)
 # The stb units are third-party code: their warnings are not ours to fix.

@@ -4,7 +4,8 @@
 // "ImageFilterInterface" server of the same name is activated with it, and
 // --save writes the scene back with that block as the instance now saves
 // it; that the file can be written is checked before the panel opens.  An
-// input script may drive the panel meanwhile.
+// input script may drive the panel meanwhile, and --record writes the
+// person's input as one.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -41,8 +42,7 @@ bool parseFilterNumber(const char *text, int &n) {
 
 // Runs the activation of the options server on the instance; prints its
 // result.  False (with `error`) when the instance or the server is missing.
-bool editFilter(Scene &scene, size_t index, const char *script, const std::vector<InputCommand> &commands,
-                std::string &error) {
+bool editFilter(Scene &scene, size_t index, const char *script, const DrivenRun &run, std::string &error) {
     SceneFilter &filter = scene.filters[index];
     const std::string which = "filter " + std::to_string(index + 1) + " (\"" + filter.server + "\")";
     const ServerOffer *offer = servers_find(kOptionsClass, filter.server);
@@ -57,23 +57,27 @@ bool editFilter(Scene &scene, size_t index, const char *script, const std::vecto
     ActivationEntry entry = offer->activationEntry;
     void *record = instance->record();
     std::string scriptError;
-    int32_t result = runDriven([&] { return entry(1, service_registry_lookup, record); }, commands,
-                               kDefaultLingerSeconds, scriptError);
+    int32_t result = runDriven([&] { return entry(1, service_registry_lookup, record); }, run, scriptError);
     printf("options result: %d\n", (int)result);
     fflush(stdout);
     filter.settings = instance->save();
     if (scriptError.empty()) return true;
-    error = std::string(script) + ", " + scriptError;
+    error = script ? std::string(script) + ", " + scriptError : scriptError;
     return false;
 }
 
 int run_options(const CliContext &cli, int argc, char **argv) {
-    const char *scenePath = nullptr, *savePath = nullptr, *script = nullptr;
+    const char *scenePath = nullptr, *savePath = nullptr, *script = nullptr, *recordPath = nullptr;
     int number = 1;
+    bool updateShots = false;
     for (int i = 1; i < argc; ++i) {
         const char *option = argv[i];
+        if (!strcmp(option, "--update-shots")) {
+            updateShots = true;
+            continue;
+        }
         if (strcmp(option, "--scene") && strcmp(option, "--filter") && strcmp(option, "--input") &&
-            strcmp(option, "--save"))
+            strcmp(option, "--save") && strcmp(option, "--record"))
             return cli_usage_error(kCommand, std::string("unknown argument ") + option);
         const char *value = cli_option_value(kCommand, argc, argv, i);
         if (!value) return CLI_USAGE;
@@ -83,6 +87,8 @@ int run_options(const CliContext &cli, int argc, char **argv) {
             savePath = value;
         else if (!strcmp(option, "--input"))
             script = value;
+        else if (!strcmp(option, "--record"))
+            recordPath = value;
         else if (!parseFilterNumber(value, number))
             return cli_usage_error(kCommand,
                                    std::string("--filter takes a number from 1, not \"") + value + "\"");
@@ -95,14 +101,23 @@ int run_options(const CliContext &cli, int argc, char **argv) {
         return failed(std::string("the scene ") + scenePath + " has " + std::to_string(scene.filters.size()) +
                       " filter" + (scene.filters.size() == 1 ? "" : "s") + ", so there is no filter " +
                       std::to_string(number));
-    std::vector<InputCommand> commands;
-    if (script && !loadInputScript(script, commands, error)) return failed(error);
+    if (updateShots && !script)
+        return cli_usage_error(kCommand, "--update-shots needs an input script (--input SCRIPT)");
+    DrivenRun run;
+    run.scripted = script != nullptr;
+    run.checks.referenceDir = script ? inputScriptFolder(script) : "";
+    run.checks.updateShots = updateShots;
+    run.failurePrefix = std::string("qvhost ") + kCommand + ": " + (script ? script : "") + ", ";
+    run.recordPath = recordPath ? recordPath : "";
+    if (recordPath && !output_file_writable(recordPath, error))
+        return failed(std::string("cannot write the recording to ") + recordPath + ": " + error);
+    if (script && !loadInputScript(script, run.commands, error)) return failed(error);
     // Found out now, not after the user's edits in the panel.
     if (savePath && !output_file_writable(savePath, error))
         return failed(std::string("cannot write the scene to ") + savePath + ": " + error);
     if (!displayAvailable()) return failed(display_check_message());
     if (!session_begin_for(cli, kCommand)) return CLI_FAILED;
-    bool edited = editFilter(scene, (size_t)number - 1, script, commands, error);
+    bool edited = editFilter(scene, (size_t)number - 1, script, run, error);
     session_end();
     if (interruption_requested()) return interruption_report(kCommand);  // nothing saved
     if (!edited) return failed(error);
@@ -115,7 +130,9 @@ int run_options(const CliContext &cli, int argc, char **argv) {
 
 }  // namespace
 
-QV_HOST_SUBCOMMAND(options, "options", "--scene FILE [--filter N] [--input SCRIPT] [--save FILE]",
-                   "edit the settings of the scene's Nth filter (1 by default) in its options panel, "
-                   "optionally driven by an input script; write the scene with the new settings to FILE",
-                   run_options);
+QV_HOST_SUBCOMMAND(
+    options, "options",
+    "--scene FILE [--filter N] [--input SCRIPT [--update-shots]] [--record FILE] [--save FILE]",
+    "edit the settings of the scene's Nth filter (1 by default) in its options panel, "
+    "optionally driven by an input script; write the scene with the new settings to FILE",
+    run_options);

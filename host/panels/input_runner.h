@@ -1,6 +1,7 @@
 // Carrying out input scripts (Win32) with real input: SendInput and
 // SetCursorPos against the active window, waiting after each command
-// until the window's thread has handled what it made.
+// until the window's thread has handled what it made; the checks read
+// what the screen shows.
 #ifndef QV_HOST_PANELS_INPUT_RUNNER_H
 #define QV_HOST_PANELS_INPUT_RUNNER_H
 
@@ -18,7 +19,25 @@
 // run with file_answers_begin and file_answers_end.
 bool runInputScript(const std::vector<InputCommand> &commands, std::string &error);
 
-// The client area of a window as a PNG file.
+// How the checks of a script find and treat their pictures.
+struct InputRunOptions {
+    // The folder that check-shot's relative file names are in ("" for the
+    // working folder); its mismatch pictures go to the working folder.
+    std::string referenceDir;
+    // check-shot writes its reference pictures instead of comparing.
+    bool updateShots = false;
+};
+
+// The same with the checks' options; a failed check names its line, what it
+// expected and what it found.
+bool runInputScript(const std::vector<InputCommand> &commands, const InputRunOptions &options,
+                    std::string &error);
+
+struct Picture;
+// What the screen shows in a window's client area (child windows and
+// anything overlapping it included), read from the screen.
+bool readClientPicture(void *hwnd, Picture &picture);
+// That as a PNG file.
 bool saveWindowPng(void *hwnd, const std::string &path);
 
 #endif

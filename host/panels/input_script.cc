@@ -65,6 +65,65 @@ bool fail(std::string &error, int line, const std::string &what) {
     return false;
 }
 
+bool parseChannel(const std::string &s, int &out) { return parseInt(s, out) && out >= 0 && out <= 255; }
+
+bool endsWithPng(const std::string &s) { return s.size() >= 5 && s.compare(s.size() - 4, 4, ".png") == 0; }
+
+// check-pixel X Y R G B [TOLERANCE]
+bool parseCheckPixel(const std::vector<std::string> &args, int lineNo, InputCommand &c, std::string &error) {
+    c.kind = InputCommand::CheckPixel;
+    bool ok = (args.size() == 5 || args.size() == 6) && parseInt(args[0], c.x) && parseInt(args[1], c.y);
+    for (int i = 0; ok && i < 3; ++i)
+        ok = parseChannel(args[2 + i], c.rgb[i]);
+    if (ok && args.size() == 6) ok = parseChannel(args[5], c.tolerance);
+    if (!ok)
+        return fail(error, lineNo,
+                    "check-pixel needs a position X Y, a colour R G B (0 to 255) and may have a tolerance "
+                    "(0 to 255)");
+    return true;
+}
+
+// check-shot FILE.png [TOLERANCE]
+bool parseCheckShot(const std::string &rest, int lineNo, InputCommand &c, std::string &error) {
+    c.kind = InputCommand::CheckShot;
+    c.text = trim(rest);
+    if (!endsWithPng(c.text)) {
+        size_t blank = c.text.find_last_of(" \t");
+        if (blank != std::string::npos && parseChannel(c.text.substr(blank + 1), c.tolerance))
+            c.text = trim(c.text.substr(0, blank));
+    }
+    if (!endsWithPng(c.text))
+        return fail(error, lineNo,
+                    "check-shot needs a file name ending in .png and may have a tolerance (0 to 255)");
+    return true;
+}
+
+// click-control CAPTION [FIELD], the caption one word or in double quotes.
+bool parseClickControl(const std::string &rest, int lineNo, InputCommand &c, std::string &error) {
+    c.kind = InputCommand::ClickControl;
+    std::string t = trim(rest), after;
+    if (!t.empty() && t[0] == '"') {
+        size_t close = t.find('"', 1);
+        if (close == std::string::npos)
+            return fail(error, lineNo, "click-control: the caption's closing quote is missing");
+        c.text = t.substr(1, close - 1);
+        after = trim(t.substr(close + 1));
+    } else {
+        size_t blank = t.find_first_of(" \t");
+        c.text = t.substr(0, blank);
+        if (blank != std::string::npos) after = trim(t.substr(blank));
+    }
+    if (c.text.empty())
+        return fail(error, lineNo,
+                    "click-control needs a control's caption (in double quotes when it has blanks) and may "
+                    "have a field number");
+    if (!after.empty() && (!parseInt(after, c.field) || c.field < 1))
+        return fail(error, lineNo,
+                    "click-control: '" + after +
+                        "' is not a field number (put a caption with blanks in double quotes)");
+    return true;
+}
+
 bool parseLine(const std::string &raw, int lineNo, InputCommand &c, std::string &error) {
     std::string line = raw;
     while (!line.empty() && (line.back() == '\r' || line.back() == '\n'))
@@ -96,8 +155,7 @@ bool parseLine(const std::string &raw, int lineNo, InputCommand &c, std::string 
     if (word == "shot") {
         c.kind = InputCommand::Shot;
         c.text = trim(restOf(line, wordEnd));
-        if (c.text.size() < 5 || c.text.substr(c.text.size() - 4) != ".png")
-            return fail(error, lineNo, "shot needs a file name ending in .png");
+        if (!endsWithPng(c.text)) return fail(error, lineNo, "shot needs a file name ending in .png");
         return true;
     }
     if (word == "answer-file") {
@@ -111,6 +169,17 @@ bool parseLine(const std::string &raw, int lineNo, InputCommand &c, std::string 
         if (!args.empty()) return fail(error, lineNo, "cancel-file takes no arguments");
         return true;
     }
+    if (word == "check-pixel") return parseCheckPixel(args, lineNo, c, error);
+    if (word == "check-shot") return parseCheckShot(restOf(line, wordEnd), lineNo, c, error);
+    if (word == "check-info" || word == "check-title") {
+        c.kind = word == "check-info" ? InputCommand::CheckInfo : InputCommand::CheckTitle;
+        c.text = word == "check-info" ? restOf(line, wordEnd) : trim(restOf(line, wordEnd));
+        if (trim(c.text).empty())
+            return fail(error, lineNo,
+                        word + (word == "check-info" ? " needs a text" : " needs a window title"));
+        return true;
+    }
+    if (word == "click-control") return parseClickControl(restOf(line, wordEnd), lineNo, c, error);
     if (word == "sleep") {
         c.kind = InputCommand::Sleep;
         if (args.size() != 1 || !parseInt(args[0], c.ms) || c.ms < 0)
@@ -196,6 +265,30 @@ bool parseKeyName(const std::string &name, InputKey &key) {
         return true;
     }
     return false;
+}
+
+std::string keyNameOf(int vk, int modifiers) {
+    std::string name;
+    for (const NamedKey &k : kNamedKeys)
+        if (k.vk == vk) {
+            name = k.name;
+            break;
+        }
+    if (name.empty() && vk >= 0x70 && vk <= 0x7B) name = "F" + std::to_string(vk - 0x70 + 1);
+    if (name.empty() && vk >= 0x60 && vk <= 0x69) name = "Keypad" + std::to_string(vk - 0x60);
+    if (name.empty() && ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9')))
+        name = std::string(1, (char)std::tolower(vk));
+    if (name.empty()) return name;
+    if (modifiers & INPUT_ALT) name = "Alt+" + name;
+    if (modifiers & INPUT_CTRL) name = "Ctrl+" + name;
+    if (modifiers & INPUT_SHIFT) name = "Shift+" + name;
+    return name;
+}
+
+std::string quoteCaption(const std::string &caption) {
+    if (caption.empty() || caption.find('"') != std::string::npos) return "";
+    bool oneWord = caption.find_first_of(" \t") == std::string::npos;
+    return oneWord ? caption : "\"" + caption + "\"";
 }
 
 bool parseInputScript(const std::string &script, std::vector<InputCommand> &commands, std::string &error) {

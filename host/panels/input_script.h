@@ -30,16 +30,24 @@ struct InputCommand {
         Type,
         Shot,
         Sleep,
-        AnswerFile,  // the next file requester returns `text`
-        CancelFile   // the next file requester returns no choice
+        AnswerFile,   // the next file requester returns `text`
+        CancelFile,   // the next file requester returns no choice
+        CheckPixel,   // the colour at (x, y) is `rgb` within `tolerance`
+        CheckShot,    // the client area matches the picture `text` within `tolerance`
+        CheckInfo,    // an information message containing `text` comes within 10 s
+        CheckTitle,   // the active window's title is `text`
+        ClickControl  // a click on field `field` of the control captioned `text`
     } kind = Sleep;
     int line = 0;
     int x = 0, y = 0;   // client position in the active window
     int button = 1;     // 1 left, 2 middle, 3 right
     int modifiers = 0;  // of a click
     std::vector<InputKey> keys;
-    std::string text;  // title, typed text, picture file or answered path
+    std::string text;  // title, typed text, picture file, answered path or caption
     int ms = 0;
+    int rgb[3] = {0, 0, 0};
+    int tolerance = 0;  // per colour channel
+    int field = 0;      // 1 the first field; 0 the control's own choice
 };
 
 // Parses a whole script.  On the first bad line returns false with
@@ -49,5 +57,13 @@ bool parseInputScript(const std::string &script, std::vector<InputCommand> &comm
 // A key name ("Enter", "Shift+Tab", "F5", "Keypad7", "a", "Ctrl+s") as a
 // stroke; false for an unknown name.
 bool parseKeyName(const std::string &name, InputKey &key);
+
+// The name parseKeyName reads back as the virtual key `vk` with the
+// modifiers (INPUT_ bits), or "" for a key that has no name.
+std::string keyNameOf(int vk, int modifiers);
+
+// A caption as click-control takes it: in double quotes when it is not a
+// single word.
+std::string quoteCaption(const std::string &caption);
 
 #endif

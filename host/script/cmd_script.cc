@@ -76,9 +76,12 @@ int run_script(const CliContext &cli, int argc, char **argv) {
         return cli_usage_error("script",
                                "name the script FILE, or give --answer FILE to answer the module's "
                                "file requester");
-    std::vector<InputCommand> commands;
+    DrivenRun run;
+    run.scripted = inputScript != nullptr;
+    run.checks.referenceDir = inputScript ? inputScriptFolder(inputScript) : "";
+    run.failurePrefix = std::string("qvhost script: ") + (inputScript ? inputScript : "") + ", ";
     std::string inputError;
-    if (inputScript && !loadInputScript(inputScript, commands, inputError)) {
+    if (inputScript && !loadInputScript(inputScript, run.commands, inputError)) {
         fprintf(stderr, "qvhost script: %s\n", inputError.c_str());
         return CLI_FAILED;
     }
@@ -98,7 +101,7 @@ int run_script(const CliContext &cli, int argc, char **argv) {
     }
     CommandHostRecord record = {&st, file, lookupCommand};
     int32_t result = runDriven([&] { return server->activationEntry(1, service_registry_lookup, &record); },
-                               commands, kDefaultLingerSeconds, inputError);
+                               run, inputError);
     session_end();
     if (!inputError.empty()) {
         fprintf(stderr, "qvhost script: %s, %s\n", inputScript, inputError.c_str());

@@ -2,6 +2,7 @@
 // answers decide (host/panels/file_answers.h); otherwise the system's own
 // dialog opens: the save dialog when the title begins with "Save", else
 // the open dialog, starting in the directory buffer with the file name.
+// A session being recorded (host/panels/recorder.h) learns the answer.
 #include <windows.h>
 // commdlg.h needs windows.h first.
 #include <commdlg.h>
@@ -11,6 +12,7 @@
 #include <string>
 
 #include "host/panels/file_answers.h"
+#include "host/panels/recorder.h"
 #include "host/services/service_registry.h"
 #include "sdk/qv_host_services.h"
 
@@ -42,7 +44,7 @@ int32_t systemDialog(const char *title, const char *fileName, const char *direct
     return chosen ? 1 : 0;
 }
 
-int32_t QV_CALL requestFile(const char *title, char *fileName, char *directory, char *result, int32_t size) {
+int32_t answerRequest(const char *title, char *fileName, char *directory, char *result, int32_t size) {
     if (!file_answers_scripted()) return systemDialog(title, fileName, directory, result, size);
     std::string path;
     FileAnswer answer = file_answers_take(path);
@@ -55,6 +57,14 @@ int32_t QV_CALL requestFile(const char *title, char *fileName, char *directory, 
     std::printf("file request \"%s\": %s\n", title ? title : "", shown.c_str());
     std::fflush(stdout);
     return chosen ? 1 : 0;
+}
+
+// A recording of the session is told of the requester and its answer.
+int32_t QV_CALL requestFile(const char *title, char *fileName, char *directory, char *result, int32_t size) {
+    recorder_requester_opens();
+    int32_t chosen = answerRequest(title, fileName, directory, result, size);
+    recorder_requester_answered(chosen > 0, chosen > 0 ? result : "");
+    return chosen;
 }
 
 QV_HOST_SERVICE(QV_SERVICE_FILE_REQUEST, (void *)requestFile);
