@@ -56,17 +56,10 @@ TEST(OverlapScreen, PanelsAndAMenuOverOtherWindowsShowTheirContent) {
     std::string error;
     RECT menu = {};
     bool read = false;
-    POINT at = gadget_point(popup, 40, 11);
-    run_script_pumping([&] {
-        move_to(at.x, at.y);
-        press();
-        HWND h = wait_menu();
-        if (h) {
-            menu = window_rect(h);
-            read = qvtest::readXScreen("overlapping-windows", screen, error);
-        }
+    run_menu_of(popup, [&](const RECT &r) {
+        menu = r;
+        read = qvtest::readXScreen("overlapping-windows", screen, error);
         move_to(menu.right + 40, menu.bottom + 40);
-        release();
     });
     wm_gadget_free(popup);
     close_window(second);
