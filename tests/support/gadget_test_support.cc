@@ -146,6 +146,16 @@ HWND wait_menu(int ms) {
     return nullptr;
 }
 
+void run_menu_of(WmGadget *popup, const std::function<void(const RECT &)> &whileOpen) {
+    POINT at = gadget_point(popup, 40, popup->height / 2);
+    run_script_pumping([&] {
+        move_to(at.x, at.y);
+        press();
+        if (HWND h = wait_menu()) whileOpen(window_rect(h));
+        release();
+    });
+}
+
 // The screen's pixels in a rectangle, 0x00RRGGBB, row by row.
 static std::vector<uint32_t> capture(const RECT &rect) {
     int w = rect.right - rect.left, h = rect.bottom - rect.top;

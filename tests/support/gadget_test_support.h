@@ -61,6 +61,11 @@ HWND wait_menu(int ms = 3000);
 // Waits (up to 8 s) until a screen rectangle stops changing: a menu that
 // scrolls while the pointer rests in a margin has reached the list's end.
 void wait_still(const RECT &rect);
+// Presses on a pop-up gadget with real input, 40 pixels from its left, and
+// runs `whileOpen` with the open menu's rectangle (when it opened) before
+// the release, where the pointer then is; the windows' thread dispatches
+// meanwhile.
+void run_menu_of(WmGadget *popup, const std::function<void(const RECT &)> &whileOpen);
 // Whether a "PopupMenu" window exists at all.
 bool menu_window_exists();
 RECT window_rect(HWND hwnd);

@@ -96,27 +96,37 @@ bool readXScreen(const std::string &name, XScreen &out, std::string &error) {
         error = "not running under Wine: there is no X server to read";
         return false;
     }
+    std::string failed = base + ".error";
     DeleteFileA(ppm.c_str());
-    // The picture appears under its name only when it is complete.
+    DeleteFileA(failed.c_str());
+    // The picture appears under its name only when it is complete; a
+    // failure leaves the reader's message under NAME.error instead.
     std::string u = unixBase;
-    std::string command = "/bin/sh -c \"xwd -root -silent -display '" + std::string(display) +
-                          "' | xwdtopnm > '" + u + ".part' 2>/dev/null && pnmtopng '" + u + ".part' > '" + u +
-                          ".png' 2>/dev/null; mv '" + u + ".part' '" + u + ".ppm'\"";
+    std::string command = "/bin/sh -c \"/usr/bin/python3 '" + std::string(QV_X_ROOT_PICTURE) + "' '" +
+                          std::string(display) + "' '" + u + ".part' 2> '" + u + ".fault' && pnmtopng '" + u +
+                          ".part' > '" + u + ".png' 2>/dev/null && mv '" + u + ".part' '" + u +
+                          ".ppm' || mv '" + u + ".fault' '" + u + ".error'\"";
     STARTUPINFOA si = {};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi = {};
     std::vector<char> line(command.begin(), command.end());
     line.push_back(0);
     if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
-        error = "cannot start the shell for xwd";
+        error = "cannot start the shell for the screen's picture";
         return false;
     }
     CloseHandle(pi.hThread);
     CloseHandle(pi.hProcess);
-    // Wine does not follow a Unix child's end: wait for the file instead.
+    // Wine does not follow a Unix child's end: wait for a file instead.
     for (int waited = 0; GetFileAttributesA(ppm.c_str()) == INVALID_FILE_ATTRIBUTES; waited += 50) {
+        if (GetFileAttributesA(failed.c_str()) != INVALID_FILE_ATTRIBUTES) {
+            std::ifstream message(failed);
+            std::getline(message, error, '\0');
+            error = "no picture of the screen (packages python3-xlib and netpbm): " + error;
+            return false;
+        }
         if (waited >= 20000) {
-            error = "no picture of the screen from xwd within 20 s (packages x11-apps and netpbm)";
+            error = "no picture of the screen within 20 s";
             return false;
         }
         Sleep(50);

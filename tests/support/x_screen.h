@@ -1,9 +1,11 @@
-// The X server's own picture of the whole screen, as a user sees it: `xwd
-// -root` of the display the test runs on, converted with `xwdtopnm`, read
-// from outside the program (Wine starts the Unix tools), so that it shows
-// what reached the screen and not what a program's own capture returns.
-// The picture is kept as NAME.ppm and NAME.png in the folder "x-screens"
-// beside the test executable, in the build tree.
+// The X server's own picture of the whole screen, as a user sees it: the
+// root window's pixels of the display the test runs on, read from outside
+// the program by tests/support/x_root_picture.py (Wine starts the Unix
+// tools), so that it shows what reached the screen and not what a
+// program's own capture returns.  On a palette screen each pixel takes the
+// colour of its window's colormap.  The picture is kept as NAME.ppm and
+// NAME.png in the folder "x-screens" beside the test executable, in the
+// build tree.
 #ifndef QV_TESTS_SUPPORT_X_SCREEN_H
 #define QV_TESTS_SUPPORT_X_SCREEN_H
 
@@ -27,7 +29,7 @@ struct XScreen {
 
 // Reads the screen now into `out`.  False, with `error` saying why, when
 // there is no X server to read (not under Wine, no DISPLAY, the tools
-// missing) or the picture did not come within 20 s.
+// missing, the reader failed) or the picture did not come within 20 s.
 bool readXScreen(const std::string &name, XScreen &out, std::string &error);
 
 }  // namespace qvtest

@@ -148,38 +148,22 @@ TEST(GadgetPictures, EveryKindAndOpenMenus) {
 
     // The pop-up's menu, open with the pointer on "Cylinder".
     const int fh = font_height();
-    POINT at = gadget_point(popup, 40, 11);
-    run_script_pumping([&] {
-        move_to(at.x, at.y);
-        press();
-        HWND h = wait_menu();
-        if (h) {
-            RECT r = window_rect(h);
-            POINT p = menu_row_point(r, 3, fh);
-            move_to(p.x, p.y);
-            save_screen_png(RECT{r.left - 4, r.top - 4, r.right + 4, r.bottom + 4}, "menu-open.png");
-        }
-        release();
+    run_menu_of(popup, [&](const RECT &r) {
+        POINT p = menu_row_point(r, 3, fh);
+        move_to(p.x, p.y);
+        save_screen_png(RECT{r.left - 4, r.top - 4, r.right + 4, r.bottom + 4}, "menu-open.png");
     });
     EXPECT_EQ(wm_popup_get_choice(popup), 3);
 
     // A long list, scrolled down while the pointer rests below it.
     WmGadget *many = wm_gadget_new_popup(count_many, name_many, nullptr, 0);
     place(many, win, 160, 130, 120, 22);
-    POINT press_at = gadget_point(many, 40, 11);
-    run_script_pumping([&] {
-        move_to(press_at.x, press_at.y);
-        press();
-        HWND h = wait_menu();
-        if (h) {
-            RECT r = window_rect(h);
-            move_to(r.left + 20, r.bottom + 30);
-            wait_still(r);
-            POINT p = menu_row_point(r, 6, fh);
-            move_to(p.x, p.y);
-            save_screen_png(RECT{r.left - 4, r.top - 4, r.right + 4, r.bottom + 4}, "menu-scrolled.png");
-        }
-        release();
+    run_menu_of(many, [&](const RECT &r) {
+        move_to(r.left + 20, r.bottom + 30);
+        wait_still(r);
+        POINT p = menu_row_point(r, 6, fh);
+        move_to(p.x, p.y);
+        save_screen_png(RECT{r.left - 4, r.top - 4, r.right + 4, r.bottom + 4}, "menu-scrolled.png");
     });
 
     for (WmGadget *g : {area, edit, vbar, hbar, popup, gl, many})

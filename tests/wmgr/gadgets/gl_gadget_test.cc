@@ -52,7 +52,9 @@ void QV_CALL count_press(WmHandler *, WmArea *) { g_presses++; }
 int32_t QV_CALL hit_all(WmArea *, int32_t, int32_t) { return 1; }
 
 TEST(GlGadget, PaintsAKnownColourAndFollowsItsSize) {
-    wmtest::start_library();
+    // The gadget's window lies wholly over the window the other cases
+    // share, as a panel with a view lies over the host's window.
+    shared_window();
     WmInput *input = wm_input_new();
     WmArea area;
     wm_area_init(&area);
@@ -66,9 +68,7 @@ TEST(GlGadget, PaintsAKnownColourAndFollowsItsSize) {
     WmWindow *win = wm_window_new(nullptr);
     wm_window_set_title(win, "gl");
     wm_window_set_size(win, 300, 200);
-    // Clear of the window the other gadget cases share: Wine leaves a new
-    // window that overlaps another open one black on the X screen.
-    wm_window_set_pos(win, 560, 150);
+    wm_window_set_pos(win, 150, 150);
     wm_window_set_input(win, input);
     ASSERT_EQ(wm_window_open(win), 1);
     wmtest::focus(wm_window_handle(win));
