@@ -90,6 +90,10 @@ int32_t runScripted(const std::function<int32_t()> &activate, const DrivenRun &r
     file_answers_begin();
     info_log_begin();
     service_registry_add(QV_SERVICE_INFO_MESSAGES, &keptMessages);
+    // A blinking caret would make the same input give different pictures:
+    // while a script runs, a caret stays shown from when it appears.
+    const UINT caretBlink = GetCaretBlinkTime();
+    SetCaretBlinkTime(INFINITE);
     std::thread user([&] {
         std::string scriptError;
         scriptOk = runInputScript(run.commands, run.checks, scriptError);
@@ -104,6 +108,7 @@ int32_t runScripted(const std::function<int32_t()> &activate, const DrivenRun &r
     int32_t result = activate();
     activation.signal();
     user.join();
+    SetCaretBlinkTime(caretBlink);
     service_registry_add(QV_SERVICE_INFO_MESSAGES, messages_service());
     std::string unanswered = file_answers_end();
     if (scriptOk && !unanswered.empty()) error = unanswered;

@@ -282,10 +282,10 @@ TEST_F(HostScriptDialog, CancelLeavesTheScriptTheDefaults) {
 TEST_F(HostScriptDialog, WithoutThePanelServicesTheDialogIsARunError) {
     CliRun r = run_cli({"--module", std::string(home) + "\\cmdscript.p", "script", "row_of_boxes.qvs"});
     EXPECT_EQ(r.status, CLI_FAILED) << r.out << r.err;
-    EXPECT_NE(r.out.find("error: row_of_boxes.qvs line 4: dialog() needs the host's panel services "
+    EXPECT_NE(r.err.find("error: row_of_boxes.qvs line 4: dialog() needs the host's panel services "
                          "(\"QVPanelServices\"), which this host does not offer\n"),
               std::string::npos)
-        << r.out;
+        << r.err;
 }
 
 TEST_F(HostScriptDialog, InputScriptsThatCannotBeUsedStopBeforeTheScriptRuns) {

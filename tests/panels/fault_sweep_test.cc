@@ -1,9 +1,13 @@
 // Building and opening a whole panel with every allocation point failing in
 // turn: newPanel and makeControl report failure with null (a control with
 // a knob nobody could press is not made), openPanel opens what there is or
-// returns 0 with the panel closed, nothing crashes and nothing leaks.  Once with the numeric family, once
-// with the button, choice and file families, once with one control of every class.
+// returns 0 with the panel closed, nothing crashes and nothing leaks.  Once
+// with the numeric family, once with the button, choice and file families,
+// and with one control of every class, a panel for each family of classes.
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
 
 #include "host/model/scene.h"
 #include "host/services/scene_services.h"
@@ -108,8 +112,38 @@ const Spec controlSpecs[] = {
 // families, stored into, read back and drawn while open.
 bool buildAndOpenControlPanel(int32_t n) { return buildAndOpen(n, controlSpecs, true); }
 
-// The same with one control of each class of the class table.
-bool buildAndOpenEveryClassPanel(int32_t n) {
+// The class table split into families of classes that share their code;
+// each family is swept in a panel of its own, so that a run opens only the
+// native windows of one family.  Every class of the table is in one.
+const char *const buttonFamily[] = {QV_BUTTON_CONTROL, QV_BOOL_CONTROL, QV_BOOL_BUTTON_CONTROL,
+                                    QV_TEXT_CONTROL, nullptr};
+const char *const editFamily[] = {QV_NUM_CONTROL, QV_EDIT_CONTROL, QV_FLOAT_CONTROL,
+                                  QV_VEC_CONTROL, QV_FVEC_CONTROL, nullptr};
+const char *const infoFamily[] = {QV_INFO_CONTROL,     QV_NUM_INFO_CONTROL,  QV_FLOAT_INFO_CONTROL,
+                                  QV_VEC_INFO_CONTROL, QV_FVEC_INFO_CONTROL, nullptr};
+const char *const choiceFamily[] = {QV_CHOICE_CONTROL, QV_POPUP_CONTROL,       QV_LIST_CONTROL,
+                                    QV_FILE_CONTROL,   QV_FILE_BUTTON_CONTROL, nullptr};
+const char *const sliderFamily[] = {QV_SLIDER_CONTROL, QV_MINI_SLIDER_CONTROL, QV_AREA_CONTROL,
+                                    QV_OPENGL_CONTROL, nullptr};
+const char *const colourFamily[] = {QV_RGB_CONTROL, QV_MINI_RGB_CONTROL, QV_RGB_VEC_CONTROL,
+                                    QV_MINI_HSV_CONTROL, nullptr};
+// On the palette screen the palette grid's paint allocates for each of its
+// cells: alone, its many points open few windows.
+const char *const paletteFamily[] = {QV_PALETTE_CONTROL, nullptr};
+const char *const *const families[] = {buttonFamily, editFamily,   infoFamily,   choiceFamily,
+                                       sliderFamily, colourFamily, paletteFamily};
+
+bool inFamily(const char *const *family, const char *cls) {
+    for (; *family; ++family)
+        if (std::strcmp(*family, cls) == 0) return true;
+    return false;
+}
+
+// The family the scenario below builds.
+const char *const *sweptFamily = nullptr;
+
+// The same with one control of each class of the swept family.
+bool buildAndOpenFamilyPanel(int32_t n) {
     const PanelFuncs *f = activate();
     if (!f) return false;
     Panel *p = f->newPanel("Sweep", nullptr);
@@ -119,14 +153,14 @@ bool buildAndOpenEveryClassPanel(int32_t n) {
     }
     int made = 0, classes = 0;
     bool deadKnobs = false;
-    for (const ControlClass *c = controlClasses; c->name; ++c, ++classes) {
+    for (const char *const *cls = sweptFamily; *cls; ++cls, ++classes) {
         ControlDesc d{};
-        if (!classDesc(c->name, &d)) {
-            ADD_FAILURE() << "no descriptor for " << c->name;
+        if (!classDesc(*cls, &d)) {
+            ADD_FAILURE() << "no descriptor for " << *cls;
             f->freePanel(p);
             return false;
         }
-        Control *control = f->makeControl(p, c->name, &d, "field");
+        Control *control = f->makeControl(p, *cls, &d, "field");
         made += control != nullptr;
         deadKnobs = deadKnobs || (control && !knobsLive(control));
     }
@@ -165,6 +199,15 @@ TEST(PanelFaultSweep, EveryAllocationPointFailsInTurnWithButtonsChoicesAndFiles)
     sweepPanels("panel of buttons, choices and files", buildAndOpenControlPanel, 20);
 }
 
+TEST(PanelFaultSweep, EveryClassIsInOneFamily) {
+    for (const ControlClass *c = controlClasses; c->name; ++c) {
+        int in = 0;
+        for (const char *const *family : families)
+            in += inFamily(family, c->name);
+        EXPECT_EQ(1, in) << c->name;
+    }
+}
+
 // Item lists walk the scene the host serves.
 TEST(PanelFaultSweep, EveryAllocationPointFailsInTurnWithEveryClass) {
     Scene scene;
@@ -172,7 +215,12 @@ TEST(PanelFaultSweep, EveryAllocationPointFailsInTurnWithEveryClass) {
     scene_add_item(scene, ITEM_LIGHT, "Sun");
     scene_add_image(scene, "Sky", "sky.tga");
     scene_services_serve(&scene);
-    sweepPanels("panel of every control class", buildAndOpenEveryClassPanel, 10);
+    for (const char *const *family : families) {
+        sweptFamily = family;
+        std::string name = std::string("panel of the family of ") + family[0];
+        sweepPanels(name.c_str(), buildAndOpenFamilyPanel, 10);
+    }
+    sweptFamily = nullptr;
     scene_services_serve(nullptr);
 }
 

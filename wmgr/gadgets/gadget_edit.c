@@ -63,10 +63,19 @@ void wm_edit_focus(WmGadget *g) {
     SetFocus(g->hwnd);
 }
 
+/* The margins inside an edit gadget, in pixels at either side.  The
+ * control's own margins for the font (4 pixels each) would leave a number
+ * field, a few digits wide, too narrow for its widest value; the bevel
+ * drawn around the gadget keeps the text clear of the frame. */
+enum { EDIT_MARGIN = 1 };
+
 void wm_edit_opened(WmGadget *g) {
     WmEditData *e = (WmEditData *)g->data;
     e->previousProc = (WNDPROC)SetWindowLongPtrA(g->hwnd, GWLP_WNDPROC, (LONG_PTR)wm_gadget_edit_proc);
     SendMessageA(g->hwnd, WM_SETFONT, (WPARAM)ds_font(), FALSE);
+    /* Setting the font sets the font's margins: these come after it. */
+    SendMessageA(g->hwnd, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN,
+                 MAKELPARAM(EDIT_MARGIN, EDIT_MARGIN));
     if (e->text && e->text[0]) SetWindowTextA(g->hwnd, e->text);
 }
 
