@@ -15,7 +15,6 @@
 #include <string.h>
 
 #include "wmgr/core/checkpoint.h"
-#include "wmgr/core/memory.h"
 #include "wmgr/display/palette.h"
 #include "wmgr/gadgets/gadget_kinds.h"
 #include "wmgr/windows/events.h"
@@ -86,20 +85,24 @@ static void gl_destroy(WmGlData *d) {
 
 /* Copies the back buffer of the current context into the gadget's window:
  * RGBA pixels as a 32-bit DIB, colour indices as an 8-bit DIB of the
- * shared palette's entries.  Without memory for the pixels nothing is
- * copied. */
+ * shared palette's entries.  The pixels live only during the copy and come
+ * from the process heap, not the library's memory: how often the system
+ * asks for a paint must not change what the library allocates.  Without
+ * memory for them nothing is copied. */
 static void gl_present(WmGadget *g, const WmGlData *d) {
     RECT r;
     if (!GetClientRect(g->hwnd, &r) || r.right <= 0 || r.bottom <= 0) return;
     int32_t w = r.right, h = r.bottom, bytesPerPixel = d->rgba ? 4 : 1;
-    uint32_t rowBytes = ((uint32_t)(w * bytesPerPixel) + 3u) & ~3u, bytes = rowBytes * (uint32_t)h;
-    CK_CATCH();
+    uint64_t rowBytes = ((uint64_t)w * (uint64_t)bytesPerPixel + 3u) & ~(uint64_t)3u;
+    uint64_t bytes = rowBytes * (uint64_t)h;
+    if (bytes > 0x7fffffffu) return;
+    BYTE *pixels = (BYTE *)HeapAlloc(GetProcessHeap(), 0, (SIZE_T)bytes);
+    if (!pixels) return;
     struct {
         BITMAPINFOHEADER header;
         WORD entries[256];
     } info;
     memset(&info, 0, sizeof info);
-    BYTE *pixels = (BYTE *)ck_alloc(bytes);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glReadBuffer(GL_BACK);
     glReadPixels(0, 0, w, h, d->rgba ? GL_GADGET_BGRA : GL_COLOR_INDEX, GL_UNSIGNED_BYTE, pixels);
@@ -118,8 +121,7 @@ static void gl_present(WmGadget *g, const WmGlData *d) {
                           d->rgba ? DIB_RGB_COLORS : DIB_PAL_COLORS);
         ReleaseDC(g->hwnd, dc);
     }
-    ck_free(pixels, bytes);
-    CK_RETURN();
+    HeapFree(GetProcessHeap(), 0, pixels);
 }
 
 static LRESULT gl_size(WmGadget *g, WmGlData *d, LPARAM lp) {
