@@ -11,7 +11,8 @@
 struct Function;
 
 struct Instr;
-struct ChainStep;
+struct CellStep;
+struct Operand;
 
 // A variable: global, local or parameter.
 struct Symbol {
@@ -160,7 +161,9 @@ struct ScriptState {
     Token *tokens;
     Token *lastToken;
     Instr *code;  // the compiled form, or null: see script_code.h
-    ChainStep *codeSteps;
+    CellStep *codeSteps;
+    Value *cells;          // the cells of its computations
+    Operand *codeResults;  // their results
     Symbol *globals;
     Function *functions;
 
