@@ -15,8 +15,12 @@
 // pushed, tested by an if, while or for, assigned, returned, or given to
 // the parameters of the function called with it.
 //
+// Texts are operands too where the result is tested or assigned at once:
+// comparisons and equality of texts compare them, and a join (+ with a
+// text) is written into its step's own buffer instead of a temporary.
+//
 // A computation changes nothing but its cells until it is complete, so
-// where a step meets what only the general path handles (a text, an
+// where a step meets what only the general path handles (a text pushed, an
 // integer remainder by zero, a value stack that would overflow), the
 // instruction hands its first token to the token-by-token run
 // (script_step.h), which does the whole computation again with the
@@ -99,6 +103,13 @@ struct CellStep {
     int32_t n;        // CELL_COMPONENT: the component, 1 to 3; CELL_INPUT: the entry, 0 the top one
     int32_t divisor;  // CELL_REMAINDER_BY
     libdivide::libdivide_s32_branchfree_t divide;  // that divisor as a multiplication, without branches
+    // CELL_ADD, CELL_CHECK of a computation whose result is tested or
+    // assigned at once: texts are taken too.  A join is written into the
+    // step's own buffer, which no value outlives: the instruction is done
+    // with it before the step runs again.
+    int32_t texts;
+    mutable int32_t joinedCapacity;
+    mutable char *joined;
 };
 
 struct Instr {

@@ -4,7 +4,7 @@
 #include <string.h>
 
 #include "cmdscript/language/script_arith.h"
-#include "cmdscript/language/script_code.h"
+#include "cmdscript/language/script_cell_texts.h"
 #include "cmdscript/language/script_memory.h"
 #include "cmdscript/language/script_step.h"
 
@@ -169,6 +169,8 @@ int32_t cellOp(int kind) {
 
 Operand variableOperand(Symbol *s) { return {&s->type, &s->number, s->vector}; }
 
+bool textLiteral(const Token *t) { return t->kind == K_TEXT || t->kind == K_RAW_TEXT; }
+
 // How the instructions are built: the tokens are walked in order; each one
 // that is not swallowed by the instruction before it starts one.
 class Compiler {
@@ -225,6 +227,8 @@ class Compiler {
     Pools p_;
     Instr *instrs_ = nullptr;
     int32_t count_ = 0, stepCount_ = 0, cellCount_ = 0, resultCount_ = 0, inputCount_ = 0;
+    bool texts_ = false;     // text literals are taken into computations
+    bool tookText_ = false;  // the last computation took one
 
     // The instruction `t` starts (or a marker runs); the end of the list
     // is the stop instruction.  Null when `t` lies inside an instruction.
@@ -261,10 +265,18 @@ class Compiler {
             return cellOperand(cell);
         };
         Token *last = t;
-        for (Token *at = t; at && (at == t || inner(at)) && computes(at); at = at->next) {
+        tookText_ = false;
+        for (Token *at = t; at && (at == t || inner(at)) && (computes(at) || (texts_ && textLiteral(at)));
+             at = at->next) {
             last = at;
             Operand made;
-            if (literal(at)) {
+            if (textLiteral(at)) {
+                Value &cell = newCell();
+                cell.tag = at->kind;
+                cell.text = at->text;
+                made = cellOperand(cell);
+                tookText_ = true;
+            } else if (literal(at)) {
                 Value &cell = newCell();
                 cell.tag = at->kind;
                 cell.number = at->number;
@@ -323,7 +335,12 @@ class Compiler {
     // Ends a computation's steps: variables that are results are checked
     // to hold numbers or vectors (a variable's number and vector lie apart,
     // a cell's share their place), then the end.
+    // A result tested or assigned at once may be a text (see
+    // CellStep::texts).
     void finish(Instr &in) {
+        int32_t texts = in.op == OP_VALUES_TEST || (in.op == OP_VALUES_ASSIGN && in.kind == K_ASSIGN);
+        for (CellStep *s = const_cast<CellStep *>(in.steps); s < p_.steps + stepCount_; s++)
+            if (s->op == CELL_ADD) s->texts = texts;
         in.work = p_.steps + stepCount_ > in.steps;
         for (int32_t i = 0; i < in.resultCount; i++) {
             const Operand &o = in.results[i];
@@ -332,6 +349,7 @@ class Compiler {
             memset(&s, 0, sizeof s);
             s.op = CELL_CHECK;
             s.a = o;
+            s.texts = texts;
             in.work = 1;
         }
         CellStep &end = p_.steps[stepCount_++];
@@ -359,11 +377,14 @@ class Compiler {
         Token *n = t->next;
         in.kind = t->kind;
         // x = a computation (;), or +=, -=, /=, *=
-        if (plainName(t) && n && n->kind == K_TARGET && n->next && inner(n->next) && computes(n->next)) {
+        if (plainName(t) && n && n->kind == K_TARGET && n->next && inner(n->next) &&
+            (computes(n->next) || textLiteral(n->next))) {
             Mark before = mark();
+            texts_ = true;
             Token *last = computation(in, n->next), *assign = last->next;
+            texts_ = false;
             if (assign && inner(assign) && assignmentKind(assign->kind) && in.resultCount == 1 &&
-                !in.inputCount) {
+                !in.inputCount && (assign->kind == K_ASSIGN || !tookText_)) {
                 in.op = OP_VALUES_ASSIGN;
                 in.kind = assign->kind;
                 in.target = t->symbol;
@@ -384,8 +405,22 @@ class Compiler {
             in.last = n->next;
             return n->next;
         }
-        if (computes(t)) {
+        if (computes(t) || textLiteral(t)) {
+            // Texts only where the result is tested at once: elsewhere
+            // the computation stops before them.
+            Mark before = mark();
+            texts_ = true;
             Token *last = computation(in, t), *after = last->next;
+            texts_ = false;
+            bool tested = after && inner(after) &&
+                          (after->kind == K_IF || after->kind == K_WHILE || after->kind == K_FOR) &&
+                          in.resultCount == 1;
+            if (tookText_ && !tested) {
+                backTo(in, before);
+                if (!computes(t)) return compileOther(in, t);
+                last = computation(in, t);
+                after = last->next;
+            }
             in.op = OP_VALUES;
             in.last = last;
             if (!after || !inner(after)) {
@@ -412,6 +447,12 @@ class Compiler {
             in.last = after;
             return after;
         }
+        return compileOther(in, t);
+    }
+
+    // An instruction that is not a computation.
+    Token *compileOther(Instr &in, Token *t) {
+        Token *n = t->next;
         switch (t->kind) {
         case K_NAME:
             // A reference: a value it is not (see computes()).
@@ -653,6 +694,7 @@ void compileProgram(void) {
 }
 
 void freeCode(void) {
+    freeJoins(g.code);
     for (Token *t = g.tokens; t; t = t->next)
         t->code = t->again = nullptr;
     scriptFree(g.code);

@@ -5,7 +5,7 @@
 #include <string.h>
 
 #include "cmdscript/language/script_arith.h"
-#include "cmdscript/language/script_code.h"
+#include "cmdscript/language/script_cell_texts.h"
 #include "cmdscript/language/script_frames.h"
 #include "cmdscript/language/script_step.h"
 
@@ -28,9 +28,10 @@ inline bool operandValue(const Operand &o, Value &v) {
 }
 
 // A op B for the operands of a step that are not two integers (two
-// numbers, or the vector arithmetic), into its result; false where only
-// the general path combines them.
+// numbers, the vector arithmetic, texts), into its result; false where
+// only the general path combines them.
 __attribute__((noinline)) bool combineOperands(int kind, const CellStep &s) {
+    if (isTextTag(*s.a.tag) || isTextTag(*s.b.tag)) return combineTexts(kind, s);
     Value a, b;
     if (!operandValue(s.a, a) || !operandValue(s.b, b)) return false;
     Value &r = *s.result;
@@ -53,11 +54,12 @@ inline int32_t remainderBy(int32_t a, const CellStep &s) {
     return (int32_t)((uint32_t)a - (uint32_t)q * (uint32_t)s.divisor);
 }
 
-// The answer of a test's comparison (Instr::compare) of two numbers;
-// false for operands of another kind.
+// The answer of a test's comparison (Instr::compare) of two numbers or
+// texts; false for operands of other kinds.
 inline bool compareOperands(const Instr *pc, bool &yes) {
     int32_t ta = *pc->left.tag, tb = *pc->right.tag;
-    if ((ta != T_NUMBER && ta != T_INTEGER) || (tb != T_NUMBER && tb != T_INTEGER)) return false;
+    if ((ta != T_NUMBER && ta != T_INTEGER) || (tb != T_NUMBER && tb != T_INTEGER))
+        return compareTexts(pc->compare, pc->left, pc->right, yes);
     double x = *pc->left.number, y = *pc->right.number;
     yes = pc->compare == K_LT ? x < y : compareNumbers(pc->compare, x, y);  // the usual condition, first
     return true;
@@ -81,12 +83,7 @@ inline void pushResults(const Instr *pc, int32_t first, int32_t count) {
 
 // A reference to the variable of the name token `t`, as a name before '='
 // pushes it.
-inline void pushReference(Token *t, int32_t tag) {
-    Value *slot = &g.values[g.valueTop++];
-    slot->tag = tag;
-    slot->token = t;
-    slot->number = 0;
-}
+inline void pushReference(Token *t, int32_t tag) { g.values[g.valueTop++] = {tag, t, {0}}; }
 
 // x++ (or the like) of an OP_STEP in place, when x holds a number and the
 // stack has room for the reference the general path pushes; false
@@ -340,8 +337,8 @@ S_INPUT : {
     NEXT_STEP;
 }
 S_CHECK : {
-    int32_t tag = *s->a.tag;
-    if (tag != T_INTEGER && tag != T_NUMBER && tag != T_VECTOR) return pc->tok;
+    Value v;  // a number or a vector; a text where the result may be one
+    if (!operandValue(s->a, v) && !(s->texts && isTextTag(v.tag))) return pc->tok;
     NEXT_STEP;
 }
 S_DONE:
@@ -360,7 +357,7 @@ D_VALUES_TEST : {
         }
     } else {
         Value r;
-        operandValue(pc->results[0], r);
+        if (!operandValue(pc->results[0], r)) r.text = operandText(pc->results[0]);  // a text
         yes = isTrue(r);
     }
     Instr *to = testGoesTo(pc, pc->last, yes);
@@ -369,13 +366,13 @@ D_VALUES_TEST : {
     NEXT;
 }
 D_VALUES_ASSIGN : {
-    // A plain variable given a number or a vector, or changed by a
-    // number, in place; the rest the token run assigns.
+    // A plain variable given a number, a vector or a text, or changed by
+    // a number, in place; the rest the token run assigns.
     Value r;
-    operandValue(pc->results[0], r);
+    bool text = !operandValue(pc->results[0], r);
     Symbol *x = pc->target;
     if (pc->kind == K_ASSIGN) {
-        if (!assignInPlace(x, r)) return pc->tok;
+        if (text ? !assignText(x, operandText(pc->results[0])) : !assignInPlace(x, r)) return pc->tok;
     } else {
         if ((x->type != T_INTEGER && x->type != T_NUMBER) || !isNumeric(r)) return pc->tok;
         int32_t tag = x->type;

@@ -197,6 +197,24 @@ const Program kPrograms[] = {
      "function main() {\n a = 5\n b = a - 5\n print(a * 2 + a % b)\n}\n", 0},
     {"a comparison of a vector inside a test",
      "function main() {\n v = [1, 2, 3]\n if v.x + 1 > 0 { print(v.y) }\n if v * 2 < 3 { print(1) }\n}\n", 0},
+    {"texts compared, joined, tested and assigned inside computations",
+     "function main() {\n same = 0\n before = 0\n for i = 0; i < 12; i++ {\n  t = \"item\" + i % 10\n"
+     "  if t == \"item3\" || t == 7 { same++ }\n  if t < \"item2\" && t >= \"item\" { before++ }\n"
+     "  w = t + \"/\" + [1, 2.5, i] + 0.1 + (t > \"item5\")\n  if w > \"item8\" { print(w) }\n"
+     "  if w + \"\" { same += 10 }\n  t = t\n  w = t + t\n  while w <= \"item0\" { w = w + \"z\" }\n }\n"
+     " print(same, \" \", before, \" \", t, \" \", w, \" \", \"a\" == \"a\", \" \", t != \"b\")\n"
+     " e = \"\"\n if e { print(\"empty is true\") }\n for k = 0; k < 21; k++ { e = e + e + \"x\" }\n"
+     " print(length(e))\n}\n",
+     0},
+    {"texts inside computations meeting what they cannot combine",
+     "function main() {\n t = \"ab\"\n n = t + 1\n if t + 1 > 3 { print(n) }\n}\n", 0},
+    {"a text join reassigning a variable the value stack shows",
+     "function grow() {\n global g\n g = g + \"more text than before\"\n return length(g)\n}\n"
+     "function main() {\n global g\n g = \"g\"\n print(g, \" \", grow(), \" \", g)\n g = \"short\"\n"
+     " print(g + grow(), \" \", g)\n}\n",
+     0},
+    {"the user stops a loop of text joins",
+     "function main() {\n for i = 0; i >= 0; i++ { t = \"n\" + i\n if t == \"n5\" { x = t + t } }\n}\n", 4},
     {"the user stops a computation made of calls",
      "function f(n) {\n if n < 1 { return 0 }\n return f(n - 1) + f(n - 1)\n}\nfunction main() {\n "
      "print(f(8))\n}\n",
