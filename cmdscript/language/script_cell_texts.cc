@@ -14,6 +14,20 @@ namespace {
 const char *joinPart(const Operand &o, std::string &form) {
     int32_t tag = *o.tag;
     if (isTextTag(tag)) return operandText(o);
+    if (tag == T_INTEGER) {
+        // A whole number within 32 bits, in the decimal digits its text
+        // form has, without the general formatting.
+        char digits[12], *at = digits + sizeof digits;
+        int64_t n = integerBits(*o.number);
+        uint32_t u = (uint32_t)(n < 0 ? -n : n);
+        *--at = 0;
+        do
+            *--at = (char)('0' + u % 10);
+        while (u /= 10);
+        if (n < 0) *--at = '-';
+        form.assign(at);
+        return form.c_str();
+    }
     Value v = numberValue(0);
     v.tag = tag;
     if (tag == T_VECTOR)
@@ -47,28 +61,25 @@ bool join(const CellStep &s) {
 
 }  // namespace
 
-bool compareTexts(int kind, const Operand &a, const Operand &b, bool &yes) {
+int32_t compareTexts(int kind, const Operand &a, const Operand &b) {
     int32_t ta = *a.tag, tb = *b.tag;
     if (isTextTag(ta) && isTextTag(tb)) {
         int c = strcmp(operandText(a), operandText(b));
-        yes = kind == K_LT   ? c < 0
-              : kind == K_GT ? c > 0
-              : kind == K_LE ? c <= 0
-              : kind == K_GE ? c >= 0
-                             : c == 0;
-        return true;
+        return kind == K_LT   ? c < 0
+               : kind == K_GT ? c > 0
+               : kind == K_LE ? c <= 0
+               : kind == K_GE ? c >= 0
+                              : c == 0;
     }
     // A text is equal to no number or vector.
     auto plain = [](int32_t tag) { return tag == T_INTEGER || tag == T_NUMBER || tag == T_VECTOR; };
-    if (kind != K_EQUAL || !(isTextTag(ta) ? plain(tb) : isTextTag(tb) && plain(ta))) return false;
-    yes = false;
-    return true;
+    return kind == K_EQUAL && (isTextTag(ta) ? plain(tb) : isTextTag(tb) && plain(ta)) ? 0 : -1;
 }
 
 bool combineTexts(int kind, const CellStep &s) {
     if (kind == K_ADD) return s.texts && join(s);
-    bool yes;
-    if (kind < K_LT || (kind > K_GE && kind != K_EQUAL) || !compareTexts(kind, s.a, s.b, yes)) return false;
+    int32_t yes = kind >= K_LT && (kind <= K_GE || kind == K_EQUAL) ? compareTexts(kind, s.a, s.b) : -1;
+    if (yes < 0) return false;
     s.result->tag = T_INTEGER;
     s.result->number = yes;
     return true;

@@ -58,8 +58,11 @@ inline int32_t remainderBy(int32_t a, const CellStep &s) {
 // texts; false for operands of other kinds.
 inline bool compareOperands(const Instr *pc, bool &yes) {
     int32_t ta = *pc->left.tag, tb = *pc->right.tag;
-    if ((ta != T_NUMBER && ta != T_INTEGER) || (tb != T_NUMBER && tb != T_INTEGER))
-        return compareTexts(pc->compare, pc->left, pc->right, yes);
+    if ((ta != T_NUMBER && ta != T_INTEGER) || (tb != T_NUMBER && tb != T_INTEGER)) {
+        int32_t answer = compareTexts(pc->compare, pc->left, pc->right);
+        yes = answer > 0;
+        return answer >= 0;
+    }
     double x = *pc->left.number, y = *pc->right.number;
     yes = pc->compare == K_LT ? x < y : compareNumbers(pc->compare, x, y);  // the usual condition, first
     return true;

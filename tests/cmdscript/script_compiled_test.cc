@@ -206,6 +206,10 @@ const Program kPrograms[] = {
      " e = \"\"\n if e { print(\"empty is true\") }\n for k = 0; k < 21; k++ { e = e + e + \"x\" }\n"
      " print(length(e))\n}\n",
      0},
+    {"integers, numbers and vectors joined to texts",
+     "function main() {\n m = -2147483647 - 1\n k = \"n\" + m + \" \" + -5 + 0 + \" \" + 2147483647 + \" \" + 0\n"
+     " k = k + \" \" + 1.5 + \" \" + 1e20 + \" \" + -0.0 + \" \" + [1, -2, 1e-7] + 7 % 4\n print(k)\n}\n",
+     0},
     {"texts inside computations meeting what they cannot combine",
      "function main() {\n t = \"ab\"\n n = t + 1\n if t + 1 > 3 { print(n) }\n}\n", 0},
     {"a text join reassigning a variable the value stack shows",
