@@ -207,7 +207,8 @@ const Program kPrograms[] = {
      " print(length(e))\n}\n",
      0},
     {"integers, numbers and vectors joined to texts",
-     "function main() {\n m = -2147483647 - 1\n k = \"n\" + m + \" \" + -5 + 0 + \" \" + 2147483647 + \" \" + 0\n"
+     "function main() {\n m = -2147483647 - 1\n k = \"n\" + m + \" \" + -5 + 0 + \" \" + 2147483647 + \" \" "
+     "+ 0\n"
      " k = k + \" \" + 1.5 + \" \" + 1e20 + \" \" + -0.0 + \" \" + [1, -2, 1e-7] + 7 % 4\n print(k)\n}\n",
      0},
     {"texts inside computations meeting what they cannot combine",
