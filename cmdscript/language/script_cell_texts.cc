@@ -9,6 +9,8 @@
 
 namespace {
 
+const size_t kJoinedMost = 1 << 16;
+
 // The text an operand shows in a join: its own, or the text form of its
 // number or vector (into `form`); null for a value of another kind.
 const char *joinPart(const Operand &o, std::string &form) {
@@ -45,7 +47,10 @@ bool join(const CellStep &s) {
     const char *left = joinPart(s.a, leftForm), *right = joinPart(s.b, rightForm);
     if (!left || !right) return false;
     size_t l = strlen(left), r = strlen(right);
-    if (l + r > SCRIPT_TEXT_MAX) return false;  // the general path reports it
+    // A step keeps its buffer while the program is loaded, so long joins
+    // are left to the general path, whose temporaries go with their
+    // statement (and which reports a text too long).
+    if (l + r >= kJoinedMost) return false;
     if (l + r + 1 > (size_t)s.joinedCapacity) {
         char *grown = (char *)scriptResize(s.joined, l + r + 1);
         if (!grown) return false;

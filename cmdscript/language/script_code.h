@@ -104,9 +104,9 @@ struct CellStep {
     int32_t divisor;  // CELL_REMAINDER_BY
     libdivide::libdivide_s32_branchfree_t divide;  // that divisor as a multiplication, without branches
     // CELL_ADD, CELL_CHECK of a computation whose result is tested or
-    // assigned at once: texts are taken too.  A join is written into the
-    // step's own buffer, which no value outlives: the instruction is done
-    // with it before the step runs again.
+    // assigned at once: texts are taken too.  A join (of less than 64 KB)
+    // is written into the step's own buffer, which no value outlives: the
+    // instruction is done with it before the step runs again.
     int32_t texts;
     mutable int32_t joinedCapacity;
     mutable char *joined;
