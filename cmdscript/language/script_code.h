@@ -1,11 +1,31 @@
 // The compiled form of a loaded program: an array of instructions the
 // loader makes once from the token list, so that a run does not decide
 // again at every step what the tokens around it mean.  Each instruction
-// covers one token or a group of them (a superinstruction); its jumps are
-// resolved to instructions.  Tokens keep the reference semantics: an
-// instruction whose fast path does not apply hands its first token, or the
-// token it got to, to the token-by-token run (script_step.h), which goes on
-// until it meets a token that starts an instruction.
+// covers one token or a group of them; its jumps are resolved to
+// instructions.
+//
+// Every computation (a run of names, literals and operators, of any shape)
+// becomes register code: steps over operands, each step one operator with
+// its operands and the cell of its result (`a * b - c * d + e`: two
+// products and a difference into cells of their own, then the sum into the
+// target).  Operands are variables, read where they are, literals, whose
+// cells hold their values from the start, and the cells of earlier steps;
+// values already on the value stack (after a call) are taken into cells as
+// the computation starts.  The instruction then hands the result on: it is
+// pushed, tested by an if, while or for, assigned, returned, or given to
+// the parameters of the function called with it.
+//
+// Texts are operands too where the result is tested or assigned at once:
+// comparisons and equality of texts compare them, and a join (+ with a
+// text) is written into its step's own buffer instead of a temporary.
+//
+// A computation changes nothing but its cells until it is complete, so
+// where a step meets what only the general path handles (a text pushed, an
+// integer remainder by zero, a value stack that would overflow), the
+// instruction hands its first token to the token-by-token run
+// (script_step.h), which does the whole computation again with the
+// reference semantics and goes on until it meets a token that starts an
+// instruction.  Results, errors and their lines are the same either way.
 #ifndef QV_CMDSCRIPT_SCRIPT_CODE_H
 #define QV_CMDSCRIPT_SCRIPT_CODE_H
 
@@ -13,87 +33,113 @@
 
 #include <libdivide.h>
 
-#include "cmdscript/language/script_divisible.h"
 #include "cmdscript/language/script_program.h"
 
 enum ScriptOp {
-    OP_STOP,       // the end of the token list
-    OP_TOKEN,      // one token, run token by token
-    OP_LITERAL,    // push a number or integer literal
-    OP_NAME,       // push a number or vector variable
-    OP_REFERENCE,  // push a reference: a name before ++, --, = or an out argument
-    OP_BINARY,     // A op B for the two top entries
-    OP_ADD,        // the same for + and -, each with its own code
-    OP_SUBTRACT,
-    OP_CHAIN,       // a number or vector and "operand op" steps after it: push the result
-    OP_CHAIN_TEST,  // the same, tested at once by an if, while or for
-    OP_TEST_LT,     // a chain ending in a comparison, tested at once: the test takes its answer
-    OP_TEST_GT,
-    OP_TEST_LE,
-    OP_TEST_GE,
-    OP_TEST_EQUAL,
-    OP_TEST_REMAINDER,  // x % an integer literal, compared with an integer literal, tested at once
-    OP_TEST_DIVISIBLE,  // x % an integer literal == 0, tested at once
-    OP_CHAIN_ASSIGN,    // x = a chain: the result goes straight into x
-    OP_ON_TOP,          // "operand op" steps applied to the top entry
-    OP_STEP,            // x++, x--, ++x or --x alone as a statement
-    OP_ASSIGN,          // =, +=, -=, /= or *= (and the statement end after it)
-    OP_STATEMENT,       // statement end
-    OP_TEST,            // if, while or for on the popped top entry
-    OP_JUMP,            // a then-part's end before an else part
+    OP_STOP,           // the end of the token list
+    OP_TOKEN,          // one token, run token by token
+    OP_REFERENCE,      // push a reference: a name before ++, --, = or an out argument
+    OP_VALUES,         // a computation: its values pushed
+    OP_VALUES_TEST,    // a computation of one value tested at once by an if, while or for
+    OP_VALUES_ASSIGN,  // x = (+=, -=, /=, *=) a computation of one value, and the statement end after it
+    OP_VALUES_CALL,    // a computation whose last values are the arguments of a script function's call
+    OP_VALUES_RETURN,  // return of a computation's value
+    OP_STEP,           // x++, x--, ++x or --x alone as a statement
+    OP_ASSIGN,         // =, +=, -=, /= or *= of the two top entries (and the statement end after it)
+    OP_STATEMENT,      // statement end
+    OP_TEST,           // if, while or for on the popped top entry
+    OP_JUMP,           // a then-part's end before an else part
     OP_WHILE_END,
     OP_STEP_END,
     OP_CONTINUE,
-    OP_FOR_ROUND,      // a for loop's next round: its continue, its step x++ and the step's end
-    OP_CALL,           // a call of a script function
-    OP_ARGUMENT_CALL,  // a number, name or chain, then a call of a function of one parameter with it
+    OP_FOR_ROUND,  // a for loop's next round: its continue, its step x++ and the step's end
+    OP_CALL,       // a call of a script function
     OP_BODY,
     OP_BODY_END,
     OP_RETURN,
-    OP_RETURN_NAME,  // return x, x a plain variable
     OP_COUNT
 };
 
-// One "operand op" step of a chain: a number literal or a plain variable,
-// then an arithmetic, comparison or equality operator.  The operand can be
-// a term, two such operands and the operator between them ("b c *" in
-// "a + b * c"), which the step combines first.
-struct ChainStep {
-    Token *operand;    // where the token-by-token run takes over when the step does not apply
-    Symbol *var;       // the variable, or null for a literal
-    double number;     // the literal
-    int32_t tag;       // the literal's tag
-    int32_t termKind;  // a term's operator, else 0
-    Symbol *termVar;   // a term's second operand: a variable, or null for the literal below
-    double termNumber;
-    int32_t termTag;
-    int32_t kind;     // the operator
-    int32_t divisor;  // %: an integer literal divisor other than 0 and -1, else 0
-    int32_t whole;    // an integer literal operand within 32 bits, as one
-    int32_t adds;     // 1 when the step is + or - such a literal other than 0
-    double addend;    // then what an integer gains by it
+// What a step of a computation does.
+enum CellOp {
+    CELL_ADD,
+    CELL_SUB,
+    CELL_MUL,
+    CELL_DIV,
+    CELL_REMAINDER,
+    CELL_REMAINDER_BY,  // % by an integer literal other than 0 and -1
+    CELL_LT,
+    CELL_GT,
+    CELL_LE,
+    CELL_GE,
+    CELL_EQUAL,
+    CELL_AND,
+    CELL_OR,
+    CELL_NOT,
+    CELL_NEGATE,
+    CELL_VECTOR,     // three numbers made a vector
+    CELL_COMPONENT,  // one component of a vector variable
+    CELL_INPUT,      // a number or vector from the value stack
+    CELL_CHECK,      // a variable that is a result holds a number or vector
+    CELL_DONE,       // the end of the computation
+    CELL_COUNT
+};
+
+// Where a step's operand or a computation's result is: a variable, or a
+// cell (a literal's, or a step's result), read through its tag and value
+// in place.
+struct Operand {
+    const int32_t *tag;
+    const double *number;
+    const double *vector;
+};
+
+// One step: *result = a op b (CELL_VECTOR: a, b and c).
+struct CellStep {
+    int32_t op;  // CellOp
+    Value *result;
+    Operand a, b, c;
+    Symbol *var;      // CELL_COMPONENT
+    int32_t n;        // CELL_COMPONENT: the component, 1 to 3; CELL_INPUT: the entry, 0 the top one
+    int32_t divisor;  // CELL_REMAINDER_BY
     libdivide::libdivide_s32_branchfree_t divide;  // that divisor as a multiplication, without branches
-    Divisibility multiple;                         // the test of its multiples
+    // CELL_ADD, CELL_CHECK of a computation whose result is tested or
+    // assigned at once: texts are taken too.  A join (of less than 64 KB)
+    // is written into the step's own buffer, which no value outlives: the
+    // instruction is done with it before the step runs again.
+    int32_t texts;
+    mutable int32_t joinedCapacity;
+    mutable char *joined;
 };
 
 struct Instr {
     int32_t op;          // ScriptOp
-    int32_t kind;        // the operator, the test (K_IF, K_WHILE, K_FOR) or the step's kind
+    int32_t kind;        // the test (K_IF, K_WHILE, K_FOR), the assignment or the step's kind
     Token *tok;          // the first token covered
-    Token *last;         // the last token covered: a test, an assignment or a statement end
+    Token *last;         // the last token covered: a test, an assignment, a call or a statement end
     Instr *jump;         // a taken jump: a false test, a loop's way back, a then-part's end
-    Instr *body;         // a true for test: the loop's body
-    Symbol *var;         // the variable read first (null: the literal below)
+    Instr *body;         // a true test: the loop's body; a call: its function's body start
     Symbol *target;      // the variable assigned or stepped
     Token *loop;         // OP_FOR_ROUND: the for token of the loop
-    Function *function;  // OP_RETURN*: the function whose body holds it
-    ChainStep *steps;    // the chain after the first operand
+    Function *function;  // OP_RETURN, OP_VALUES_RETURN: the function whose body holds it
+    // A computation: its steps, ending in CELL_DONE, its results (in stack
+    // order) and the number of value-stack entries it takes.
+    const CellStep *steps;
     int32_t stepCount;
-    int32_t conditionInside;   // OP_FOR_ROUND: the loop's condition is one comparison, tested in the round
-    int32_t nothingToRestore;  // OP_ARGUMENT_CALL: a call the caller's variables need not survive
-    int32_t room;              // stack entries the token-by-token run would push at most
-    double number;             // a literal first operand; OP_STEP: what the step adds
-    int32_t tag;               // its tag (0: the first operand is `var`)
+    const Operand *results;
+    int32_t resultCount;
+    int32_t inputCount;
+    int32_t work;  // steps before CELL_DONE
+    // OP_VALUES_TEST whose last step is a comparison: the comparison
+    // (K_LT, K_GT, K_LE, K_GE or K_EQUAL) is tested at once, without its
+    // result, on these operands.
+    int32_t compare;
+    Operand left, right;
+    int32_t arguments;          // OP_VALUES_CALL: the results that are the call's arguments
+    int32_t nothingToRestore;   // OP_VALUES_CALL: a call the caller's variables need not survive
+    int32_t argumentsOfCallee;  // OP_VALUES_CALL: an argument is a variable of the function called
+    int32_t room;               // stack entries the token-by-token run would push at most
+    double number;              // OP_STEP: what the step adds
 };
 
 // Compiles the loaded token list.  Without memory for it the program has

@@ -4,7 +4,7 @@
 #include <string.h>
 
 #include "cmdscript/language/script_arith.h"
-#include "cmdscript/language/script_code.h"
+#include "cmdscript/language/script_cell_texts.h"
 #include "cmdscript/language/script_memory.h"
 #include "cmdscript/language/script_step.h"
 
@@ -94,37 +94,91 @@ bool literal(const Token *t) { return t->kind == K_NUMBER || t->kind == K_INTEGE
 
 bool whole32(double d) { return d >= -2147483648.0 && d < 2147483648.0 && d == (int32_t)d; }
 
-// A number literal or plain name followed by an operator that two numbers
-// combine with, the operator reached only from the operand, the operand
-// only from the token before unless it starts the instruction.
-bool chainStepAt(const Token *t, bool starts = false) {
-    return t && (starts || inner(t)) && (literal(t) || plainName(t)) && t->next && inner(t->next) &&
-           numericKind(t->next->kind);
+bool referenced(const Token *name) {
+    int nk = name->next ? name->next->kind : 0;
+    return nk == K_TARGET || nk == K_OUT || (nk >= K_POST_INC && nk <= K_PRE_DEC);
 }
 
-// Two such operands and an operator that combines them, then another: a
-// step whose operand is a term ("b c * +" in "a + b * c").
-bool termStepAt(const Token *t, bool starts = false) {
-    const Token *b = t ? t->next : nullptr, *op = b ? b->next : nullptr;
-    return t && (starts || inner(t)) && (literal(t) || plainName(t)) && b && inner(b) &&
-           (literal(b) || plainName(b)) && op && inner(op) && numericKind(op->kind) && op->next &&
-           inner(op->next) && numericKind(op->next->kind);
+// A token a computation takes: a literal, a name read for its value, an
+// operator of numbers and vectors.  A - or ! alone before a statement end
+// may change the name before it in place, which only its token does.
+bool computes(const Token *t) {
+    switch (t->kind) {
+    case K_NUMBER:
+    case K_INTEGER:
+    case K_AND:
+    case K_OR:
+    case K_VECTOR:
+        return true;
+    case K_NAME:
+        return !referenced(t);
+    case K_NEGATE:
+    case K_NOT:
+        return !(t->next && t->next->kind == K_STATEMENT);
+    default:
+        return numericKind(t->kind);
+    }
 }
 
-// The operator that ends a step starting at `t`, or null where none does.
-Token *stepAt(Token *t, bool starts = false) {
-    if (chainStepAt(t, starts)) return t->next;
-    if (termStepAt(t, starts)) return t->next->next->next;
-    return nullptr;
+bool assignmentKind(int kind) { return kind >= K_ASSIGN && kind <= K_MUL_ASSIGN; }
+
+// The pools the instructions' computations draw from, each sized for the
+// most a token list of that length can need.
+struct Pools {
+    CellStep *steps;
+    Value *cells;
+    Operand *results;
+    Operand *stack;  // the compiler's own: the values a computation has made so far
+};
+
+// The step of an operator of numbers and vectors.
+int32_t cellOp(int kind) {
+    switch (kind) {
+    case K_ADD:
+        return CELL_ADD;
+    case K_SUB:
+        return CELL_SUB;
+    case K_MUL:
+        return CELL_MUL;
+    case K_DIV:
+        return CELL_DIV;
+    case K_REMAINDER:
+        return CELL_REMAINDER;
+    case K_LT:
+        return CELL_LT;
+    case K_GT:
+        return CELL_GT;
+    case K_LE:
+        return CELL_LE;
+    case K_GE:
+        return CELL_GE;
+    case K_EQUAL:
+        return CELL_EQUAL;
+    case K_AND:
+        return CELL_AND;
+    case K_OR:
+        return CELL_OR;
+    case K_NOT:
+        return CELL_NOT;
+    case K_NEGATE:
+        return CELL_NEGATE;
+    default:
+        return CELL_VECTOR;
+    }
 }
+
+Operand variableOperand(Symbol *s) { return {&s->type, &s->number, s->vector}; }
+
+bool textLiteral(const Token *t) { return t->kind == K_TEXT || t->kind == K_RAW_TEXT; }
 
 // How the instructions are built: the tokens are walked in order; each one
 // that is not swallowed by the instruction before it starts one.
 class Compiler {
   public:
-    Compiler(Instr *instrs, ChainStep *steps) : instrs_(instrs), steps_(steps) {}
+    explicit Compiler(const Pools &pools) : p_(pools) {}
 
-    int32_t build() {
+    int32_t build(Instr *instrs) {
+        instrs_ = instrs;
         Function *within = nullptr;  // the function whose body is being compiled
         for (Token *t = g.tokens; t;) {
             if (t->kind == K_BODY) within = t->function;
@@ -167,90 +221,178 @@ class Compiler {
                 t->target->code->loop = t;
         for (int32_t i = 0; i + 1 < count_; i++)
             resolve(instrs_[i]);
-        for (int32_t i = 0; i + 1 < count_; i++)
-            fuseArgument(instrs_[i], instrs_[i + 1]);
     }
 
   private:
-    Instr *instrs_;
-    ChainStep *steps_;
-    int32_t count_ = 0, stepCount_ = 0;
+    Pools p_;
+    Instr *instrs_ = nullptr;
+    int32_t count_ = 0, stepCount_ = 0, cellCount_ = 0, resultCount_ = 0, inputCount_ = 0;
+    bool texts_ = false;     // text literals are taken into computations
+    bool tookText_ = false;  // the last computation took one
 
     // The instruction `t` starts (or a marker runs); the end of the list
     // is the stop instruction.  Null when `t` lies inside an instruction.
     Instr *codeOf(Token *t) { return t ? t->code : &instrs_[count_ - 1]; }
 
-    // The steps of a chain from `t` on, into the shared step array;
-    // returns the last token taken (the last operator).
-    Token *takeSteps(Instr &in, Token *t, bool starts = false) {
-        in.steps = steps_ + stepCount_;
-        Token *last = nullptr;
-        for (Token *op; (op = stepAt(t, starts)); t = op->next, starts = false) {
-            ChainStep &s = steps_[stepCount_++];
-            memset(&s, 0, sizeof s);
-            s.operand = t;
-            s.var = t->kind == K_NAME ? t->symbol : nullptr;
-            s.number = t->number;
-            s.tag = t->kind;
-            s.kind = op->kind;
-            last = op;
-            in.stepCount++;
-            if (op != t->next) {
-                Token *b = t->next;
-                s.termKind = b->next->kind;
-                s.termVar = b->kind == K_NAME ? b->symbol : nullptr;
-                s.termNumber = b->number;
-                s.termTag = b->kind;
-                continue;
+    Value &newCell() {
+        Value &v = p_.cells[cellCount_++];
+        memset(&v, 0, sizeof v);
+        return v;
+    }
+    static Operand cellOperand(Value &v) { return {&v.tag, &v.number, v.vector}; }
+
+    CellStep &newStep(int kind, Value &result) {
+        CellStep &s = p_.steps[stepCount_++];
+        memset(&s, 0, sizeof s);
+        s.op = cellOp(kind);
+        s.result = &result;
+        return s;
+    }
+
+    // The computation from `t` on, as long as its tokens compute and are
+    // reached only from the one before: its steps and results into the
+    // instruction (finish() ends them).  Returns the last token taken.
+    Token *computation(Instr &in, Token *t) {
+        in.steps = p_.steps + stepCount_;
+        int32_t top = 0, depth = 0, most = 0;  // the compiler's stack; the token run's, as it runs
+        auto pop = [&]() {
+            if (top > 0) return p_.stack[--top];
+            // A value on the stack below the computation, taken into a cell.
+            Value &cell = newCell();
+            CellStep &s = newStep(0, cell);
+            s.op = CELL_INPUT;
+            s.n = in.inputCount++;
+            return cellOperand(cell);
+        };
+        Token *last = t;
+        tookText_ = false;
+        for (Token *at = t; at && (at == t || inner(at)) && (computes(at) || (texts_ && textLiteral(at)));
+             at = at->next) {
+            last = at;
+            Operand made;
+            if (textLiteral(at)) {
+                Value &cell = newCell();
+                cell.tag = at->kind;
+                cell.text = at->text;
+                made = cellOperand(cell);
+                tookText_ = true;
+            } else if (literal(at)) {
+                Value &cell = newCell();
+                cell.tag = at->kind;
+                cell.number = at->number;
+                made = cellOperand(cell);
+            } else if (at->kind == K_NAME && !at->count) {
+                made = variableOperand(at->symbol);
+            } else if (at->kind == K_NAME) {
+                Value &cell = newCell();
+                CellStep &s = newStep(0, cell);
+                s.op = CELL_COMPONENT;
+                s.var = at->symbol;
+                s.n = at->count;
+                made = cellOperand(cell);
+            } else if (at->kind == K_NEGATE || at->kind == K_NOT) {
+                Operand a = pop();
+                Value &cell = newCell();
+                newStep(at->kind, cell).a = a;
+                made = cellOperand(cell);
+                depth--;  // taken and made again
+            } else if (at->kind == K_VECTOR) {
+                Operand c = pop(), b = pop(), a = pop();
+                Value &cell = newCell();
+                CellStep &s = newStep(K_VECTOR, cell);
+                s.a = a;
+                s.b = b;
+                s.c = c;
+                made = cellOperand(cell);
+                depth -= 3;
+            } else {
+                Operand b = pop(), a = pop();
+                Value &cell = newCell();
+                CellStep &s = newStep(at->kind, cell);
+                s.a = a;
+                s.b = b;
+                double d = at->prev->number;
+                if (at->kind == K_REMAINDER && at != t && at->prev->kind == K_INTEGER && whole32(d) &&
+                    d != 0 && d != -1) {
+                    s.op = CELL_REMAINDER_BY;
+                    s.divisor = (int32_t)d;
+                    s.divide = libdivide::libdivide_s32_branchfree_gen(s.divisor);
+                }
+                made = cellOperand(cell);
+                depth -= 2;
             }
-            s.whole = t->kind == K_INTEGER && whole32(t->number) ? (int32_t)t->number : 0;
-            s.adds = s.whole && (s.kind == K_ADD || s.kind == K_SUB);
-            s.addend = s.kind == K_ADD ? s.whole : -(double)s.whole;
-            if (s.kind == K_REMAINDER && s.whole && s.whole != -1) {
-                s.divisor = s.whole;
-                s.divide = libdivide::libdivide_s32_branchfree_gen(s.divisor);
-                s.multiple = divisibilityBy(s.divisor);
-            }
+            p_.stack[top++] = made;
+            if (++depth > most) most = depth;
         }
+        in.results = p_.results + resultCount_;
+        in.resultCount = top;
+        for (int32_t i = 0; i < top; i++)
+            p_.results[resultCount_++] = p_.stack[i];
+        in.room = most;
         return last;
     }
 
-    // Stack entries the token-by-token run pushes for a chain's operands
-    // at most: one, or two for a term.
-    static int32_t operandRoom(const Instr &in) {
-        for (int32_t i = 0; i < in.stepCount; i++)
-            if (in.steps[i].termKind) return 2;
-        return 1;
+    // Ends a computation's steps: variables that are results are checked
+    // to hold numbers or vectors (a variable's number and vector lie apart,
+    // a cell's share their place), then the end.
+    // A result tested or assigned at once may be a text (see
+    // CellStep::texts).
+    void finish(Instr &in) {
+        int32_t texts = in.op == OP_VALUES_TEST || (in.op == OP_VALUES_ASSIGN && in.kind == K_ASSIGN);
+        for (CellStep *s = const_cast<CellStep *>(in.steps); s < p_.steps + stepCount_; s++)
+            if (s->op == CELL_ADD) s->texts = texts;
+        in.work = p_.steps + stepCount_ > in.steps;
+        for (int32_t i = 0; i < in.resultCount; i++) {
+            const Operand &o = in.results[i];
+            if (o.number == o.vector) continue;
+            CellStep &s = p_.steps[stepCount_++];
+            memset(&s, 0, sizeof s);
+            s.op = CELL_CHECK;
+            s.a = o;
+            s.texts = texts;
+            in.work = 1;
+        }
+        CellStep &end = p_.steps[stepCount_++];
+        memset(&end, 0, sizeof end);
+        end.op = CELL_DONE;
+        in.stepCount = (int32_t)(p_.steps + stepCount_ - in.steps);
     }
 
-    // The first operand of a chain: a literal or a plain name.
-    void firstOperand(Instr &in, Token *t) {
-        if (t->kind == K_NAME) {
-            in.var = t->symbol;
-        } else {
-            in.number = t->number;
-            in.tag = t->kind;
-        }
+    // Where the pools stand, to give back a computation that is not used.
+    struct Mark {
+        int32_t steps, cells, results;
+    };
+    Mark mark() const { return {stepCount_, cellCount_, resultCount_}; }
+    void backTo(Instr &in, const Mark &m) {
+        stepCount_ = m.steps;
+        cellCount_ = m.cells;
+        resultCount_ = m.results;
+        in.steps = nullptr;
+        in.results = nullptr;
+        in.stepCount = in.resultCount = in.inputCount = in.room = 0;
     }
 
     // Builds the instruction `t` starts; returns the last token it covers.
     Token *compileAt(Instr &in, Token *t) {
         Token *n = t->next;
         in.kind = t->kind;
-        // x = <chain> (;)
+        // x = a computation (;), or +=, -=, /=, *=
         if (plainName(t) && n && n->kind == K_TARGET && n->next && inner(n->next) &&
-            (literal(n->next) || plainName(n->next)) && stepAt(n->next->next)) {
-            Token *last = takeSteps(in, n->next->next);
-            if (last->next && inner(last->next) && last->next->kind == K_ASSIGN) {
-                in.op = OP_CHAIN_ASSIGN;
+            (computes(n->next) || textLiteral(n->next))) {
+            Mark before = mark();
+            texts_ = true;
+            Token *last = computation(in, n->next), *assign = last->next;
+            texts_ = false;
+            if (assign && inner(assign) && assignmentKind(assign->kind) && in.resultCount == 1 &&
+                !in.inputCount && (assign->kind == K_ASSIGN || !tookText_)) {
+                in.op = OP_VALUES_ASSIGN;
+                in.kind = assign->kind;
                 in.target = t->symbol;
-                firstOperand(in, n->next);
-                in.room = 2 + operandRoom(in);  // the reference and the value below them
-                return foldStatement(in, last->next);
+                in.room++;  // the reference below the value
+                finish(in);
+                return foldStatement(in, assign);
             }
-            stepCount_ -= in.stepCount;
-            in.stepCount = 0;
-            in.steps = nullptr;
+            backTo(in, before);
         }
         // x++ (;)
         if (plainName(t) && n && inner(n) && n->kind >= K_POST_INC && n->kind <= K_PRE_DEC && n->next &&
@@ -263,68 +405,62 @@ class Compiler {
             in.last = n->next;
             return n->next;
         }
-        // a chain, tested at once or pushed
-        if ((literal(t) || plainName(t)) && stepAt(n)) {
-            firstOperand(in, t);
-            Token *last = takeSteps(in, n);
-            in.room = 1 + operandRoom(in);
-            Token *test = last->next;
-            if (test && inner(test) && (test->kind == K_IF || test->kind == K_WHILE || test->kind == K_FOR)) {
-                in.op = OP_CHAIN_TEST;
-                in.kind = test->kind;
-                in.last = test;
-                // A comparison with a plain operand last is tested as it is.
-                const ChainStep &lastStep = in.steps[in.stepCount - 1];
-                int lastKind = lastStep.termKind ? 0 : lastStep.kind;
-                if (lastKind == K_EQUAL) in.op = OP_TEST_EQUAL;
-                if (lastKind >= K_LT && lastKind <= K_GE) in.op = OP_TEST_LT + (lastKind - K_LT);
-                if (in.op != OP_CHAIN_TEST && in.stepCount == 2 && in.steps[0].divisor &&
-                    in.steps[1].tag == K_INTEGER && !in.steps[1].var && whole32(in.steps[1].number))
-                    in.op =
-                        lastKind == K_EQUAL && in.steps[1].whole == 0 ? OP_TEST_DIVISIBLE : OP_TEST_REMAINDER;
-                return test;
+        if (computes(t) || textLiteral(t)) {
+            // Texts only where the result is tested at once: elsewhere
+            // the computation stops before them.
+            Mark before = mark();
+            texts_ = true;
+            Token *last = computation(in, t), *after = last->next;
+            texts_ = false;
+            bool tested = after && inner(after) &&
+                          (after->kind == K_IF || after->kind == K_WHILE || after->kind == K_FOR) &&
+                          in.resultCount == 1;
+            if (tookText_ && !tested) {
+                backTo(in, before);
+                if (!computes(t)) return compileOther(in, t);
+                last = computation(in, t);
+                after = last->next;
             }
-            in.op = OP_CHAIN;
+            in.op = OP_VALUES;
             in.last = last;
-            return last;
+            if (!after || !inner(after)) {
+                finish(in);
+                return last;
+            }
+            if ((after->kind == K_IF || after->kind == K_WHILE || after->kind == K_FOR) &&
+                in.resultCount == 1) {
+                in.op = OP_VALUES_TEST;
+                in.kind = after->kind;
+                compareAtOnce(in);
+            } else if (after->kind == K_CALL && after->function && after->count <= in.resultCount) {
+                in.op = OP_VALUES_CALL;
+                in.arguments = after->count;
+                in.nothingToRestore = readsNothingAfter(in, after);
+                in.argumentsOfCallee = readsVariablesOf(in, after->function);
+            } else if (after->kind == K_RETURN && after->count == 1) {
+                in.op = OP_VALUES_RETURN;
+            } else {
+                finish(in);
+                return last;
+            }
+            finish(in);
+            in.last = after;
+            return after;
         }
-        if (stepAt(t, true)) {
-            Token *last = takeSteps(in, t, true);
-            in.op = OP_ON_TOP;
-            in.room = operandRoom(in);
-            in.last = last;
-            return last;
-        }
+        return compileOther(in, t);
+    }
+
+    // An instruction that is not a computation.
+    Token *compileOther(Instr &in, Token *t) {
+        Token *n = t->next;
         switch (t->kind) {
-        case K_NUMBER:
-        case K_INTEGER:
-            in.op = OP_LITERAL;
-            in.number = t->number;
-            in.tag = t->kind;
+        case K_NAME:
+            // A reference: a value it is not (see computes()).
+            in.op = OP_REFERENCE;
+            in.kind = n && n->kind == K_OUT ? T_OUT_REF : T_NUMBER;  // the reference's tag
             in.room = 1;
-            return t;
-        case K_NAME: {
-            int nk = n ? n->kind : 0;
-            in.var = t->symbol;
-            in.room = 1;
-            in.tag = nk == K_OUT ? T_OUT_REF : T_NUMBER;
-            if (nk == K_TARGET || nk == K_OUT) {
-                in.op = OP_REFERENCE;
-                in.last = n;
-                return n;
-            }
-            if (nk >= K_POST_INC && nk <= K_PRE_DEC) {
-                in.op = OP_REFERENCE;
-                return t;
-            }
-            if (!t->count && n && inner(n) && n->kind == K_RETURN && n->count == 1) {
-                in.op = OP_RETURN_NAME;
-                in.last = n;
-                return n;
-            }
-            in.op = t->count ? OP_TOKEN : OP_NAME;
-            return t;
-        }
+            if (n && (n->kind == K_TARGET || n->kind == K_OUT)) in.last = n;
+            return in.last;
         case K_STATEMENT:
             in.op = OP_STATEMENT;
             return t;
@@ -366,12 +502,22 @@ class Compiler {
             in.room = 1;
             return t;
         default:
-            in.op = t->kind == K_ADD       ? OP_ADD
-                    : t->kind == K_SUB     ? OP_SUBTRACT
-                    : numericKind(t->kind) ? OP_BINARY
-                                           : OP_TOKEN;
+            in.op = OP_TOKEN;
             return t;
         }
+    }
+
+    // A test whose computation ends in a comparison of two numbers takes
+    // the comparison's answer as it is (see Instr::compare).
+    void compareAtOnce(Instr &in) {
+        static const int kKinds[] = {K_LT, K_GT, K_LE, K_GE, K_EQUAL};
+        if (p_.steps + stepCount_ == in.steps) return;
+        const CellStep &last = p_.steps[stepCount_ - 1];
+        if (last.op < CELL_LT || last.op > CELL_EQUAL || in.results[0].tag != &last.result->tag) return;
+        in.compare = kKinds[last.op - CELL_LT];
+        in.left = last.a;
+        in.right = last.b;
+        stepCount_--;
     }
 
     // A statement end right after `t` joins the instruction.
@@ -425,20 +571,6 @@ class Compiler {
         in.op = OP_FOR_ROUND;
         in.body = step;
         in.jump = condition;
-        // A condition that is one comparison of two operands is tested here too.
-        in.conditionInside = condition->op >= OP_TEST_LT && condition->op <= OP_TEST_EQUAL &&
-                             condition->stepCount == 1 && condition->last == loop;
-    }
-
-    // A value pushed right before the call of a function of one parameter,
-    // the call reached only from it: the call takes it as its argument.
-    void fuseArgument(Instr &in, const Instr &call) {
-        Token *t = call.tok;
-        if ((in.op != OP_LITERAL && in.op != OP_NAME && in.op != OP_CHAIN) || call.op != OP_CALL ||
-            in.last->next != t || !inner(t) || t->count != 1 || t->function->paramCount != 1)
-            return;
-        in.op = OP_ARGUMENT_CALL;
-        in.nothingToRestore = readsNothingAfter(in, t);
     }
 
     // A call of the function it is in, after which that run reads none of
@@ -449,13 +581,23 @@ class Compiler {
     // anew at each call, so nothing ever sees what the inner run left.
     static bool readsNothingAfter(const Instr &in, const Token *call) {
         const Function *f = call->function;
-        if (f != in.function || f->variableCount != f->paramCount) return false;
+        if (f != in.function || f->variableCount != f->paramCount || in.resultCount != in.arguments)
+            return false;
         for (const Token *t = call->next; t; t = t->next) {
             if (t->kind == K_RETURN) return t->count == 1;
             bool allowed = literal(t) || numericKind(t->kind) || (t->kind == K_CALL && t->function == f) ||
                            (t->kind == K_NAME && !variableOf(f, t->symbol));
             if (!allowed) return false;
         }
+        return false;
+    }
+
+    // Whether a call's arguments read a variable of the function called,
+    // which the call saves or gives new values before they are taken.
+    static bool readsVariablesOf(const Instr &in, const Function *f) {
+        for (int32_t i = in.resultCount - in.arguments; i < in.resultCount; i++)
+            for (const Symbol *v = f->variables; v; v = v->nextVariable)
+                if (in.results[i].tag == &v->type) return true;
         return false;
     }
 
@@ -471,14 +613,7 @@ class Compiler {
         bool resolved = true;
         Token *t = in.tok;
         switch (in.op) {
-        case OP_CHAIN_TEST:
-        case OP_TEST_LT:
-        case OP_TEST_GT:
-        case OP_TEST_LE:
-        case OP_TEST_GE:
-        case OP_TEST_EQUAL:
-        case OP_TEST_REMAINDER:
-        case OP_TEST_DIVISIBLE:
+        case OP_VALUES_TEST:
             resolved = resolveTest(in, in.last);
             break;
         case OP_TEST:
@@ -496,15 +631,18 @@ class Compiler {
             resolved = t->target && (in.jump = codeOf(t->target->next));
             break;
         case OP_CALL:
+        case OP_VALUES_CALL: {
             // The call runs its body start too.
-            in.jump = codeOf(t->function->body);
-            resolved = in.jump && in.jump->op == OP_BODY && in.jump->tok == t->function->body;
+            Token *body = in.last->function->body;
+            in.body = codeOf(body);
+            resolved = in.body && in.body->op == OP_BODY && in.body->tok == body;
             break;
+        }
         case OP_CONTINUE:
             if (in.loop) fuseRound(in, in.loop);
             break;
         case OP_RETURN:
-        case OP_RETURN_NAME:
+        case OP_VALUES_RETURN:
             // Where a return of the function it is in goes.
             if (in.function && (in.jump = codeOf(in.function->bodyEnd)) && in.jump->op != OP_BODY_END)
                 in.jump = nullptr;
@@ -524,30 +662,49 @@ class Compiler {
 void compileProgram(void) {
     freeCode();
     if (!g_compiling) return;
-    int32_t tokens = 0;
+    size_t tokens = 0;
     for (Token *t = g.tokens; t; t = t->next)
         tokens++;
+    // A token makes at most one cell, one step, one result and one entry of
+    // the compiler's stack; an operator takes at most three inputs, each a
+    // cell and a step; a computation's results are checked in a step each,
+    // and it ends in one.
+    size_t cells = 4 * tokens + 1, steps = 6 * tokens + 1;
     Instr *instrs = (Instr *)scriptAlloc((tokens + 1) * sizeof(Instr));
-    ChainStep *steps = (ChainStep *)scriptAlloc((tokens + 1) * sizeof(ChainStep));
-    if (!instrs || !steps) {
+    Pools pools = {(CellStep *)scriptAlloc(steps * sizeof(CellStep)),
+                   (Value *)scriptAlloc(cells * sizeof(Value)),
+                   (Operand *)scriptAlloc((tokens + 1) * sizeof(Operand)),
+                   (Operand *)scriptAlloc((tokens + 1) * sizeof(Operand))};
+    if (!instrs || !pools.steps || !pools.cells || !pools.results || !pools.stack) {
         scriptFree(instrs);
-        scriptFree(steps);
+        scriptFree(pools.steps);
+        scriptFree(pools.cells);
+        scriptFree(pools.results);
+        scriptFree(pools.stack);
         return;
     }
-    Compiler compiler(instrs, steps);
-    compiler.build();
+    Compiler compiler(pools);
+    compiler.build(instrs);
     compiler.link();
+    scriptFree(pools.stack);
     g.code = instrs;
-    g.codeSteps = steps;
+    g.codeSteps = pools.steps;
+    g.cells = pools.cells;
+    g.codeResults = pools.results;
 }
 
 void freeCode(void) {
+    freeJoins(g.code);
     for (Token *t = g.tokens; t; t = t->next)
         t->code = t->again = nullptr;
     scriptFree(g.code);
     scriptFree(g.codeSteps);
+    scriptFree(g.cells);
+    scriptFree(g.codeResults);
     g.code = nullptr;
     g.codeSteps = nullptr;
+    g.cells = nullptr;
+    g.codeResults = nullptr;
 }
 
 void setCompiling(bool on) { g_compiling = on; }

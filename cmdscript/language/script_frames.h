@@ -118,32 +118,26 @@ inline bool callFunction(Token *t, Function *f) {
     return true;
 }
 
-// A call of `f`, a function of one parameter, from the call token `t`
-// with the plain number (tag, x) as its argument, and the body start
-// after it: the state that pushing the argument, the call and the body
-// start make, without the argument passing through the value stack.
-// `restore`: the variables of a run of `f` going on are saved, to come
-// back when the call returns; without it they are left to the call.
-// False, with nothing changed, where those steps must run instead: no
-// room in a stack or in the saved variables, a parameter holding a text,
-// or the call that asks the host.
-inline bool callWithNumber(Token *t, Function *f, int32_t tag, double x, bool restore) {
+// A call of `f` from the call token `t`, and the body start after it,
+// whose arguments the caller gives to the parameters itself: the state that
+// pushing the arguments, the call and the body start make, but for the
+// parameters' values.  `restore`: the variables of a run of `f` going on
+// are saved, to come back when the call returns; without it they are left
+// to the call.  False, with nothing changed, where those steps must run
+// instead: no room in a stack or in the saved variables, or the call that
+// asks the host.
+inline bool enterCall(Token *t, Function *f, bool restore) {
     ScriptState &g = g_script;
     int32_t top = g.controlTop + 1;
-    Symbol *p = f->params;
     bool save = f->depth > 0 && restore;
     if (top >= g.controlCapacity || g.frameCount >= g.controlCapacity + 1 ||
-        g.calls + 1 >= SCRIPT_HOUSEKEEPING)
-        return false;
-    if (save ? g.savedTop + (size_t)f->variableCount > g.savedCapacity : p->type == T_OWNED_TEXT)
+        g.calls + 1 >= SCRIPT_HOUSEKEEPING ||
+        (save && g.savedTop + (size_t)f->variableCount > g.savedCapacity))
         return false;
     g.calls++;
     g.control[top] = {t, K_CALL};
     g.controlTop = top;
     enterFrame(f, g.valueTop, save ? saveVariables(f) : -1);  // the room is there: the save succeeds
-    p->type = tag;
-    p->number = x;
-    p->pointer = nullptr;
     return true;
 }
 

@@ -11,7 +11,8 @@
 struct Function;
 
 struct Instr;
-struct ChainStep;
+struct CellStep;
+struct Operand;
 struct ScriptDialog;
 
 // A variable: global, local or parameter.
@@ -174,7 +175,9 @@ struct ScriptState {
     Token *tokens;
     Token *lastToken;
     Instr *code;  // the compiled form, or null: see script_code.h
-    ChainStep *codeSteps;
+    CellStep *codeSteps;
+    Value *cells;          // the cells of its computations
+    Operand *codeResults;  // their results
     Symbol *globals;
     Function *functions;
 

@@ -5,7 +5,7 @@
 #include <string.h>
 
 #include "cmdscript/language/script_arith.h"
-#include "cmdscript/language/script_code.h"
+#include "cmdscript/language/script_cell_texts.h"
 #include "cmdscript/language/script_frames.h"
 #include "cmdscript/language/script_step.h"
 
@@ -13,186 +13,80 @@ namespace {
 
 ScriptState &g = g_script;
 
-// The number of a literal or of a variable; false for a variable holding
-// something else.
-inline bool operandNumber(const Symbol *var, int32_t literalTag, double literal, int &tag, double &y) {
-    if (!var) {
-        tag = literalTag;
-        y = literal;
+// The number or vector an operand holds; false for anything else.
+inline bool operandValue(const Operand &o, Value &v) {
+    int32_t tag = *o.tag;
+    v.tag = tag;
+    v.token = nullptr;
+    if (tag == T_INTEGER || tag == T_NUMBER) {
+        v.number = *o.number;
         return true;
     }
-    if (var->type != T_INTEGER && var->type != T_NUMBER) return false;
-    tag = var->type;
-    y = var->number;
+    if (tag != T_VECTOR) return false;
+    copyVector(v.vector, o.vector);
     return true;
 }
 
-// A term's first operand, the number (tag, y), combined with its second.
-__attribute__((noinline)) bool combineTerm(const ChainStep &s, int &tag, double &y) {
-    int bTag;
-    double b;
-    return operandNumber(s.termVar, s.termTag, s.termNumber, bTag, b) &&
-           combineNumbers(s.termKind, tag, y, bTag, b);
-}
-
-// The number a chain step's operand gives, a term combined; false for
-// anything else, or a term that only the general path combines.  Kept
-// small, to be inlined everywhere: a term is combined out of line.
-inline bool stepOperand(const ChainStep &s, int &tag, double &y) {
-    return operandNumber(s.var, s.tag, s.number, tag, y) && (!s.termKind || combineTerm(s, tag, y));
-}
-
-// The number or vector of a literal or of a variable.
-inline bool operandValue(const Symbol *var, int32_t literalTag, double literal, Value &y) {
-    if (operandNumber(var, literalTag, literal, y.tag, y.number)) return true;
-    if (var->type != T_VECTOR) return false;
-    y.tag = T_VECTOR;
-    copyVector(y.vector, var->vector);
-    return true;
-}
-
-// The number or vector a chain step's operand gives, as stepOperand.
-inline bool stepValue(const ChainStep &s, Value &y) {
-    int bTag;
-    double b;
-    if (s.termKind == K_MUL && s.var && s.var->type == T_VECTOR &&
-        operandNumber(s.termVar, s.termTag, s.termNumber, bTag, b)) {
-        // A vector times a number, made in one pass.
-        const double *v = s.var->vector;
-        y.tag = T_VECTOR;
-        y.vector[0] = v[0] * b;
-        y.vector[1] = v[1] * b;
-        y.vector[2] = v[2] * b;
+// A op B for the operands of a step that are not two integers (two
+// numbers, the vector arithmetic, texts), into its result; false where
+// only the general path combines them.
+__attribute__((noinline)) bool combineOperands(int kind, const CellStep &s) {
+    if (isTextTag(*s.a.tag) || isTextTag(*s.b.tag)) return combineTexts(kind, s);
+    Value a, b;
+    if (!operandValue(s.a, a) || !operandValue(s.b, b)) return false;
+    Value &r = *s.result;
+    if (isNumeric(a) && isNumeric(b)) {
+        if (!combineNumbers(kind, a.tag, a.number, b.tag, b.number)) return false;
+        r.tag = a.tag;
+        r.number = a.number;
         return true;
     }
-    if (!operandValue(s.var, s.tag, s.number, y)) return false;
-    if (!s.termKind) return true;
-    Value w;
-    if (!operandValue(s.termVar, s.termTag, s.termNumber, w)) return false;
-    if (isNumeric(y) && isNumeric(w)) return combineNumbers(s.termKind, y.tag, y.number, w.tag, w.number);
-    return vectorOp(s.termKind, &y, &w);
-}
-
-// Applies steps to a vector, as the vector arithmetic does; returns how
-// many it applied.
-__attribute__((flatten, noinline)) int32_t vectorSteps(Value &r, const ChainStep *steps, int32_t count) {
-    for (int32_t i = 0; i < count; i++) {
-        Value y;
-        if (!stepValue(steps[i], y) || !vectorOp(steps[i].kind, &r, &y)) return i;
-    }
-    return count;
+    if (kind == K_EQUAL || !vectorOp(kind, &a, &b)) return false;
+    r.tag = T_VECTOR;
+    copyVector(r.vector, a.vector);
+    return true;
 }
 
 // The remainder of the integer `a` by a step's literal divisor, without
 // the slow division.
-inline int32_t remainderBy(int32_t a, const ChainStep &s) {
+inline int32_t remainderBy(int32_t a, const CellStep &s) {
     int32_t q = libdivide::libdivide_s32_branchfree_do(a, &s.divide);
     return (int32_t)((uint32_t)a - (uint32_t)q * (uint32_t)s.divisor);
 }
 
-// Applies a chain's steps to the number (xTag, x) as pushing each operand
-// and running its operator would; returns how many steps it applied.  A
-// step stops the chain where the general path must take over: an operand
-// that is no number, an integer remainder by zero.  The number stays in
-// locals: one in memory would go through a store and a load at each step.
-__attribute__((always_inline)) inline int32_t applyNumberSteps(int32_t &xTag, double &x,
-                                                               const ChainStep *steps, int32_t count) {
-    int32_t i = 0;
-    for (; i < count; i++) {
-        const ChainStep &s = steps[i];
-        if (s.adds && xTag == T_INTEGER) {
-            x = wrapIntegerSum(x + s.addend);
-            continue;
-        }
-        int tag;
-        double y;
-        if (!stepOperand(s, tag, y)) break;
-        if (s.divisor && xTag == T_INTEGER && tag == T_INTEGER) {
-            x = remainderBy(integerBits(x), s);
-            continue;
-        }
-        if (!combineNumbers(s.kind, xTag, x, tag, y)) break;
+// The answer of a test's comparison (Instr::compare) of two numbers or
+// texts; false for operands of other kinds.
+inline bool compareOperands(const Instr *pc, bool &yes) {
+    int32_t ta = *pc->left.tag, tb = *pc->right.tag;
+    if ((ta != T_NUMBER && ta != T_INTEGER) || (tb != T_NUMBER && tb != T_INTEGER)) {
+        int32_t answer = compareTexts(pc->compare, pc->left, pc->right);
+        yes = answer > 0;
+        return answer >= 0;
     }
-    return i;
-}
-
-// The same for the number or vector `r`.
-__attribute__((always_inline)) inline int32_t applySteps(Value &r, const ChainStep *steps, int32_t count) {
-    if (r.tag == T_VECTOR) return vectorSteps(r, steps, count);
-    int32_t xTag = r.tag;  // in locals: a variable's number may be read between steps
-    double x = r.number;
-    int32_t i = applyNumberSteps(xTag, x, steps, count);
-    r.tag = xTag;
-    r.number = x;
-    return i;
-}
-
-// compareNumbers for two integers.
-inline bool compareIntegers(int kind, int32_t a, int32_t b) {
-    switch (kind) {
-    case K_LT:
-        return a < b;
-    case K_GT:
-        return a > b;
-    case K_LE:
-        return a <= b;
-    case K_GE:
-        return a >= b;
-    default:  // K_EQUAL
-        return a == b;
-    }
-}
-
-// The number an instruction's first operand gives; false for a variable
-// holding something else.
-inline bool firstNumber(const Instr *pc, int32_t &tag, double &x) {
-    return operandNumber(pc->var, pc->tag, pc->number, tag, x);
-}
-
-// The value a chain's first operand gives; false for a variable holding
-// neither a number nor a vector.
-inline bool firstValue(const Instr *pc, Value &r) { return operandValue(pc->var, pc->tag, pc->number, r); }
-
-// The bits of an instruction's first operand when it is an integer.
-inline bool firstInteger(const Instr *pc, int32_t &a) {
-    const Symbol *s = pc->var;
-    if ((s ? s->type : pc->tag) != T_INTEGER) return false;
-    a = integerBits(s ? s->number : pc->number);
+    double x = *pc->left.number, y = *pc->right.number;
+    yes = pc->compare == K_LT ? x < y : compareNumbers(pc->compare, x, y);  // the usual condition, first
     return true;
 }
 
-// Pushes a number or vector; the caller made sure of the room.  A number's
-// value leaves the other vector components unset, which the compiler
-// cannot see from the tag test.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-inline void pushPlain(const Value &r) {
-    Value *slot = &g.values[g.valueTop++];
-    slot->tag = r.tag;
-    slot->token = nullptr;
-    if (r.tag == T_VECTOR)
-        copyVector(slot->vector, r.vector);
-    else
-        slot->number = r.number;
+// Whether an operand holding a number or a vector is true; false where it
+// holds something else.
+inline bool truth(const Operand &o, bool &yes) {
+    Value v;
+    if (!operandValue(o, v)) return false;
+    yes = isTrue(v);
+    return true;
 }
-#pragma GCC diagnostic pop
 
-// Pushes a number; the caller made sure of the room.
-inline void pushNumber(int32_t tag, double x) {
-    Value *slot = &g.values[g.valueTop++];
-    slot->tag = tag;
-    slot->token = nullptr;
-    slot->number = x;
+// Pushes a computation's results from `first` to `count`: numbers or
+// vectors (the steps made sure); the caller made sure of the room.
+inline void pushResults(const Instr *pc, int32_t first, int32_t count) {
+    for (int32_t i = first; i < count; i++)
+        operandValue(pc->results[i], g.values[g.valueTop++]);
 }
 
 // A reference to the variable of the name token `t`, as a name before '='
 // pushes it.
-inline void pushReference(Token *t, int32_t tag) {
-    Value *slot = &g.values[g.valueTop++];
-    slot->tag = tag;
-    slot->token = t;
-    slot->number = 0;
-}
+inline void pushReference(Token *t, int32_t tag) { g.values[g.valueTop++] = {tag, t, {0}}; }
 
 // x++ (or the like) of an OP_STEP in place, when x holds a number and the
 // stack has room for the reference the general path pushes; false
@@ -257,26 +151,32 @@ Token *runCode(Instr *start, Token *end, int32_t depth) {
 #else
     Instr *pc = start;
 #endif
+    Token *call;  // a call that takes its arguments from the value stack, and its body start
+    Instr *body;
+    const CellStep *s = nullptr;  // the step of a computation
     // Each instruction jumps to the next one's code itself.
     static void *const kCode[] = {
-        &&L_OP_STOP,           &&L_OP_TOKEN,         &&L_OP_LITERAL,    &&L_OP_NAME,
-        &&L_OP_REFERENCE,      &&L_OP_BINARY,        &&L_OP_ADD,        &&L_OP_SUBTRACT,
-        &&L_OP_CHAIN,          &&L_OP_CHAIN_TEST,    &&L_OP_TEST_LT,    &&L_OP_TEST_GT,
-        &&L_OP_TEST_LE,        &&L_OP_TEST_GE,       &&L_OP_TEST_EQUAL, &&L_OP_TEST_REMAINDER,
-        &&L_OP_TEST_DIVISIBLE, &&L_OP_CHAIN_ASSIGN,  &&L_OP_ON_TOP,     &&L_OP_STEP,
-        &&L_OP_ASSIGN,         &&L_OP_STATEMENT,     &&L_OP_TEST,       &&L_OP_JUMP,
-        &&L_OP_WHILE_END,      &&L_OP_STEP_END,      &&L_OP_CONTINUE,   &&L_OP_FOR_ROUND,
-        &&L_OP_CALL,           &&L_OP_ARGUMENT_CALL, &&L_OP_BODY,       &&L_OP_BODY_END,
-        &&L_OP_RETURN,         &&L_OP_RETURN_NAME};
+        &&L_OP_STOP,   &&L_OP_TOKEN,     &&L_OP_REFERENCE, &&L_OP_VALUES,   &&L_OP_VALUES,    &&L_OP_VALUES,
+        &&L_OP_VALUES, &&L_OP_VALUES,    &&L_OP_STEP,      &&L_OP_ASSIGN,   &&L_OP_STATEMENT, &&L_OP_TEST,
+        &&L_OP_JUMP,   &&L_OP_WHILE_END, &&L_OP_STEP_END,  &&L_OP_CONTINUE, &&L_OP_FOR_ROUND, &&L_OP_CALL,
+        &&L_OP_BODY,   &&L_OP_BODY_END,  &&L_OP_RETURN};
     static_assert(sizeof kCode / sizeof kCode[0] == OP_COUNT, "an instruction without its code");
+    // The steps of a computation, each jumping to the next one's code, and
+    // what each instruction does with the values computed.
+    static void *const kStep[] = {&&S_ADD,          &&S_SUB,       &&S_MUL,   &&S_DIV,   &&S_REMAINDER,
+                                  &&S_REMAINDER_BY, &&S_LT,        &&S_GT,    &&S_LE,    &&S_GE,
+                                  &&S_EQUAL,        &&S_AND,       &&S_OR,    &&S_NOT,   &&S_NEGATE,
+                                  &&S_VECTOR,       &&S_COMPONENT, &&S_INPUT, &&S_CHECK, &&S_DONE};
+    static_assert(sizeof kStep / sizeof kStep[0] == CELL_COUNT, "a step without its code");
+    static void *const kComputed[] = {&&D_VALUES, &&D_VALUES_TEST, &&D_VALUES_ASSIGN, &&D_VALUES_CALL,
+                                      &&D_VALUES_RETURN};
+    static_assert(OP_VALUES_RETURN - OP_VALUES + 1 == sizeof kComputed / sizeof kComputed[0],
+                  "a computation without its end");
 #define NEXT goto *kCode[pc->op]
-// A test whose instruction's last token is the if, while or for, with its answer.
-#define TEST_GOES_TO(yes)                             \
-    do {                                              \
-        Instr *to_ = testGoesTo(pc, pc->last, (yes)); \
-        if (!to_) return pc->last->next;              \
-        pc = to_;                                     \
-        NEXT;                                         \
+#define NEXT_STEP           \
+    do {                    \
+        s++;                \
+        goto *kStep[s->op]; \
     } while (0)
     NEXT;
 L_OP_STOP:
@@ -291,132 +191,259 @@ L_OP_TOKEN : {
     GO_TO(next);
     NEXT;
 }
-L_OP_LITERAL : {
-    if (g.valueTop >= SCRIPT_VALUE_STACK) return pc->tok;
-    Value *slot = &g.values[g.valueTop++];
-    slot->tag = pc->tag;
-    slot->token = nullptr;
-    slot->number = pc->number;
-    pc++;
-    NEXT;
-}
-L_OP_NAME:
-    // Values are made in their stack entry, pushed once complete.
-    if (g.valueTop >= SCRIPT_VALUE_STACK || !firstValue(pc, g.values[g.valueTop])) return pc->tok;
-    g.values[g.valueTop++].token = nullptr;
-    pc++;
-    NEXT;
 L_OP_REFERENCE:
     if (g.valueTop >= SCRIPT_VALUE_STACK) return pc->tok;
-    pushReference(pc->tok, pc->tag);
+    pushReference(pc->tok, pc->kind);
     pc++;
     NEXT;
-L_OP_BINARY:
-    if (!combineTop(pc->kind)) return pc->tok;
-    pc++;
-    NEXT;
-// The most frequent operators, each with the operator known where it is
-// combined: no switch on it.
-L_OP_ADD:
-    if (!combineTop(K_ADD)) return pc->tok;
-    pc++;
-    NEXT;
-L_OP_SUBTRACT:
-    if (!combineTop(K_SUB)) return pc->tok;
-    pc++;
-    NEXT;
-// One case for each comparison, so that each compares without a switch.
-#define COMPARE_TEST(OP, KIND)                                                         \
-    L_##OP : {                                                                         \
-        int32_t xTag;                                                                  \
-        double x;                                                                      \
-        if (!firstNumber(pc, xTag, x)) goto chainTest; /* a vector or another value */ \
-        if (g.valueTop + pc->room > SCRIPT_VALUE_STACK) return pc->tok;                \
-        int32_t before = pc->stepCount - 1;                                            \
-        const ChainStep *c = pc->steps + before;                                       \
-        int32_t done = before ? applyNumberSteps(xTag, x, pc->steps, before) : 0;      \
-        int tag;                                                                       \
-        double y;                                                                      \
-        if (done < before || !operandNumber(c->var, c->tag, c->number, tag, y)) {      \
-            pushNumber(xTag, x);                                                       \
-            return pc->steps[done].operand;                                            \
-        }                                                                              \
-        TEST_GOES_TO(compareNumbers(KIND, x, y));                                      \
-    }
-    COMPARE_TEST(OP_TEST_LT, K_LT)
-    COMPARE_TEST(OP_TEST_GT, K_GT)
-    COMPARE_TEST(OP_TEST_LE, K_LE)
-    COMPARE_TEST(OP_TEST_GE, K_GE)
-    COMPARE_TEST(OP_TEST_EQUAL, K_EQUAL)
-#undef COMPARE_TEST
-L_OP_TEST_DIVISIBLE : {
-    // For an integer x: whether it is a multiple of the divisor.
-    int32_t a;
-    if (!firstInteger(pc, a) || g.valueTop + pc->room > SCRIPT_VALUE_STACK) goto chainTest;
-    TEST_GOES_TO(divisible(a, pc->steps->multiple));
-}
-L_OP_TEST_REMAINDER : {
-    // For an integer x, in integers: no conversion back to a number
-    // between the remainder and the comparison.
-    int32_t a;
-    if (!firstInteger(pc, a) || g.valueTop + pc->room > SCRIPT_VALUE_STACK) goto chainTest;
-    const ChainStep *c = pc->steps;
-    TEST_GOES_TO(compareIntegers(c[1].kind, remainderBy(a, c[0]), c[1].whole));
-}
-L_OP_CHAIN:
-L_OP_CHAIN_TEST:
-chainTest : {
+// A computation runs its steps, with the rules of the token run for
+// numbers and vectors, and changes nothing but its cells until it is done;
+// the token run does it instead where the stack would overflow or a step
+// meets what only the general path handles (a value of another kind, an
+// integer remainder by zero).  Two integers and two numbers are combined
+// in the steps; the rest out of line.
+L_OP_VALUES:
     if (g.valueTop + pc->room > SCRIPT_VALUE_STACK) return pc->tok;
-    Value &r = g.values[g.valueTop];
-    if (!firstValue(pc, r)) return pc->tok;
-    r.token = nullptr;
-    if (pc->op >= OP_TEST_LT && pc->op <= OP_TEST_DIVISIBLE) {
-        // Come from a comparison test: it takes the comparison's answer as it is.
-        int32_t n = pc->stepCount - 1;
-        int32_t done = applySteps(r, pc->steps, n);
-        const ChainStep &s = pc->steps[n];
-        int tag;
-        double y;
-        if (done == n && r.tag != T_VECTOR && stepOperand(s, tag, y))
-            TEST_GOES_TO(compareNumbers(s.kind, r.number, y));
-        g.valueTop++;
-        return pc->steps[done].operand;
+    if (!pc->work) goto *kComputed[pc->op - OP_VALUES];
+    s = pc->steps;
+    goto *kStep[s->op];
+// + and -: two integers wrap to 32 bits, two numbers give a number.
+#define SUM(LABEL, KIND, OP)                                                                     \
+    LABEL : {                                                                                    \
+        int32_t ta = *s->a.tag, tb = *s->b.tag;                                                  \
+        Value &r = *s->result;                                                                   \
+        if (ta == T_INTEGER && tb == T_INTEGER) {                                                \
+            r.tag = T_INTEGER;                                                                   \
+            r.number = wrapIntegerSum(*s->a.number OP * s->b.number);                            \
+        } else if ((ta == T_NUMBER || ta == T_INTEGER) && (tb == T_NUMBER || tb == T_INTEGER)) { \
+            r.tag = T_NUMBER;                                                                    \
+            r.number = *s->a.number OP * s->b.number;                                            \
+        } else if (ta == T_VECTOR && tb == T_VECTOR) {                                           \
+            const double *u = s->a.vector, *w = s->b.vector;                                     \
+            r.tag = T_VECTOR;                                                                    \
+            r.vector[0] = u[0] OP w[0];                                                          \
+            r.vector[1] = u[1] OP w[1];                                                          \
+            r.vector[2] = u[2] OP w[2];                                                          \
+        } else if (!combineOperands(KIND, *s)) {                                                 \
+            return pc->tok;                                                                      \
+        }                                                                                        \
+        NEXT_STEP;                                                                               \
     }
-    int32_t done = applySteps(r, pc->steps, pc->stepCount);
-    if (done < pc->stepCount || pc->op != OP_CHAIN_TEST) {  // pushed: a chain, or an argument
-        g.valueTop++;
-        if (done < pc->stepCount) return pc->steps[done].operand;
-        pc++;
+// * and /: two numbers give a number, a vector and a number a vector.
+#define PRODUCT(LABEL, KIND, OP)                              \
+    LABEL : {                                                 \
+        int32_t ta = *s->a.tag, tb = *s->b.tag;               \
+        Value &r = *s->result;                                \
+        bool numberB = tb == T_NUMBER || tb == T_INTEGER;     \
+        if ((ta == T_NUMBER || ta == T_INTEGER) && numberB) { \
+            r.tag = T_NUMBER;                                 \
+            r.number = *s->a.number OP * s->b.number;         \
+        } else if (ta == T_VECTOR && numberB) {               \
+            const double *u = s->a.vector, y = *s->b.number;  \
+            r.tag = T_VECTOR;                                 \
+            r.vector[0] = u[0] OP y;                          \
+            r.vector[1] = u[1] OP y;                          \
+            r.vector[2] = u[2] OP y;                          \
+        } else if (!combineOperands(KIND, *s)) {              \
+            return pc->tok;                                   \
+        }                                                     \
+        NEXT_STEP;                                            \
+    }
+// Comparisons and equality: two numbers give the integer 1 or 0.
+#define COMPARISON(LABEL, KIND)                                                           \
+    LABEL : {                                                                             \
+        int32_t ta = *s->a.tag, tb = *s->b.tag;                                           \
+        Value &r = *s->result;                                                            \
+        if ((ta == T_NUMBER || ta == T_INTEGER) && (tb == T_NUMBER || tb == T_INTEGER)) { \
+            r.tag = T_INTEGER;                                                            \
+            r.number = compareNumbers(KIND, *s->a.number, *s->b.number);                  \
+        } else if (!combineOperands(KIND, *s)) {                                          \
+            return pc->tok;                                                               \
+        }                                                                                 \
+        NEXT_STEP;                                                                        \
+    }
+    SUM(S_ADD, K_ADD, +)
+    SUM(S_SUB, K_SUB, -)
+    PRODUCT(S_MUL, K_MUL, *)
+    PRODUCT(S_DIV, K_DIV, /)
+    COMPARISON(S_LT, K_LT)
+    COMPARISON(S_GT, K_GT)
+    COMPARISON(S_LE, K_LE)
+    COMPARISON(S_GE, K_GE)
+    COMPARISON(S_EQUAL, K_EQUAL)
+#undef SUM
+#undef PRODUCT
+#undef COMPARISON
+S_REMAINDER:
+    if (!combineOperands(K_REMAINDER, *s)) return pc->tok;
+    NEXT_STEP;
+S_REMAINDER_BY:
+    if (*s->a.tag == T_INTEGER) {
+        s->result->tag = T_INTEGER;
+        s->result->number = remainderBy(integerBits(*s->a.number), *s);
+    } else if (!combineOperands(K_REMAINDER, *s)) {
+        return pc->tok;
+    }
+    NEXT_STEP;
+S_AND:
+S_OR : {
+    bool x, y;
+    if (!truth(s->a, x) || !truth(s->b, y)) return pc->tok;
+    s->result->tag = T_INTEGER;
+    s->result->number = s->op == CELL_AND ? (x && y) : (x || y);
+    NEXT_STEP;
+}
+S_NOT : {
+    bool x;
+    if (!truth(s->a, x)) return pc->tok;
+    s->result->tag = *s->a.tag == T_INTEGER ? T_INTEGER : T_NUMBER;
+    s->result->number = !x;
+    NEXT_STEP;
+}
+S_NEGATE : {
+    Value a;
+    if (!operandValue(s->a, a)) return pc->tok;
+    Value &r = *s->result;
+    r.tag = a.tag;
+    if (a.tag == T_VECTOR) {
+        r.vector[0] = -a.vector[0];
+        r.vector[1] = -a.vector[1];
+        r.vector[2] = -a.vector[2];
+    } else {
+        r.number = a.tag == T_INTEGER ? wrapInteger(-a.number) : -a.number;
+    }
+    NEXT_STEP;
+}
+S_VECTOR : {
+    Value a, b, c;
+    if (!operandValue(s->a, a) || !operandValue(s->b, b) || !operandValue(s->c, c) || !isNumeric(a) ||
+        !isNumeric(b) || !isNumeric(c))
+        return pc->tok;
+    Value &r = *s->result;
+    r.tag = T_VECTOR;
+    r.vector[0] = a.number;
+    r.vector[1] = b.number;
+    r.vector[2] = c.number;
+    NEXT_STEP;
+}
+S_COMPONENT:
+    if (s->var->type != T_VECTOR) return pc->tok;
+    s->result->tag = T_NUMBER;
+    s->result->number = s->var->vector[s->n - 1];
+    NEXT_STEP;
+S_INPUT : {
+    int32_t at = g.valueTop - 1 - s->n;
+    if (at < 0) return pc->tok;
+    const Value &v = g.values[at];
+    if (v.token || (!isNumeric(v) && v.tag != T_VECTOR)) return pc->tok;
+    *s->result = v;
+    NEXT_STEP;
+}
+S_CHECK : {
+    Value v;  // a number or a vector; a text where the result may be one
+    if (!operandValue(s->a, v) && !(s->texts && isTextTag(v.tag))) return pc->tok;
+    NEXT_STEP;
+}
+S_DONE:
+    g.valueTop -= pc->inputCount;
+    goto *kComputed[pc->op - OP_VALUES];
+D_VALUES:
+    pushResults(pc, 0, pc->resultCount);
+    pc++;
+    NEXT;
+D_VALUES_TEST : {
+    bool yes;
+    if (pc->compare) {
+        if (!compareOperands(pc, yes)) {
+            g.valueTop += pc->inputCount;  // taken back: nothing was pushed over them
+            return pc->tok;
+        }
+    } else {
+        Value r;
+        if (!operandValue(pc->results[0], r)) r.text = operandText(pc->results[0]);  // a text
+        yes = isTrue(r);
+    }
+    Instr *to = testGoesTo(pc, pc->last, yes);
+    if (!to) return pc->last->next;
+    pc = to;
+    NEXT;
+}
+D_VALUES_ASSIGN : {
+    // A plain variable given a number, a vector or a text, or changed by
+    // a number, in place; the rest the token run assigns.
+    Value r;
+    bool text = !operandValue(pc->results[0], r);
+    Symbol *x = pc->target;
+    if (pc->kind == K_ASSIGN) {
+        if (text ? !assignText(x, operandText(pc->results[0])) : !assignInPlace(x, r)) return pc->tok;
+    } else {
+        if ((x->type != T_INTEGER && x->type != T_NUMBER) || !isNumeric(r)) return pc->tok;
+        int32_t tag = x->type;
+        double v = x->number;
+        combineNumbers(operatorOf(pc->kind), tag, v, r.tag, r.number);  // + - / * always combine
+        x->type = tag;
+        x->number = v;
+        x->pointer = nullptr;
+    }
+    if (pc->last->kind == K_STATEMENT && !statementAt(pc->last)) return pc->last->next;
+    pc++;
+    NEXT;
+}
+D_VALUES_CALL : {
+    // The arguments go from their operands into the parameters.  Arguments
+    // that are variables of the function called, which the call saves or
+    // gives, are first copied into the stack entries they would be pushed
+    // into.  Where the call cannot take them so, they are pushed and the
+    // call takes them from the stack.
+    int32_t before = pc->resultCount - pc->arguments;
+    pushResults(pc, 0, before);
+    call = pc->last;
+    body = pc->body;
+    Function *f = call->function;
+    const Operand *args = pc->results + before;
+    Value *copies = &g.values[g.valueTop];
+    bool copied = pc->argumentsOfCallee;
+    if (copied) {
+        for (int32_t i = 0; i < pc->arguments; i++)
+            operandValue(args[i], copies[i]);
+    }
+    if (enterCall(call, f, !pc->nothingToRestore)) {
+        int32_t i = 0;
+        for (Symbol *p = f->params; p; p = p->next, i++) {
+            if (p->type == T_OWNED_TEXT) clearVariable(p);
+            if (copied) {
+                const Value &v = copies[i];
+                p->type = v.tag;
+                if (v.tag == T_VECTOR)
+                    copyVector(p->vector, v.vector);
+                else
+                    p->number = v.number;
+            } else {
+                const Operand &o = args[i];
+                p->type = *o.tag;
+                if (p->type == T_VECTOR)
+                    copyVector(p->vector, o.vector);
+                else
+                    p->number = *o.number;
+            }
+            p->pointer = nullptr;
+        }
+        // After the body start, done: the current line is left to the
+        // checks and error reports that need it, as at a statement end.
+        pc = body + 1;
         NEXT;
     }
-    TEST_GOES_TO(isTrue(r));
-}
-L_OP_CHAIN_ASSIGN : {
-    if (g.valueTop + pc->room > SCRIPT_VALUE_STACK) return pc->tok;
-    // The value is made above the reference the general path pushes.
-    Value &r = g.values[g.valueTop + 1];
-    if (!firstValue(pc, r)) return pc->tok;
-    r.token = nullptr;
-    int32_t done = applySteps(r, pc->steps, pc->stepCount);
-    Token *assign = pc->last->kind == K_STATEMENT ? pc->last->prev : pc->last;
-    if (done < pc->stepCount || !assignInPlace(pc->target, r)) {
-        pushReference(pc->tok, T_NUMBER);
-        g.valueTop++;
-        return done < pc->stepCount ? pc->steps[done].operand : assign;
+    if (!copied) {
+        for (int32_t i = 0; i < pc->arguments; i++)
+            operandValue(args[i], copies[i]);
     }
-    if (pc->last != assign && !statementAt(pc->last)) return pc->last->next;
-    pc++;
-    NEXT;
+    g.valueTop += pc->arguments;
+    goto callFromStack;
 }
-L_OP_ON_TOP : {
-    if (g.valueTop < 1 || g.valueTop + pc->room > SCRIPT_VALUE_STACK) return pc->tok;
-    Value *top = &g.values[g.valueTop - 1];
-    if (top->token || (!isNumeric(*top) && top->tag != T_VECTOR)) return pc->tok;
-    int32_t done = applySteps(*top, pc->steps, pc->stepCount);
-    if (done < pc->stepCount) return pc->steps[done].operand;
-    pc++;
-    NEXT;
-}
+D_VALUES_RETURN:
+    pushResults(pc, 0, pc->resultCount);
+    if (g.frameCount <= 0) return end;
+    goto returnFrom;
 L_OP_STEP:
     if (!stepInPlace(pc)) return pc->tok;
     if (!statementAt(pc->last)) return pc->last->next;
@@ -498,9 +525,9 @@ plainContinue : {
     NEXT;
 }
 L_OP_FOR_ROUND : {
-    // This loop's entry on top: its step, the step's statement end
-    // and its end run here; anything else is an ordinary continue.
-    // Only a for test enters the control stack with its own token.
+    // This loop's entry on top: its step, the step's statement end and its
+    // end run here, then the condition; anything else is an ordinary
+    // continue.  Only a for test enters the control stack with its own token.
     if (g.controlTop < 0 || g.control[g.controlTop].token != pc->loop) goto plainContinue;
     Instr *step = pc->body;
     if (!stepInPlace(step)) {
@@ -509,61 +536,35 @@ L_OP_FOR_ROUND : {
     }
     if (!statementAt(step->last)) return step->last->next;
     Instr *condition = pc->jump;
-    if (pc->conditionInside && g.valueTop + 2 <= SCRIPT_VALUE_STACK) {
-        // The condition of two numbers: a true one leaves the
-        // loop's entry where the test would enter it again.
-        const ChainStep *c = condition->steps;
-        int32_t tag, otherTag;
-        double a, b;
-        if (condition->var == step->target)
-            a = step->target->number;  // the variable just stepped: a number
-        else if (!firstNumber(condition, tag, a))
-            goto toCondition;
-        if (!operandNumber(c->var, c->tag, c->number, otherTag, b)) goto toCondition;
-        if (c->kind == K_LT ? a < b : compareNumbers(c->kind, a, b)) {  // the usual condition, first
+    bool yes;
+    if (condition->compare && !condition->work && g.valueTop + condition->room <= SCRIPT_VALUE_STACK &&
+        compareOperands(condition, yes)) {
+        // The condition tested here: a true one leaves the loop's entry
+        // where the test would enter it again.
+        if (yes) {
             pc = condition->body;
-        } else {
-            g.controlTop--;
-            pc = condition->jump;
+            NEXT;
         }
+        g.controlTop--;
+        pc = condition->jump;
         NEXT;
     }
-toCondition:
     g.controlTop--;
     pc = condition;
     NEXT;
 }
-L_OP_CALL : {
+L_OP_CALL:
+    call = pc->tok;
+    body = pc->body;
+callFromStack : {
     // The call, then its body start: the function takes its arguments.
-    Function *f = pc->tok->function;
-    g.line = pc->tok->line;
-    if (!callFunction(pc->tok, f)) return pc->tok->next;
-    pc = pc->jump;
+    Function *f = call->function;
+    g.line = call->line;
+    if (!callFunction(call, f)) return call->next;
+    pc = body;
     g.line = pc->tok->line;
     if (!takeArgumentsOf(f)) return pc->tok->next;
     pc++;
-    NEXT;
-}
-L_OP_ARGUMENT_CALL : {
-    // The argument is made aside and only pushed when the call cannot take it.
-    int32_t xTag;
-    double x;
-    if (!firstNumber(pc, xTag, x)) goto chainTest;  // a vector or another value: pushed
-    if (g.valueTop + pc->room > SCRIPT_VALUE_STACK) return pc->tok;
-    int32_t done = pc->stepCount ? applyNumberSteps(xTag, x, pc->steps, pc->stepCount) : 0;
-    if (done < pc->stepCount) {
-        pushNumber(xTag, x);
-        return pc->steps[done].operand;
-    }
-    Instr *call = pc + 1;
-    if (callWithNumber(call->tok, call->tok->function, xTag, x, !pc->nothingToRestore)) {
-        // After the body start, done: the current line is left to the
-        // checks and error reports that need it, as at a statement end.
-        pc = call->jump + 1;
-        NEXT;
-    }
-    pushNumber(xTag, x);
-    pc = call;
     NEXT;
 }
 L_OP_BODY:
@@ -589,13 +590,6 @@ bodyEnd : {
     GO_TO(next);
     NEXT;
 }
-L_OP_RETURN_NAME : {
-    int32_t top = g.valueTop;
-    if (g.frameCount <= 0 || top >= SCRIPT_VALUE_STACK || !firstValue(pc, g.values[top])) return pc->tok;
-    g.values[top].token = nullptr;
-    g.valueTop = top + 1;
-    goto returnFrom;
-}
 L_OP_RETURN:
     if (g.frameCount <= 0) return end;
     if (pc->tok->count > 1) return pc->tok;
@@ -610,6 +604,6 @@ returnFrom : {
     GO_TO(f->bodyEnd);
     NEXT;
 }
-#undef TEST_GOES_TO
+#undef NEXT_STEP
 #undef NEXT
 }

@@ -13,8 +13,10 @@ namespace {
 // Shows "FILE line N: text" as a message of `kind`.
 void showAtLine(int kind, const char *text) {
     char message[SCRIPT_MESSAGE_MAX + 1];
-    snprintf(message, sizeof message, "%s line %d: %s", g_script.fileName[0] ? g_script.fileName : "script",
-             (int)g_script.line, text);
+    // A longer message is cut at the limit of one message.
+    if (snprintf(message, sizeof message, "%s line %d: %s",
+                 g_script.fileName[0] ? g_script.fileName : "script", (int)g_script.line, text) < 0)
+        message[0] = 0;
     scriptMessageText(kind, message);
 }
 

@@ -1,9 +1,10 @@
 // The compiled run against the token run: every program below runs both
 // ways and must show the same messages, give the same results, prompt the
 // same steps and be stopped at the same statement.  The programs reach
-// each fused instruction on its fast path and on each of the ways out of
-// it (a value of another kind, an error inside it, a stack about to
-// overflow, a loop nested too deep, a breakpoint on its statement).
+// each instruction on its fast path and on each of the ways out of it (a
+// value of another kind, an error inside it, a stack about to overflow, a
+// loop nested too deep, a breakpoint on its statement), with computations
+// of every shape.
 #include <gtest/gtest.h>
 
 #include <stdio.h>
@@ -164,6 +165,61 @@ const Program kPrograms[] = {
      "function main() {\n x = 1\n step(1)\n x = x + 1\n x++\n print(x)\n}\n", 0},
     {"the user stops an endless loop", "function main() {\n i = 0\n while 1 { i++ }\n}\n", 3},
     {"the user stops a for loop", "function main() {\n for i = 0; i >= 0; i++ { x = i % 7 }\n}\n", 5},
+    {"computations of every shape: many terms, brackets, unary operators, vectors and components",
+     "function main() {\n a = 3\n b = 2.5\n c = -7\n v = [1, 2, 3]\n w = [0.5, -1, 2]\n"
+     " x = a * b - c * a + b / 2 - (a - c) * (b + a) % 4\n y = -(a + c) * !b - !0 + (a < b) + (c <= a) * 2\n"
+     " z = (a == 3) + (b != 2.5) * 10 + (a > 1 && c < 0) * 100 + (a < 1 || b > 2) * 1000\n"
+     " u = v * a - w * (b * 2) + [a, b, c] - -v + [v.x * 2, w.y - v.z, a % 2]\n"
+     " print(x, \" \", y, \" \", z, \" \", u, \" \", v.y * w.z - a, \" \", 2147483647 + a - 1, \" \", -c % "
+     "3)\n"
+     " s = 0\n for i = 0; i < 20; i++ { s += i * a - (i % 3 == 1) * b + (i > 10) }\n"
+     " n = 5\n n -= a * 2\n n *= b - 1\n n /= 3\n print(s, \" \", n)\n}\n",
+     0},
+    {"computations after calls and calls of several arguments",
+     "function add3(p, q, r) { return p * 100 + q * 10 + r }\nfunction pick(p, q, r) { return q }\nfunction "
+     "swap(p, q) {\n if p > q { return "
+     "swap(q, p) }\n"
+     " return p * 10 + q\n}\nfunction vec(p, v) { return v * p + [p, 0, 0] }\nfunction one() { return 1 }\n"
+     "function main() {\n a = 2\n t = \"x\"\n print(add3(a, a + 1, a * 2) + one() * 3 - one(), \" \", "
+     "swap(7, 3), \" \","
+     " swap(a, a - 1), \" \", vec(2, [1, 2, 3]), \" \", pick(1, t, 2), \" \", add3(one(), one() + one(), "
+     "3))\n"
+     " print(one() + one() * one() - add3(0, 0, one()) % 2)\n}\n",
+     0},
+    {"computations that meet texts, names without values and errors part way",
+     "function f(p, q) { return p + q }\nfunction main() {\n t = \"ab\"\n n = 4\n print(t + n * 2, \" \", n "
+     "* 2 + t, \" \","
+     " f(t, n), \" \", f(n, 1) + t, \" \", t == \"ab\", \" \", t < \"b\", \" \", -n + !t)\n if t { "
+     "print(\"yes\") }\n"
+     " v = [1, 2, 3]\n print(v + 1 * 2)\n}\n",
+     0},
+    {"an integer remainder by zero inside a computation",
+     "function main() {\n a = 5\n b = a - 5\n print(a * 2 + a % b)\n}\n", 0},
+    {"a comparison of a vector inside a test",
+     "function main() {\n v = [1, 2, 3]\n if v.x + 1 > 0 { print(v.y) }\n if v * 2 < 3 { print(1) }\n}\n", 0},
+    {"texts compared, joined, tested and assigned inside computations",
+     "function main() {\n same = 0\n before = 0\n for i = 0; i < 12; i++ {\n  t = \"item\" + i % 10\n"
+     "  if t == \"item3\" || t == 7 { same++ }\n  if t < \"item2\" && t >= \"item\" { before++ }\n"
+     "  w = t + \"/\" + [1, 2.5, i] + 0.1 + (t > \"item5\")\n  if w > \"item8\" { print(w) }\n"
+     "  if w + \"\" { same += 10 }\n  t = t\n  w = t + t\n  while w <= \"item0\" { w = w + \"z\" }\n }\n"
+     " print(same, \" \", before, \" \", t, \" \", w, \" \", \"a\" == \"a\", \" \", t != \"b\")\n"
+     " e = \"\"\n if e { print(\"empty is true\") }\n for k = 0; k < 21; k++ { e = e + e + \"x\" }\n"
+     " print(length(e))\n}\n",
+     0},
+    {"integers, numbers and vectors joined to texts",
+     "function main() {\n m = -2147483647 - 1\n k = \"n\" + m + \" \" + -5 + 0 + \" \" + 2147483647 + \" \" "
+     "+ 0\n"
+     " k = k + \" \" + 1.5 + \" \" + 1e20 + \" \" + -0.0 + \" \" + [1, -2, 1e-7] + 7 % 4\n print(k)\n}\n",
+     0},
+    {"texts inside computations meeting what they cannot combine",
+     "function main() {\n t = \"ab\"\n n = t + 1\n if t + 1 > 3 { print(n) }\n}\n", 0},
+    {"a text join reassigning a variable the value stack shows",
+     "function grow() {\n global g\n g = g + \"more text than before\"\n return length(g)\n}\n"
+     "function main() {\n global g\n g = \"g\"\n print(g, \" \", grow(), \" \", g)\n g = \"short\"\n"
+     " print(g + grow(), \" \", g)\n}\n",
+     0},
+    {"the user stops a loop of text joins",
+     "function main() {\n for i = 0; i >= 0; i++ { t = \"n\" + i\n if t == \"n5\" { x = t + t } }\n}\n", 4},
     {"the user stops a computation made of calls",
      "function f(n) {\n if n < 1 { return 0 }\n return f(n - 1) + f(n - 1)\n}\nfunction main() {\n "
      "print(f(8))\n}\n",

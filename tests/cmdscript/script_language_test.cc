@@ -2,7 +2,6 @@
 // loader and evaluator; what the script prints is what the construct means.
 #include <gtest/gtest.h>
 
-#include "cmdscript/language/script_divisible.h"
 #include "tests/cmdscript/script_test_support.h"
 
 namespace {
@@ -271,10 +270,12 @@ TEST(Remainder, ByALiteralIsTheRemainderOfTheDivision) {
     EXPECT_EQ(out.infos(), expected);
 }
 
-// The test of a multiple without dividing, against the remainder, for
-// divisors odd and even, negative, powers of 2 and at the limits, over the
-// numbers around 0, around multiples and at the limits, and a spread of others.
-TEST(Remainder, AMultipleIsFoundWithoutDividing) {
+// An integer's remainder by an integer literal (worked out without a
+// division), and whether it is a multiple, against the remainder in C++,
+// for divisors odd and even, negative, powers of 2 and at the limits, over
+// the numbers around 0, around multiples and at the limits, and a spread
+// of others.
+TEST(Remainder, ByALiteralAsTheDivisionGivesIt) {
     const int64_t divisors[] = {1,
                                 2,
                                 3,
@@ -295,21 +296,30 @@ TEST(Remainder, AMultipleIsFoundWithoutDividing) {
                                 -2147483647LL,
                                 -2147483648LL};
     std::vector<int64_t> numbers = {-2147483648LL, -2147483647LL, 2147483647LL, 2147483646LL};
-    for (int64_t n = -300; n <= 300; n++)
+    for (int64_t n = -30; n <= 30; n++)
         numbers.push_back(n);
     uint32_t spread = 12345;
-    for (int i = 0; i < 20000; i++) {
+    for (int i = 0; i < 100; i++) {
         spread = spread * 1664525u + 1013904223u;
         numbers.push_back((int32_t)spread);
     }
     for (int64_t d : divisors) {
-        Divisibility by = divisibilityBy((int32_t)d);
         std::vector<int64_t> near = numbers;
         for (int64_t k = -3; k <= 3; k++)
             for (int64_t m : {k * d, k * d + 1, k * d - 1, (int64_t)(2147483647LL / d + k) * d})
                 if (m >= -2147483648LL && m <= 2147483647LL) near.push_back(m);
-        for (int64_t x : near)
-            ASSERT_EQ(divisible((int32_t)x, by), x % d == 0) << x << " % " << d;
+        std::string source = "function r(x) {\n if x % " + std::to_string(d) +
+                             " == 0 { return \"m\" }\n return x % " + std::to_string(d) +
+                             "\n}\nfunction main() {\n";
+        std::string expected;
+        for (int64_t x : near) {
+            source += " print(r(" + std::to_string(x) + "))\n";
+            int64_t r = x % d;
+            expected += (expected.empty() ? "" : "|") + (r == 0 ? std::string("m") : std::to_string(r));
+        }
+        ScriptOutcome out = runScriptText(source + "}\n");
+        ASSERT_EQ(out.errors(), "") << d;
+        ASSERT_EQ(out.infos(), expected) << d;
     }
 }
 

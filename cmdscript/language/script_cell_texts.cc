@@ -1,0 +1,124 @@
+#include "cmdscript/language/script_cell_texts.h"
+
+#include <string.h>
+
+#include <string>
+
+#include "cmdscript/language/script_memory.h"
+#include "cmdscript/language/script_values.h"
+
+namespace {
+
+const size_t kJoinedMost = 1 << 16;
+
+// The text an operand shows in a join: its own, or the text form of its
+// number or vector (into `form`); null for a value of another kind.
+const char *joinPart(const Operand &o, std::string &form) {
+    int32_t tag = *o.tag;
+    if (isTextTag(tag)) return operandText(o);
+    if (tag == T_INTEGER) {
+        // A whole number within 32 bits, in the decimal digits its text
+        // form has, without the general formatting.
+        char digits[12], *at = digits + sizeof digits;
+        int64_t n = integerBits(*o.number);
+        uint32_t u = (uint32_t)(n < 0 ? -n : n);
+        *--at = 0;
+        do
+            *--at = (char)('0' + u % 10);
+        while (u /= 10);
+        if (n < 0) *--at = '-';
+        form.assign(at);
+        return form.c_str();
+    }
+    Value v = numberValue(0);
+    v.tag = tag;
+    if (tag == T_VECTOR)
+        copyVector(v.vector, o.vector);
+    else if (tag == T_INTEGER || tag == T_NUMBER)
+        v.number = *o.number;
+    else
+        return nullptr;
+    appendValueText(form, v);
+    return form.c_str();
+}
+
+bool join(const CellStep &s) {
+    std::string leftForm, rightForm;
+    const char *left = joinPart(s.a, leftForm), *right = joinPart(s.b, rightForm);
+    if (!left || !right) return false;
+    size_t l = strlen(left), r = strlen(right);
+    // A step keeps its buffer while the program is loaded, so long joins
+    // are left to the general path, whose temporaries go with their
+    // statement (and which reports a text too long).
+    if (l + r >= kJoinedMost) return false;
+    if (l + r + 1 > (size_t)s.joinedCapacity) {
+        char *grown = (char *)scriptResize(s.joined, l + r + 1);
+        if (!grown) return false;
+        s.joined = grown;
+        s.joinedCapacity = (int32_t)(l + r + 1);
+    }
+    memcpy(s.joined, left, l);
+    memcpy(s.joined + l, right, r + 1);
+    s.result->tag = T_TEXT;
+    s.result->text = s.joined;
+    return true;
+}
+
+}  // namespace
+
+int32_t compareTexts(int kind, const Operand &a, const Operand &b) {
+    int32_t ta = *a.tag, tb = *b.tag;
+    if (isTextTag(ta) && isTextTag(tb)) {
+        int c = strcmp(operandText(a), operandText(b));
+        return kind == K_LT   ? c < 0
+               : kind == K_GT ? c > 0
+               : kind == K_LE ? c <= 0
+               : kind == K_GE ? c >= 0
+                              : c == 0;
+    }
+    // A text is equal to no number or vector.
+    auto plain = [](int32_t tag) { return tag == T_INTEGER || tag == T_NUMBER || tag == T_VECTOR; };
+    return kind == K_EQUAL && (isTextTag(ta) ? plain(tb) : isTextTag(tb) && plain(ta)) ? 0 : -1;
+}
+
+bool combineTexts(int kind, const CellStep &s) {
+    if (kind == K_ADD) return s.texts && join(s);
+    int32_t yes = kind >= K_LT && (kind <= K_GE || kind == K_EQUAL) ? compareTexts(kind, s.a, s.b) : -1;
+    if (yes < 0) return false;
+    s.result->tag = T_INTEGER;
+    s.result->number = yes;
+    return true;
+}
+
+bool assignText(Symbol *x, const char *text) {
+    if (isTextTag(x->type) && x->pointer == text) return true;
+    size_t n = strlen(text);
+    // The value stack may show the text x owns: then it is left to the
+    // general path, which keeps it for them.
+    if (x->type == T_OWNED_TEXT) {
+        for (int32_t i = 0; i < g_script.valueTop; i++)
+            if (isText(g_script.values[i]) && g_script.values[i].text == x->pointer) return false;
+        if (n + 1 <= x->textCapacity) {
+            memcpy(x->pointer, text, n + 1);
+            x->textLength = n;
+            return true;
+        }
+    }
+    char *copy = scriptCopyText(text, n);
+    if (!copy) return false;
+    clearVariable(x);  // frees the old text: nothing shows it
+    x->type = T_OWNED_TEXT;
+    x->pointer = copy;
+    x->textLength = n;
+    x->textCapacity = n + 1;
+    return true;
+}
+
+void freeJoins(Instr *code) {
+    for (Instr *in = code; in && in->tok; in++)
+        for (int32_t i = 0; i < in->stepCount; i++) {
+            scriptFree(in->steps[i].joined);
+            in->steps[i].joined = nullptr;
+            in->steps[i].joinedCapacity = 0;
+        }
+}
