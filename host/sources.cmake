@@ -12,6 +12,7 @@ set(QVHOST_PORTABLE_SOURCES
   ${QVHOST_DIR}/model/render_job.cc
   ${QVHOST_DIR}/model/scene.cc
   ${QVHOST_DIR}/model/scene_file.cc
+  ${QVHOST_DIR}/model/scene_file_entries.cc
   ${QVHOST_DIR}/model/state_lines.cc
   ${QVHOST_DIR}/services/contact_sheet.cc
   ${QVHOST_DIR}/services/filter_host.cc

@@ -22,7 +22,9 @@ const int32_t kFieldHeight = 16;
 const int32_t kCaptionLeft = 8;
 const int32_t kSlotOffset = 16;  // bytes into the stored value
 const int32_t kBarLength = 192;
-const int32_t kMiniKind = 15;  // the mini classes' own descriptor kind
+const int32_t kRgbFieldX = 258;  // the RGB control's number fields from the caption
+const int32_t kRightMargin = 6;  // from a field's right edge to the control's
+const int32_t kMiniKind = 15;    // the mini classes' own descriptor kind
 
 int32_t slotCounter = COLOUR_FIRST_SLOT;
 
@@ -49,13 +51,12 @@ int32_t fieldX(const ControlBody *b, int32_t index) {
 // The caption at the class's height: 8 pixels above the centre for the RGB
 // and vector controls, centred for the mini classes.
 void drawColourCaption(const ControlBody *b, int32_t lift) {
-    if (!b->caption[0]) return;
-    ds_text(b->panel->drawctx, b->caption, controlInkColour(b), DS_NO_COLOUR, b->left + kCaptionLeft,
-            b->top + (b->height - panelFontHeight()) / 2 - lift);
+    drawControlText(b, b->caption, b->left + kCaptionLeft,
+                    b->top + (b->height - panelFontHeight()) / 2 - lift);
 }
 
 void drawLetter(const ControlBody *b, const char *letter, int32_t x) {
-    ds_text(b->panel->drawctx, letter, controlInkColour(b), DS_NO_COLOUR, x, b->top + kFieldTop);
+    drawControlText(b, letter, x, b->top + kFieldTop);
 }
 
 // Takes a slot, sets the stored value to three zeros and allocates the fields.
@@ -172,7 +173,9 @@ int32_t QV_CALL rgbCreate(Control *control, const ControlDesc *) {
     ControlBody *b = controlBody(control);
     int32_t capW = ds_text_width(b->caption), a4 = ds_layout_width("@4"), t = 0;
     wm_scroller_metrics(1, nullptr, &t);
-    b->width = capW + 256 + a4;
+    // Wide enough for the number fields (at capW + 258, a4 + 4 wide) and
+    // their bevels, with the margin the numeric fields keep.
+    b->width = capW + kRgbFieldX + a4 + 4 + kRightMargin;
     b->height = 3 * t + 60;
     if (!beginColour(b, 6)) return failColour(control);
     for (int32_t i = 0; i < 3; ++i) {
@@ -185,7 +188,7 @@ int32_t QV_CALL rgbCreate(Control *control, const ControlDesc *) {
         wm_scroller_set_range(bar, 255, 0);
         wm_scroller_set_pos(bar, 0);
         wm_gadget_set_event_fn(bar, rgbEvent, control);
-        if (!makeComponentField(control, 2 * i + 1, i, b->left + capW + 258, y, a4 + 4, rgbEvent))
+        if (!makeComponentField(control, 2 * i + 1, i, b->left + capW + kRgbFieldX, y, a4 + 4, rgbEvent))
             return failColour(control);
     }
     b->focusField = b->fields[1];

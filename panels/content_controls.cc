@@ -80,14 +80,13 @@ int32_t QV_CALL textCreate(Control *control, const ControlDesc *desc) {
 void QV_CALL textPaint(Control *control, int32_t mode) {
     if (!applyDrawMode(control, mode)) return;
     ControlBody *b = controlBody(control);
-    DrawCtx *ctx = b->panel->drawctx;
-    int32_t ink = controlInkColour(b), x = b->left + kInset, y = b->top + kInset;
+    int32_t x = b->left + kInset, y = b->top + kInset;
     if (b->caption[0]) {
-        ds_text(ctx, b->caption, ink, DS_NO_COLOUR, x, y);
+        drawControlText(b, b->caption, x, y);
         x = b->left + ds_text_width(b->caption) + 16;
     }
     for (const char *const *l = lineList(b); l && *l; ++l) {
-        if ((*l)[0]) ds_text(ctx, *l, ink, DS_NO_COLOUR, x, y);
+        drawControlText(b, *l, x, y);
         y += panelFontHeight() + kLineGap;
     }
 }

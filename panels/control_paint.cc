@@ -10,15 +10,18 @@ int32_t controlInkColour(const ControlBody *body) {
     return (body->state & CS_GHOSTED) ? COLOUR_CAPTION_SHADOW : COLOUR_TEXT;
 }
 
-void drawControlCaption(const ControlBody *body, int32_t x) {
-    if (!body->caption[0]) return;
+void drawControlText(const ControlBody *body, const char *text, int32_t x, int32_t y) {
+    if (!text || !text[0]) return;
     DrawCtx *ctx = body->panel->drawctx;
-    int32_t f = panelFontHeight(), y = body->top + (body->height - f) / 2;
     // The text's cell is cleared first: smoothed text drawn over its own
-    // earlier ink (a ghosted caption drawn normally again, or one refresh
+    // earlier ink (a ghosted text drawn normally again, or one refresh
     // after another) would otherwise keep the old colour and thicken.
-    ds_fill(ctx, COLOUR_BACKGROUND, x, y, ds_text_width(body->caption), f);
-    ds_text(ctx, body->caption, controlInkColour(body), DS_NO_COLOUR, x, y);
+    ds_fill(ctx, COLOUR_BACKGROUND, x, y, ds_text_width(text), panelFontHeight());
+    ds_text(ctx, text, controlInkColour(body), DS_NO_COLOUR, x, y);
+}
+
+void drawControlCaption(const ControlBody *body, int32_t x) {
+    drawControlText(body, body->caption, x, body->top + (body->height - panelFontHeight()) / 2);
 }
 
 void drawFieldBevel(DrawCtx *ctx, const WmGadget *field) {

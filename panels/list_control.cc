@@ -93,11 +93,15 @@ void QV_CALL listEvent(void *user1, void *, int32_t code, void *) {
         ignoreEvent();
         return;
     }
-    if (event == WM_GE_CHOSEN) {
+    bool chosen = event == WM_GE_CHOSEN;
+    if (chosen) {
         int32_t m = wm_popup_get_choice(b->fields[0]);
         b->value.a.word = m <= 0 ? 0 : (intptr_t)identifierAt(b, m);
     }
     notifyChange(control);
+    // Nothing else repaints the panel once the menu has closed: the button
+    // shows the chosen entry only when the control draws it now.
+    if (chosen) control->paint(control, DM_REFRESH);
 }
 
 void freeTable(ControlBody *b) {

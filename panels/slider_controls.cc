@@ -16,6 +16,7 @@ namespace {
 const int32_t kFieldTop = 10;
 const int32_t kFieldHeight = 16;
 const int32_t kCaptionLeft = 8;
+const int32_t kRightMargin = 6;  // from a field's right edge to the control's
 enum { kBar = 0, kSliderEdit = 1 };
 
 int32_t minimumOf(const ControlBody *b) { return b->desc.words[1]; }
@@ -127,7 +128,7 @@ int32_t QV_CALL sliderCreate(Control *control, const ControlDesc *desc) {
     wm_gadget_set_user2(bar, (void *)(intptr_t)kBar);
     wm_scroller_set_range(bar, maximumOf(b) - minimumOf(b), 0);
     wm_gadget_set_rect(bar, b->left + capW + 18, b->top + kFieldTop, length, thickness);
-    b->width += length + 4;
+    b->width += length + 10;
     wm_scroller_set_pos(bar, b->value.a.integer - minimumOf(b));
     wm_gadget_set_event_fn(bar, sliderEvent, control);
     WmGadget *edit =
@@ -137,7 +138,9 @@ int32_t QV_CALL sliderCreate(Control *control, const ControlDesc *desc) {
         return 0;
     }
     b->fields[kSliderEdit] = edit;
-    b->width += numberWidth();
+    // The width covers the field and its bevel, with the numeric fields'
+    // margin.
+    b->width += numberWidth() + kRightMargin;
     b->focusField = edit;
     return 2;
 }
@@ -175,7 +178,8 @@ int32_t QV_CALL miniSliderCreate(Control *control, const ControlDesc *desc) {
         return 0;
     }
     b->fields[0] = edit;
-    b->width += kw + numberWidth() + 2;
+    // The knob stands 4 pixels right of the field: the width covers it.
+    b->width += numberWidth() + 4 + kw + 2;
     b->focusField = edit;
     if (!makeKnobs(control, 1)) {
         freeFields(b);

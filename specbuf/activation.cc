@@ -1,7 +1,9 @@
 // The two activation entries.  Both ignore the version and store the host's
 // lookup first thing; the per-frame work reaches "ImageSaver" through it.
 // A null lookup is refused as unavailable (and not stored, so frames keep
-// the last good one); a null local record as a wrong request.
+// the last good one).  A null local record is a wrong request for the
+// filter; the options server answers every failure, a missing instance
+// to edit included, as unavailable.
 #include "specbuf/activation.h"
 
 #include "sdk/qv_host_services.h"
@@ -37,7 +39,7 @@ int32_t QV_CALL activateFilter(int32_t /*version*/, GlobalLookup lookup, void *l
 int32_t QV_CALL activateOptions(int32_t /*version*/, GlobalLookup lookup, void *local) {
     if (!lookup) return ACT_UNAVAILABLE;
     storeHostLookup(lookup);
-    if (!local) return ACT_WRONG_REQUEST;
+    if (!local) return ACT_UNAVAILABLE;
     const auto *messages = static_cast<const InfoMessages *>(lookup(QV_SERVICE_INFO_MESSAGES, 0));
     if (!messages) return ACT_UNAVAILABLE;
     const auto *panels = static_cast<const PanelFuncs *>(lookup(QV_SERVICE_PANELS, 0));

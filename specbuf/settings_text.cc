@@ -1,7 +1,9 @@
 // The settings block of a special-buffer instance in the host's scene text:
-//     Buffer %d / Destination %d / File %s / Invert %d / Special Buffer End
-// Lines are matched the way the standard formatted-input functions match
-// such a pattern; a line that does not match leaves its field unchanged.
+//     Buffer %d / Destination %d / File NAME / Invert %d / Special Buffer End
+// The number lines are matched the way the standard formatted-input
+// functions match such a pattern; the name is the rest of its line, so that
+// a name with blanks comes back whole.  A line that does not match leaves its
+// field unchanged.
 #include <cstdio>
 #include <cstring>
 
@@ -42,17 +44,19 @@ bool matchIntLine(const char *line, const char *keyword, int32_t *value) {
     return true;
 }
 
-// "KEYWORD %s": the run of characters up to the next white space, of which
-// at most `max` characters are stored, followed by a zero.
-bool matchWordLine(const char *line, const char *keyword, char *word, size_t max) {
+// "KEYWORD NAME": the rest of the line without the white space at either
+// end, of which at most `max` characters are stored, followed by a zero.
+// A name may hold blanks ("my render.tga"); a line with no name after the
+// keyword does not match.
+bool matchNameLine(const char *line, const char *keyword, char *name, size_t max) {
     const char *p = matchKeyword(line, keyword);
     if (!p || !*p) return false;
-    size_t n = 0;
-    while (p[n] && !isBlank(p[n]))
-        ++n;
+    size_t n = std::strlen(p);
     if (n > max) n = max;
-    std::memcpy(word, p, n);
-    word[n] = '\0';
+    while (isBlank(p[n - 1]))
+        --n;
+    std::memcpy(name, p, n);
+    name[n] = '\0';
     return true;
 }
 
@@ -98,7 +102,7 @@ int32_t QV_CALL loadInstance(void *instance, const LoadState *state) {
     readLine(state, line);
     matchIntLine(line, "Destination", &inst->destination);
     readLine(state, line);
-    matchWordLine(line, "File", inst->fileName, SB_NAME_MAX);
+    matchNameLine(line, "File", inst->fileName, SB_NAME_MAX);
     readLine(state, line);
     matchIntLine(line, "Invert", &inst->invert);
     return 0;

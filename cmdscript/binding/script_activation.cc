@@ -110,13 +110,26 @@ bool chooseScript(const CommandHostRecord *record) {
     return true;
 }
 
-// The path step: the folder of the script, for here(name).
+bool isAbsolutePath(const char *path) {
+    return path[0] == '/' || path[0] == '\\' || (path[0] && path[1] == ':');
+}
+
+// The path step: the folder of the script, for here(name) and the file
+// functions, as a full path so that a name here() gave is not taken in the
+// folder a second time (kept relative when the full path does not fit).
 void rememberScriptFolder(const char *path) {
     const char *slash = strrchr(path, '/'), *back = strrchr(path, '\\');
     if (back > slash) slash = back;
     size_t n = slash ? (size_t)(slash - path) + 1 : 0;
-    memcpy(g_host.scriptFolder, path, n);
-    g_host.scriptFolder[n] = 0;
+    g_host.scriptFolder[0] = 0;
+    size_t have = 0;
+    if (!isAbsolutePath(path) && g_workingDir[0]) {
+        have = (size_t)snprintf(g_host.scriptFolder, sizeof g_host.scriptFolder, "%s%s", g_workingDir,
+                                kSeparator);
+        if (have + n > SCRIPT_PATH_MAX) have = 0;
+    }
+    memcpy(g_host.scriptFolder + have, path, n);
+    g_host.scriptFolder[have + n] = 0;
 }
 
 int32_t activate(int32_t version, GlobalLookup lookup, void *local) {

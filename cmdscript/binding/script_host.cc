@@ -1,5 +1,6 @@
 #include "cmdscript/binding/script_host.h"
 
+#include "cmdscript/binding/script_dialog_panel.h"
 #include "cmdscript/language/script_program.h"
 
 ScriptHostBinding g_host;
@@ -85,4 +86,6 @@ void scriptUseHost(void) {
     h.ask = g_host.input ? ask : nullptr;
     h.issue = g_host.commands ? issue : nullptr;
     h.scriptFolder = g_host.scriptFolder;
+    h.panelsAvailable = g_host.lookup ? scriptPanelsAvailable : nullptr;
+    h.showDialog = g_host.lookup ? scriptShowDialog : nullptr;
 }

@@ -9,23 +9,16 @@
 
 #include <string>
 
+#include "cmdscript/language/script_builtin_kit.h"
 #include "cmdscript/language/script_commands.h"
+#include "cmdscript/language/script_dialog.h"
 #include "cmdscript/language/script_memory.h"
 #include "cmdscript/language/script_message.h"
 #include "cmdscript/language/script_values.h"
 
 namespace {
-
 ScriptState &g = g_script;
-
-typedef bool (*BuiltinFn)(Value *args, int count, Value &result);
-
-struct Builtin {
-    const char *name;
-    int minArgs;
-    int maxArgs;
-    BuiltinFn run;
-};
+}  // namespace
 
 bool needNumber(const Value &v, int position, double &out) {
     if (!isNumeric(v)) {
@@ -38,8 +31,6 @@ bool needNumber(const Value &v, int position, double &out) {
     return true;
 }
 
-// A number the command turns into an integer: NaN, infinities and values
-// outside 32 bits are refused rather than wrapped or cut.
 bool needWhole(const Value &v, int position, int32_t &out) {
     double d;
     if (!needNumber(v, position, d)) return false;
@@ -82,6 +73,13 @@ bool setText(Value &result, const std::string &s) {
     return true;
 }
 
+bool refuseLongText() {
+    runError("a text is longer than 1048576 characters");
+    return false;
+}
+
+namespace {
+
 std::string joined(Value *args, int count) {
     std::string s;
     for (int i = 0; i < count; i++)
@@ -91,13 +89,27 @@ std::string joined(Value *args, int count) {
 
 // ---- output and diagnostics ---------------------------------------------
 
+// Each line of the joined arguments as a message of its own (a message
+// ends at its first line feed); a line feed at the very end starts no
+// empty message.
+void showLines(Value *args, int count, void (*show)(const char *line)) {
+    std::string all = joined(args, count);
+    size_t start = 0;
+    do {
+        size_t end = all.find('\n', start);
+        if (end == std::string::npos) end = all.size();
+        show(all.substr(start, end - start).c_str());
+        start = end + 1;
+    } while (start < all.size());
+}
+
 bool biPrint(Value *args, int count, Value &) {
-    scriptMessageText(SCRIPT_INFO, joined(args, count).c_str());
+    showLines(args, count, [](const char *line) { scriptMessageText(SCRIPT_INFO, line); });
     return true;
 }
 
 bool biWarn(Value *args, int count, Value &) {
-    runWarning(joined(args, count).c_str());
+    showLines(args, count, runWarning);
     return true;
 }
 
@@ -312,7 +324,10 @@ bool biType(Value *args, int, Value &result) {
         name = "all";
         break;
     case T_HANDLE:
-        name = "handle";
+        name = !args[0].word                                        ? "handle"
+               : ((ScriptHandle *)args[0].word)->kind == SH_DIALOG  ? "dialog"
+               : ((ScriptHandle *)args[0].word)->kind == SH_CONTROL ? "control"
+                                                                    : "handle";
         break;
     case T_ITEM:
         name = "item";
@@ -474,7 +489,8 @@ bool biProgress(Value *args, int count, Value &result) {
 }
 
 bool needOpenProgress(const Value &v, void *&p) {
-    if (v.tag != T_HANDLE || !v.word || !((ScriptHandle *)v.word)->open) {
+    if (v.tag != T_HANDLE || !v.word || ((ScriptHandle *)v.word)->kind != SH_PROGRESS ||
+        !((ScriptHandle *)v.word)->open) {
         runError("argument 1 must be an open progress display");
         return false;
     }
@@ -570,7 +586,25 @@ const Builtin kBuiltins[] = {
     {"reply", 1, 1, biReply},
     {"here", 1, 1, biHere},
 };
-const int kBuiltinCount = (int)(sizeof kBuiltins / sizeof kBuiltins[0]);
+
+const BuiltinTable *const kBuiltinTables[] = {&kGeneralBuiltins, &kTextBuiltins, &kFileBuiltins,
+                                              &kDialogBuiltins};
+
+// The built-in of a flat index (tables in order), or null past them.
+const Builtin *builtinAt(int index) {
+    for (const BuiltinTable *t : kBuiltinTables) {
+        if (index < t->count) return &t->rows[index];
+        index -= t->count;
+    }
+    return nullptr;
+}
+
+int builtinCount() {
+    int n = 0;
+    for (const BuiltinTable *t : kBuiltinTables)
+        n += t->count;
+    return n;
+}
 
 // Arguments of a host command as one text: numbers, vectors as three
 // numbers, texts in double quotes (a double quote inside becomes a single
@@ -632,19 +666,24 @@ bool hostCommand(int index, Value *args, int count, Value &result) {
 
 }  // namespace
 
+const BuiltinTable kGeneralBuiltins = {kBuiltins, (int)(sizeof kBuiltins / sizeof kBuiltins[0])};
+
 int findBuiltin(const char *name, int *minArgs, int *maxArgs) {
-    for (int i = 0; i < kBuiltinCount; i++) {
-        if (strcmp(kBuiltins[i].name, name) == 0) {
-            *minArgs = kBuiltins[i].minArgs;
-            *maxArgs = kBuiltins[i].maxArgs;
-            return i;
+    int index = 0;
+    for (const BuiltinTable *t : kBuiltinTables) {
+        for (int i = 0; i < t->count; i++, index++) {
+            if (strcmp(t->rows[i].name, name) == 0) {
+                *minArgs = t->rows[i].minArgs;
+                *maxArgs = t->rows[i].maxArgs;
+                return index;
+            }
         }
     }
     int c = scriptCommandIndex(name);
     if (c < 0) return -1;
     *minArgs = 0;
     *maxArgs = SCRIPT_VALUE_STACK;
-    return kBuiltinCount + c;
+    return index + c;
 }
 
 bool callBuiltin(Token *call) {
@@ -668,8 +707,9 @@ bool callBuiltin(Token *call) {
         }
     }
     Value result = plainValue(T_NONE);
-    bool ok = call->builtin < kBuiltinCount ? kBuiltins[call->builtin].run(args, count, result)
-                                            : hostCommand(call->builtin - kBuiltinCount, args, count, result);
+    const Builtin *builtin = builtinAt(call->builtin);
+    bool ok = builtin ? builtin->run(args, count, result)
+                      : hostCommand(call->builtin - builtinCount(), args, count, result);
     // Every command leaves one value, so that it can be used in expressions.
     g.valueTop -= count;
     return ok && pushValue(result);
@@ -678,5 +718,8 @@ bool callBuiltin(Token *call) {
 void releaseHandle(ScriptHandle *handle) {
     if (!handle || !handle->open) return;
     handle->open = 0;
-    if (handle->object && g.hooks.closeProgress) g.hooks.closeProgress(handle->object);
+    if (handle->kind == SH_DIALOG)
+        scriptFreeDialog((ScriptDialog *)handle->object);
+    else if (handle->kind == SH_PROGRESS && handle->object && g.hooks.closeProgress)
+        g.hooks.closeProgress(handle->object);
 }

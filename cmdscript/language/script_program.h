@@ -13,6 +13,7 @@ struct Function;
 struct Instr;
 struct CellStep;
 struct Operand;
+struct ScriptDialog;
 
 // A variable: global, local or parameter.
 struct Symbol {
@@ -111,10 +112,17 @@ struct TempText {
 };
 
 // Handle values (type 67) point at one of these; releasing closes once.
+enum ScriptHandleKind {
+    SH_PROGRESS,  // object: the host's progress display
+    SH_DIALOG,    // object: a ScriptDialog the run owns
+    SH_CONTROL    // object: the ScriptDialog, index: the control in it
+};
 struct ScriptHandle {
     void *object;
     int32_t open;
     ScriptHandle *next;
+    int32_t kind;  // ScriptHandleKind
+    int32_t index;
 };
 
 struct BreakpointRecord {
@@ -155,6 +163,12 @@ struct ScriptHooks {
     // status, below 0 for a failure, with its reply
     int32_t (*issue)(int32_t command, const char *arguments, char *reply, int32_t capacity);
     const char *scriptFolder;  // folder of the running script, for here(); null: none
+    // dialogs: whether the host's panel services are there, and a dialog
+    // shown until the user closes it: 1 Ok (the controls then hold what the
+    // user gave), 0 Cancel, below 0 when it could not be shown (`why` says
+    // why)
+    int32_t (*panelsAvailable)(void);
+    int32_t (*showDialog)(ScriptDialog *dialog, char *why, int32_t capacity);
 };
 
 struct ScriptState {

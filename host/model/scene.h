@@ -5,6 +5,7 @@
 #ifndef QV_HOST_SCENE_H
 #define QV_HOST_SCENE_H
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,23 @@ struct SceneFilter {
     std::vector<std::string> settings;
 };
 
+// The text a scene was read from, kept so that saving the scene back keeps
+// the user's comments and blank lines where they stood and the lines of
+// every entry that did not change (host/model/scene_file_entries.h).
+struct SceneSourceLine {
+    std::string text;   // as read, without its line end
+    std::string entry;  // key of the entry the line belongs to; empty for comments and blank lines
+    std::string block;  // key of the item or image block it stands in; empty outside blocks
+    bool head = true;   // false for an entry's further lines (a filter's settings)
+};
+
+struct SceneSource {
+    std::vector<SceneSourceLine> lines;          // none: the scene was not read from text
+    std::map<std::string, std::string> entries;  // each entry's value as it was read
+    std::string lineEnd = "\n";
+    bool endsWithLineEnd = true;
+};
+
 struct Scene {
     int width = 320;
     int height = 240;
@@ -71,6 +89,7 @@ struct Scene {
     std::vector<SceneFilter> filters;  // applied in this order
     int selected = 0;                  // id of the selected item or 0
     int nextId = 1;
+    SceneSource source;
 };
 
 // Limits that keep a render in memory and a frame range finite.

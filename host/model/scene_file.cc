@@ -1,6 +1,8 @@
 // Reading and writing the host's text scene format.
 #include "host/model/scene_file.h"
 
+#include "host/model/scene_file_entries.h"
+
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -68,17 +70,17 @@ bool parse_double(const std::string &s, double &out) {
     return r.ec == std::errc() && r.ptr == s.data() + s.size() && std::isfinite(out);
 }
 
-std::string number(double v) {
-    char buf[64];
-    auto r = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, r.ptr);
-}
-
-std::string vec(const Vec3 &v) { return number(v.x) + " " + number(v.y) + " " + number(v.z); }
-
 class Parser {
   public:
-    Parser(const std::string &text, const std::string &origin) : lines_(split_lines(text)), origin_(origin) {}
+    Parser(const std::string &text, const std::string &origin) : lines_(split_lines(text)), origin_(origin) {
+        source_.lines.resize(lines_.size());
+        for (size_t i = 0; i < lines_.size(); ++i)
+            source_.lines[i].text = lines_[i];
+        size_t firstEnd = text.find('\n');
+        if (firstEnd != std::string::npos && firstEnd > 0 && text[firstEnd - 1] == '\r')
+            source_.lineEnd = "\r\n";
+        source_.endsWithLineEnd = text.empty() || text.back() == '\n';
+    }
 
     bool run(Scene &out, std::string &error) {
         bool ok = parse();
@@ -86,6 +88,9 @@ class Parser {
             error = origin_ + ", line " + std::to_string(at_) + ": " + message_;
             return false;
         }
+        for (const SceneEntry &e : scene_entries(scene_))
+            source_.entries[e.key] = e.value;
+        scene_.source = std::move(source_);
         out = scene_;
         return true;
     }
@@ -98,6 +103,11 @@ class Parser {
     Scene scene_;
     std::vector<std::pair<int, std::string>> parents_;  // (item id, parent name)
     std::vector<size_t> parentLines_;
+    SceneSource source_;  // the lines read, each tagged with its entry
+    std::string block_;   // the item or image block being read
+
+    // The line just read belongs to that entry.
+    void tag(const std::string &entry) { source_.lines[at_ - 1].entry = entry; }
 
     bool fail(const std::string &m) {
         message_ = m;
@@ -107,6 +117,7 @@ class Parser {
     // Next line that is neither empty nor a comment; false at the end.
     bool next(std::vector<std::string> &words) {
         while (at_ < lines_.size()) {
+            source_.lines[at_].block = block_;
             const std::string &line = lines_[at_++];
             words = tokens_of(line);
             if (!words.empty() && words[0][0] != '#') return true;
@@ -146,9 +157,11 @@ class Parser {
         int version = 0;
         if (w.size() != 2 || !parse_int(w[1], version) || version != kVersion)
             return fail("unsupported scene format version (expected " + std::to_string(kVersion) + ")");
+        tag("QVScene");
         while (next(w)) {
             const std::string &key = w[0];
             int v[2];
+            if (key != "Item" && key != "Image" && key != "Filter") tag(key);
             if (key == "Size") {
                 if (!ints(w, 2, v)) return false;
                 if (!scene_set_size(scene_, v[0], v[1]))
@@ -194,11 +207,17 @@ class Parser {
         int id = scene_add_item(scene_, static_cast<ItemKind>(kind), name);
         if (!id) return fail("a second item named \"" + name + "\"");
         SceneItem &it = *scene_item(scene_, id);
+        block_ = scene_item_key(id);
+        tag(block_);
         std::vector<std::string> f;
         while (next(f)) {
             const std::string &key = f[0];
             Channel ch;
-            if (key == "End") return true;
+            tag(scene_item_entry_key(id, key));
+            if (key == "End") {
+                block_.clear();
+                return true;
+            }
             if (scene_channel_from_name(key, ch)) {
                 if (!vec3(f, 1, it.base[ch])) return false;
             } else if (key == "Key") {
@@ -208,6 +227,7 @@ class Parser {
                 Vec3 value;
                 if (!vec3(f, 3, value)) return false;
                 scene_set_key(scene_, id, ch, frame, value);
+                tag(scene_key_entry_key(id, ch, frame));
             } else if (key == "Smooth" || key == "Hidden") {
                 if (f.size() != 1) return fail(key + " takes nothing");
                 (key == "Smooth" ? it.smooth : it.hidden) = true;
@@ -239,10 +259,14 @@ class Parser {
     bool image() {
         std::string name = rest_after(lines_[at_ - 1], 1);
         if (name.empty()) return fail("Image takes a name");
+        block_ = scene_image_key(name);
+        tag(block_);
         std::string path;
         std::vector<std::string> f;
         while (next(f)) {
+            tag(scene_image_entry_key(name, f[0]));
             if (f[0] == "End") {
+                block_.clear();
                 if (path.empty()) return fail("image \"" + name + "\" has no File");
                 if (!scene_add_image(scene_, name, path))
                     return fail("a second image named \"" + name + "\"");
@@ -270,6 +294,11 @@ class Parser {
                         " lines but the file ends after " + std::to_string(lines_.size() - at_));
         std::vector<std::string> settings(lines_.begin() + static_cast<std::ptrdiff_t>(at_),
                                           lines_.begin() + static_cast<std::ptrdiff_t>(at_ + count));
+        tag(scene_filter_key(scene_.filters.size()));
+        for (size_t i = at_; i < at_ + static_cast<size_t>(count); ++i) {
+            source_.lines[i].entry = source_.lines[at_ - 1].entry;
+            source_.lines[i].head = false;
+        }
         at_ += static_cast<size_t>(count);
         scene_add_filter(scene_, server, std::move(settings));
         return true;
@@ -294,56 +323,30 @@ bool scene_parse(const std::string &text, const std::string &origin, Scene &scen
 }
 
 bool scene_format(const Scene &scene, std::string &text, std::string &error) {
-    std::ostringstream out;
-    out << kMagic << " " << kVersion << "\n";
-    out << "Size " << scene.width << " " << scene.height << "\n";
-    out << "Frames " << scene.firstFrame << " " << scene.lastFrame << "\n";
-    out << "FrameRate " << number(scene.frameRate) << "\n";
-    out << "Ambient " << number(scene.ambient) << "\n";
-    out << "Background " << vec(scene.background) << "\n";
-    for (const SceneItem &it : scene.items) {
-        out << "\n# " << scene_kind_name(it.kind) << "\nItem " << it.kind << " " << it.name << "\n";
-        if (const SceneItem *p = scene_item(scene, it.parent)) out << "  Parent " << p->name << "\n";
-        for (int c = 0; c < CH_COUNT; ++c) {
-            Channel ch = static_cast<Channel>(c);
-            out << "  " << scene_channel_name(ch) << " " << vec(it.base[c]) << "\n";
-            for (const Key &k : it.keys[c])
-                out << "  Key " << k.frame << " " << scene_channel_name(ch) << " " << vec(k.value) << "\n";
-        }
-        out << "  Pivot " << vec(it.pivot) << "\n";
-        if (it.smooth) out << "  Smooth\n";
-        if (it.hidden) out << "  Hidden\n";
-        if (it.kind == ITEM_OBJECT) {
-            out << "  Shape " << scene_shape_name(it.shape) << "\n";
-            out << "  Colour " << vec(it.colour) << "\n";
-            out << "  Special " << it.special << "\n";
-        } else if (it.kind == ITEM_LIGHT) {
-            out << "  Colour " << vec(it.colour) << "\n";
-            out << "  Intensity " << number(it.intensity) << "\n";
-        } else if (it.kind == ITEM_CAMERA) {
-            out << "  Zoom " << number(it.zoom) << "\n";
-        }
-        out << "End\n";
-    }
-    if (const SceneItem *sel = scene_item(scene, scene.selected)) out << "\nSelected " << sel->name << "\n";
-    for (const SceneImage &im : scene.images)
-        out << "\nImage " << im.name << "\n  File " << im.path << "\nEnd\n";
     for (const SceneFilter &f : scene.filters) {
         if (!scene_valid_name(f.server)) {
             error = "the filter name \"" + f.server + "\" cannot be written to a scene file";
             return false;
         }
-        out << "\nFilter " << f.server << " " << f.settings.size() << "\n";
-        for (const std::string &line : f.settings) {
+        for (const std::string &line : f.settings)
             if (line.find_first_of("\r\n") != std::string::npos) {
                 error = "settings of filter \"" + f.server +
                         "\" hold a line break, which a scene file cannot carry";
                 return false;
             }
-            out << line << "\n";
-        }
     }
-    text = out.str();
+    text = scene_entries_text(scene);
+    if (scene.source.lines.empty()) return true;
+    // Kept lines next to rewritten ones must load as the same scene; where
+    // they would not, the scene is written afresh.
+    Scene fresh = scene, again;
+    fresh.source = SceneSource();
+    std::string unused;
+    if (scene_parse(text, "", again, unused)) {
+        again.source = SceneSource();
+        if (scene_entries_text(again) == scene_entries_text(fresh)) return true;
+    }
+    text = scene_entries_text(fresh);
     return true;
 }
 

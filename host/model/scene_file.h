@@ -11,8 +11,11 @@
 // other label) and the line; `scene` is left as it was.
 bool scene_parse(const std::string &text, const std::string &origin, Scene &scene, std::string &error);
 
-// Formats a scene.  Fails (with `error`) only when a filter settings line
-// holds a line break, which the format cannot carry.
+// Formats a scene; one read from text is written over that text, keeping
+// the user's comments, blank lines and the lines of unchanged entries
+// (host/model/scene_file_entries.h).  Fails (with `error`) only when a
+// filter name or settings line holds a line break, which the format cannot
+// carry.
 bool scene_format(const Scene &scene, std::string &text, std::string &error);
 
 bool scene_load(const std::string &path, Scene &scene, std::string &error);

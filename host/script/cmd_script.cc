@@ -1,6 +1,8 @@
 // qvhost script: runs a script through the command-script module, on a new
 // scene or one loaded first.  Without a file the module's file requester is
-// shown, which a headless host answers from --answer.
+// shown, which a headless host answers from --answer; ask() is answered from
+// --ask.  With --input an input script drives the dialogs the script shows,
+// as for run-plugin.
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -10,6 +12,7 @@
 #include "host/app/cli.h"
 #include "host/app/session.h"
 #include "host/model/scene_file.h"
+#include "host/panels/driven_run.h"
 #include "host/script/script_host.h"
 #include "host/services/servers.h"
 #include "host/services/service_registry.h"
@@ -24,11 +27,11 @@ int32_t QV_CALL lookupCommand(void *context, const char *name) {
 int run_script(const CliContext &cli, int argc, char **argv) {
     ScriptHostState &st = script_host_state();
     st = ScriptHostState();
-    const char *file = nullptr;
+    const char *file = nullptr, *inputScript = nullptr;
     for (int i = 1; i < argc; ++i) {
         const char *value = nullptr;
-        if (!strcmp(argv[i], "--scene") || !strcmp(argv[i], "--answer") || !strcmp(argv[i], "--input") ||
-            !strcmp(argv[i], "--out") || !strcmp(argv[i], "--max-seconds")) {
+        if (!strcmp(argv[i], "--scene") || !strcmp(argv[i], "--answer") || !strcmp(argv[i], "--ask") ||
+            !strcmp(argv[i], "--input") || !strcmp(argv[i], "--out") || !strcmp(argv[i], "--max-seconds")) {
             if (!(value = cli_option_value("script", argc, argv, i))) return CLI_USAGE;
             const char *option = argv[i - 1];
             if (!strcmp(option, "--max-seconds")) {
@@ -39,8 +42,10 @@ int run_script(const CliContext &cli, int argc, char **argv) {
                                            std::string("--max-seconds takes seconds above 0, not ") + value);
             } else if (!strcmp(option, "--answer"))
                 st.requesterAnswer = value;
-            else if (!strcmp(option, "--input"))
+            else if (!strcmp(option, "--ask"))
                 st.inputAnswer = value;
+            else if (!strcmp(option, "--input"))
+                inputScript = value;
             else if (!strcmp(option, "--out"))
                 st.outputDir = value;
             else {
@@ -65,6 +70,17 @@ int run_script(const CliContext &cli, int argc, char **argv) {
         fprintf(stderr, "qvhost script: cannot open the script %s\n", file);
         return CLI_FAILED;
     }
+    std::vector<InputCommand> commands;
+    std::string inputError;
+    if (inputScript && !loadInputScript(inputScript, commands, inputError)) {
+        fprintf(stderr, "qvhost script: %s\n", inputError.c_str());
+        return CLI_FAILED;
+    }
+    // Dialogs open windows; the input script is there to drive them.
+    if (inputScript && !displayAvailable()) {
+        fprintf(stderr, "qvhost script: %s\n", kNoDisplay);
+        return CLI_FAILED;
+    }
     st.scriptChosen = file != nullptr;
     st.startedAt = script_host_clock();
     session_begin(cli);
@@ -75,8 +91,13 @@ int run_script(const CliContext &cli, int argc, char **argv) {
         return CLI_FAILED;
     }
     CommandHostRecord record = {&st, file, lookupCommand};
-    int32_t result = server->activationEntry(1, service_registry_lookup, &record);
+    int32_t result = runDriven([&] { return server->activationEntry(1, service_registry_lookup, &record); },
+                               commands, kDefaultLingerSeconds, inputError);
     session_end();
+    if (!inputError.empty()) {
+        fprintf(stderr, "qvhost script: %s, %s\n", inputScript, inputError.c_str());
+        return CLI_FAILED;
+    }
     if (result != ACT_OK) {
         fprintf(stderr, "qvhost script: the script server refused to run (result %d)\n", (int)result);
         return CLI_FAILED;
@@ -87,9 +108,11 @@ int run_script(const CliContext &cli, int argc, char **argv) {
 
 }  // namespace
 
-QV_HOST_SUBCOMMAND(script, "script",
-                   "[FILE] [--scene S] [--answer FILE] [--input TEXT] [--out DIR] "
-                   "[--max-seconds N]",
-                   "runs a script (without FILE: the file requester, answered by --answer; --max-seconds N "
-                   "stops it after N seconds)",
-                   run_script);
+QV_HOST_SUBCOMMAND(
+    script, "script",
+    "[FILE] [--scene S] [--answer FILE] [--ask TEXT] [--input SCRIPT] [--out DIR] "
+    "[--max-seconds N]",
+    "runs a script (without FILE: the file requester, answered by --answer; ask() answered by "
+    "--ask; its dialogs driven by the input script of --input; --max-seconds N stops it after N "
+    "seconds)",
+    run_script);

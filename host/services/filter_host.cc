@@ -40,9 +40,17 @@ std::unique_ptr<FilterInstance> FilterInstance::create(const std::string &server
 void FilterInstance::load(const std::vector<std::string> &settings) {
     LineReader reader(settings);
     table_.loadInstance(instance_, reader.state());
+    loaded_ = true;
+    loadedBlock_ = settings;
+    savedAfterLoad_ = saveNow();
 }
 
 std::vector<std::string> FilterInstance::save() const {
+    std::vector<std::string> now = saveNow();
+    return loaded_ && now == savedAfterLoad_ ? loadedBlock_ : now;
+}
+
+std::vector<std::string> FilterInstance::saveNow() const {
     LineWriter writer;
     table_.saveInstance(instance_, writer.state());
     return writer.lines();

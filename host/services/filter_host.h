@@ -24,15 +24,22 @@ class FilterInstance {
     // The filter's own instance record, for its options server.
     void *record() const { return instance_; }
     // The settings block through loadInstance and saveInstance (text mode).
+    // While the instance saves what it saved right after its load, save()
+    // gives back the loaded block itself, so that an edit which changed
+    // nothing (a cancelled panel, a render) keeps the block byte for byte,
+    // lines the filter does not read included.
     void load(const std::vector<std::string> &settings);
     std::vector<std::string> save() const;
     void process(const FilterAccess *access);
 
   private:
     FilterInstance(std::string server, const FilterHandlerTable &table, void *instance);
+    std::vector<std::string> saveNow() const;
     std::string server_;
     FilterHandlerTable table_;
     void *instance_;
+    bool loaded_ = false;
+    std::vector<std::string> loadedBlock_, savedAfterLoad_;
 };
 
 #endif

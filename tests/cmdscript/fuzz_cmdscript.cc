@@ -1,10 +1,14 @@
 // Fuzz target: any bytes as a script, parsed, checked and run with a bound
 // on the statements it may run, once compiled and once token by token: the
-// two runs must show the same messages and give the same result.
+// two runs must show the same messages and give the same result.  Files
+// the script writes go to a scratch folder of their own, emptied before
+// each run; scripts that could name a file elsewhere are left out.
+#include <dirent.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
@@ -22,8 +26,31 @@ int stopSoon() { return ++g_checks > 20; }  // 2000 statements
 std::vector<std::string> g_shown;
 void keepMessage(int kind, const char *text) { g_shown.push_back(std::to_string(kind) + text); }
 
+const std::string &scratchFolder() {
+    static const std::string folder = "/tmp/fuzz_cmdscript_files_" + std::to_string(getpid()) + "/";
+    return folder;
+}
+
+void emptyScratchFolder() {
+    mkdir(scratchFolder().c_str(), 0700);
+    DIR *d = opendir(scratchFolder().c_str());
+    if (!d) return;
+    while (dirent *e = readdir(d))
+        if (strcmp(e->d_name, ".") && strcmp(e->d_name, "..")) remove((scratchFolder() + e->d_name).c_str());
+    closedir(d);
+}
+
+// A script that writes files and could name one outside the scratch folder.
+bool writesElsewhere(const uint8_t *data, size_t size) {
+    if (!memmem(data, size, "appendline", 10)) return false;
+    return memchr(data, '/', size) || memchr(data, '\\', size) || memchr(data, ':', size) ||
+           memmem(data, size, "..", 2);
+}
+
 std::vector<std::string> runOnce(const std::string &path, bool compiled, int32_t &result) {
     static FILE *nothing = fopen("/dev/null", "r+");
+    emptyScratchFolder();
+    g_script.hooks.scriptFolder = scratchFolder().c_str();
     g_checks = 0;
     g_shown.clear();
     g_script.hooks.show = keepMessage;
@@ -41,6 +68,7 @@ std::vector<std::string> runOnce(const std::string &path, bool compiled, int32_t
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    if (writesElsewhere(data, size)) return 0;
     static std::string path = "/tmp/fuzz_cmdscript_" + std::to_string(getpid()) + ".qvs";
     FILE *f = fopen(path.c_str(), "wb");
     if (!f) return 0;

@@ -32,7 +32,8 @@ class HostScript : public ::testing::Test {
         // What an earlier run left must not pass for this run's output.
         for (const char *f :
              {"frames/frame_0001.tga", "frames/depth.tga", "built.scene", "range.qvs", "chosen.qvs",
-              "bad.qvs", "syntax.qvs", "commands.qvs", "commands.scene", "backdrop.qvs", "endless.qvs"})
+              "bad.qvs", "syntax.qvs", "commands.qvs", "commands.scene", "backdrop.qvs", "endless.qvs",
+              "row_of_boxes.qvs", "row.txt", "boxes.txt", "row_of_boxes.png", "cancel.txt"})
             DeleteFileA(f);
     }
     void TearDown() override { SetCurrentDirectoryA(home); }
@@ -221,6 +222,71 @@ TEST_F(HostScript, DiagnosticsAndFailuresComeThroughTheMessageService) {
     r = run_cli({"script", "syntax.qvs"});
     EXPECT_NE(r.out.find("error: syntax.qvs line 1: expected a value, found '}'\n"), std::string::npos)
         << r.out;
+}
+
+// The dialog of row_of_boxes.qvs driven by real input: every kind of
+// control is changed by clicks and keys and read back by the script.
+class HostScriptDialog : public HostScript {
+  protected:
+    void SetUp() override {
+        HostScript::SetUp();
+        write_file("row_of_boxes.qvs", read_file(example("row_of_boxes.qvs")));
+    }
+};
+
+TEST_F(HostScriptDialog, OkGivesTheScriptWhatTheUserEntered) {
+    CliRun r = run_cli({"script", "row_of_boxes.qvs", "--input", example("row_of_boxes_input.txt")});
+    ASSERT_EQ(r.status, CLI_OK) << r.out << r.err;
+    EXPECT_NE(
+        r.out.find("info: built 5 boxes of size 1.25 from Crate7; lamp 1 coloured [1, 0.25098039215686, 0]; "
+                   "report in row.txt\n"),
+        std::string::npos)
+        << r.out;
+    EXPECT_EQ(
+        read_file("row.txt"),
+        "Crate7          0.00\r\nCrate8          3.12\r\nCrate9          6.25\r\nCrate10         9.38\r\n"
+        "Crate11        12.50\r\n");
+}
+
+TEST_F(HostScriptDialog, CancelLeavesTheScriptTheDefaults) {
+    for (const char *cancel : {"key Escape", "click 325 388"}) {
+        write_file("cancel.txt", std::string("wait-window Row of Boxes\n") + cancel + "\n");
+        CliRun r = run_cli({"script", "row_of_boxes.qvs", "--input", "cancel.txt"});
+        EXPECT_EQ(r.status, CLI_OK) << cancel << r.out << r.err;
+        EXPECT_NE(r.out.find("info: cancelled: nothing built\n"), std::string::npos) << cancel << r.out;
+        EXPECT_EQ(GetFileAttributesA("boxes.txt"), INVALID_FILE_ATTRIBUTES) << cancel;
+    }
+}
+
+TEST_F(HostScriptDialog, WithoutThePanelServicesTheDialogIsARunError) {
+    CliRun r = run_cli({"--module", std::string(home) + "\\cmdscript.p", "script", "row_of_boxes.qvs"});
+    EXPECT_EQ(r.status, CLI_FAILED) << r.out << r.err;
+    EXPECT_NE(r.out.find("error: row_of_boxes.qvs line 4: dialog() needs the host's panel services "
+                         "(\"QVPanelServices\"), which this host does not offer\n"),
+              std::string::npos)
+        << r.out;
+}
+
+TEST_F(HostScriptDialog, InputScriptsThatCannotBeUsedStopBeforeTheScriptRuns) {
+    write_file("cancel.txt", "wait-window Row of Boxes\nfly away\n");
+    const struct {
+        const char *input;
+        const char *said;
+    } cases[] = {{"missing.txt", "qvhost script: cannot read the input script missing.txt\n"},
+                 {"cancel.txt", "qvhost script: cancel.txt, line 2: unknown command 'fly'\n"}};
+    for (const auto &c : cases) {
+        CliRun r = run_cli({"script", "row_of_boxes.qvs", "--input", c.input});
+        EXPECT_EQ(r.status, CLI_FAILED) << c.input;
+        EXPECT_EQ(r.err, c.said);
+        EXPECT_EQ(r.out.find("info:"), std::string::npos) << r.out;
+    }
+}
+
+TEST_F(HostScript, AskIsAnsweredFromTheAskOption) {
+    write_file("chosen.qvs", "function main() { if ask(\"Name?\", &n) { print(\"got \", n) } }");
+    CliRun r = run_cli({"script", "chosen.qvs", "--ask", "Quill"});
+    EXPECT_EQ(r.status, CLI_OK) << r.out << r.err;
+    EXPECT_NE(r.out.find("question: Name? -> Quill\ninfo: got Quill\n"), std::string::npos) << r.out;
 }
 
 }  // namespace

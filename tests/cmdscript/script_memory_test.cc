@@ -11,6 +11,7 @@
 #include <string>
 
 #include "cmdscript/language/script_code.h"
+#include "cmdscript/language/script_dialog.h"
 #include "cmdscript/language/script_loader.h"
 #include "cmdscript/language/script_memory.h"
 #include "cmdscript/language/script_program.h"
@@ -38,25 +39,27 @@ bool outOfMemoryReported(const ScriptOutcome &out) {
     return out.errors().find(SCRIPT_NO_MEMORY) != std::string::npos;
 }
 
-TEST(OutOfMemory, EveryAllocationOfLoadingAndRunningMayFail) {
+// Runs `script` once cleanly (it must print `printed`) and then with each
+// of its allocations failing in turn.
+void sweepAllocations(const char *label, const char *script, const char *printed) {
     resetScript();  // the tables every run starts with, so that each run's held bytes compare
     scriptFailAllocationAt(0);
     int64_t before = scriptBytesHeld();
-    ScriptOutcome clean = runScriptText(kScript);
+    ScriptOutcome clean = runScriptText(script);
     ASSERT_EQ(clean.runResult, 0) << clean.errors();
-    ASSERT_EQ(clean.infos(), "hello piece0 270 d54321 [2, 4, 6]");
+    ASSERT_EQ(clean.infos(), printed);
     resetScript();
     ASSERT_EQ(scriptBytesHeld(), before);
 
     SweepResult sweep;
     scriptFailAllocationAt(0);
-    runScriptText(kScript);
+    runScriptText(script);
     resetScript();
     sweep.points = scriptAllocationCount();
     for (int32_t n = 1; n <= sweep.points; n++) {
         before = scriptBytesHeld();
         scriptFailAllocationAt(n);
-        ScriptOutcome out = runScriptText(kScript);
+        ScriptOutcome out = runScriptText(script);
         scriptFailAllocationAt(0);
         resetScript();
         int64_t leak = scriptBytesHeld() - before;
@@ -69,11 +72,50 @@ TEST(OutOfMemory, EveryAllocationOfLoadingAndRunningMayFail) {
             ADD_FAILURE() << "allocation " << n << ": " << out.errors() << " / " << out.infos() << ", "
                           << leak << " bytes leaked";
     }
-    printf("fault sweep cmdscript load and run: %d allocation points, %d survived, %lld bytes leaked\n",
-           (int)sweep.points, (int)sweep.survived, (long long)sweep.leaked);
+    printf("fault sweep %s: %d allocation points, %d survived, %lld bytes leaked\n", label, (int)sweep.points,
+           (int)sweep.survived, (long long)sweep.leaked);
     EXPECT_GT(sweep.points, 100);
     EXPECT_EQ(sweep.survived, sweep.points);
     EXPECT_EQ(sweep.leaked, 0);
+}
+
+TEST(OutOfMemory, EveryAllocationOfLoadingAndRunningMayFail) {
+    sweepAllocations("cmdscript load and run", kScript, "hello piece0 270 d54321 [2, 4, 6]");
+}
+
+// The text and dialog functions, with a host side that takes every dialog
+// as answered with Ok and a new text in each text field.
+int32_t panelsThere(void) { return 1; }
+int32_t answerOk(ScriptDialog *d, char *why, int32_t capacity) {
+    for (int32_t i = 0; i < d->count; i++) {
+        if (d->controls[i].kind == SC_TEXT && !scriptDialogSetText(d->controls[i], "typed", 5)) {
+            snprintf(why, (size_t)capacity, SCRIPT_NO_MEMORY);
+            return -1;
+        }
+    }
+    return 1;
+}
+
+const char kLibraryScript[] =
+    "function main() {\n"
+    " t = replace(trim(\"  a-b  \"), \"-\", \"+\")\n"
+    " d = dialog(\"Settings\")\n"
+    " n = addnumber(d, \"Count\", 2)\n"
+    " e = addtext(d, \"Name\", upper(t))\n"
+    " f = addfile(d, \"File\", lower(\"A.TXT\"))\n"
+    " c = addcolour(d, \"Colour\", [1, 0, 0])\n"
+    " print(pad(value(e), -6), \" \", value(f), \" \", showdialog(d), \" \", value(e), \" \", "
+    "format(value(n), 1),\n"
+    "  \" \", startswith(value(f), \"a\"), value(c))\n"
+    "}\n";
+
+TEST(OutOfMemory, EveryAllocationOfTheTextAndDialogFunctionsMayFail) {
+    g_script.hooks.panelsAvailable = panelsThere;
+    g_script.hooks.showDialog = answerOk;
+    sweepAllocations("cmdscript text and dialog functions", kLibraryScript,
+                     "   A+B a.txt 1 typed 2.0 1[1, 0, 0]");
+    g_script.hooks.panelsAvailable = nullptr;
+    g_script.hooks.showDialog = nullptr;
 }
 
 int64_t g_mostHeld;

@@ -25,14 +25,6 @@ struct RunCase {
     const char *printed;  // what was printed, joined by "|"
 };
 
-std::string firstError(const ScriptOutcome &out) {
-    std::string e = out.errors();
-    e = e.substr(0, e.find('|'));
-    std::string file = scratchPath("test.qvs");
-    if (e.compare(0, file.size(), file) == 0) e.erase(0, file.size());
-    return e;
-}
-
 std::string manyArguments(int n) {
     // f(0, ..., n-2, f(0, ..., n-1)): n-1 values wait while the inner call
     // pushes n more.

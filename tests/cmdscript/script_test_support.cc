@@ -66,6 +66,14 @@ ScriptOutcome runScriptText(const std::string &source) {
     return out;
 }
 
+std::string firstError(const ScriptOutcome &out) {
+    std::string e = out.errors();
+    e = e.substr(0, e.find('|'));
+    std::string file = scratchPath("test.qvs");
+    if (e.compare(0, file.size(), file) == 0) e.erase(0, file.size());
+    return e;
+}
+
 std::string nestedInMain(int depth, const std::string &open, const std::string &inner,
                          const std::string &close, const std::string &after) {
     std::string s = "function main() {\n";

@@ -18,6 +18,8 @@ struct ScriptOutcome {
 
 // Writes `source` to a scratch file and runs it.
 ScriptOutcome runScriptText(const std::string &source);
+// The first error line of a run of runScriptText, without the file name.
+std::string firstError(const ScriptOutcome &out);
 
 // "function main() {", `depth` times `open`, then `inner`, `depth` times
 // `close`, then `after` (which closes main).

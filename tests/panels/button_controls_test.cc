@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "panels/button_controls.h"
+#include "tests/panels/picture_checks.h"
 #include "tests/support/panel_test_support.h"
 #include "tests/support/pictures.h"
 #include "wmgr/core/checkpoint.h"
@@ -250,8 +251,40 @@ TEST_F(Buttons, PictureOfButtonsCheckBoxesAndToggles) {
     ghost->paint(ghost, DM_GHOST);
     pump(p);
     HWND h = handleOf(p);
-    std::string name = std::string("controls-buttons-") + (eightBitScreen() ? "8bit" : "24bit") + ".png";
-    EXPECT_TRUE(saveClientPng(h, qvtest::picturePath(name)));
+    Picture pic = shootPanel(p, "controls-buttons");
+    ASSERT_GT(pic.width, 0);
+    COLORREF background = pic.background(p);
+    // Captions on the faces of the push and toggle buttons, centred.
+    for (Control *c : {button, up, down}) {
+        RECT r = fieldRect(c, 0);
+        POINT face{r.left + 5, (r.top + r.bottom) / 2};
+        EXPECT_EQ("", textOnFace(pic, grown(r, -4), controlBody(c)->caption, face, CENTRED))
+            << controlBody(c)->caption;
+    }
+    // The toggle that is on is pushed in: its bevel is not the raised one's.
+    auto bevel = [&](Control *c) {
+        return pic.at(fieldRect(c, 0).left + 2, (fieldRect(c, 0).top + fieldRect(c, 0).bottom) / 2);
+    };
+    EXPECT_NE(bevel(up), bevel(down));
+    EXPECT_EQ(bevel(up), bevel(button)) << "both raised";
+    // Check boxes: the caption right of the box; the check mark centred in
+    // the boxes that are on (in the ghost colour in the ghosted one), none in
+    // the box that is off.
+    for (Control *c : {off, on, ghost}) {
+        ControlBody *b = controlBody(c);
+        RECT r = fieldRect(c, 0);
+        RECT cell = textCell(b->caption, r.right + 8, b->top + (b->height - ds_info()->fontHeight) / 2);
+        EXPECT_EQ("", textShown(pic, cell, b->caption, background)) << b->caption;
+        if (c == off) {
+            RECT ink = inkOnFace(pic, grown(r, -4), POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+            EXPECT_EQ(ink.left, ink.right) << "no check mark";
+        } else {
+            EXPECT_EQ("", markCentred(pic, r)) << b->caption << ": the check mark";
+        }
+    }
+    // The two boxes differ only in the colour of their check marks.
+    auto box = [&](Control *c) { return pic.region(fieldRect(c, 0)); };
+    EXPECT_NE(box(on), box(ghost)) << "the ghosted check mark's colour";
     // The ghosted caption is drawn in another colour than a normal one.
     auto captionInk = [&](Control *c) {
         ControlBody *b = controlBody(c);

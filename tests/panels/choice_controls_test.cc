@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "panels/choice_controls.h"
+#include "tests/panels/picture_checks.h"
 #include "tests/support/panel_test_support.h"
 #include "tests/support/pictures.h"
 #include "tests/support/real_input.h"
@@ -280,8 +281,47 @@ TEST_F(Choices, PictureOfRowsColumnsAndPopups) {
     openModeless();
     ghost->paint(ghost, DM_GHOST);
     pump(p);
-    std::string name = std::string("controls-choices-") + (eightBitScreen() ? "8bit" : "24bit") + ".png";
-    EXPECT_TRUE(saveClientPng(handleOf(p), qvtest::picturePath(name)));
+    Picture pic = shootPanel(p, "controls-choices");
+    ASSERT_GT(pic.width, 0);
+    COLORREF bg = pic.background(p);
+    for (Control *c : {row, column, folded, popup, ghost})
+        EXPECT_EQ("", textShown(pic, captionCell(c), controlBody(c)->caption, bg)) << controlBody(c)->caption;
+    EXPECT_NE(inkColour(pic, captionCell(popup), bg), inkColour(pic, captionCell(ghost), bg))
+        << "the ghosted caption's colour";
+    // Each button of a row and a column shows its item centred; the chosen
+    // one is pushed in: its bevel differs from its unchosen neighbours'.
+    auto bevelOf = [&](Control *c, int i) {
+        RECT r = fieldRect(c, i);
+        return pic.at(r.left + 2, (r.top + r.bottom) / 2);
+    };
+    const struct {
+        Control *c;
+        const char **items;
+        int chosen;
+    } rows[] = {{row, kBuffers, 1}, {column, kThree, 2}};
+    for (const auto &k : rows) {
+        for (int i = 0; k.items[i]; ++i) {
+            RECT r = fieldRect(k.c, i);
+            POINT face{r.left + 4, (r.top + r.bottom) / 2};
+            EXPECT_EQ("", textOnFace(pic, grown(r, -4), k.items[i], face, CENTRED)) << k.items[i];
+        }
+        int other = k.chosen == 1 ? 2 : 1;
+        EXPECT_NE(bevelOf(k.c, other), bevelOf(k.c, k.chosen)) << "the chosen button is pushed in";
+        EXPECT_EQ(bevelOf(k.c, other), bevelOf(k.c, 0)) << "the others are raised";
+    }
+    // The pop-up buttons: the current item and the arrows at the right.
+    EXPECT_EQ("", popupShows(pic, folded, "One"));
+    EXPECT_EQ("", popupShows(pic, popup, "Depth"));
+    EXPECT_EQ("", popupShows(pic, ghost, "Special"));
+    // The folded choice draws its own up and down triangles over the
+    // pop-up's arrows, 6 pixels apart.
+    RECT f = fieldRect(folded, 0);
+    LONG mid = (f.top + f.bottom) / 2;
+    POINT face{f.left + 5, mid};
+    RECT up = inkOnFace(pic, RECT{f.right - 12, mid - 4, f.right - 5, mid}, face);
+    RECT down = inkOnFace(pic, RECT{f.right - 12, mid + 2, f.right - 5, mid + 6}, face);
+    EXPECT_NE(up.left, up.right) << "the up triangle";
+    EXPECT_NE(down.left, down.right) << "the down triangle";
 }
 
 }  // namespace

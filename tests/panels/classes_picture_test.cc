@@ -1,5 +1,8 @@
 // Pictures of the slider, colour, palette, text, area, OpenGL and item-list
-// classes as a user sees them, on whichever screen the test runs.
+// classes as a user sees them, on whichever screen the test runs, and what
+// each picture must show: captions, field texts, letters, knobs, swatches
+// in their colours, the palette grid, the lines of text, the client's
+// drawing and the list entries.
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
@@ -7,8 +10,14 @@
 
 #include "host/model/scene.h"
 #include "host/services/scene_services.h"
+#include "panels/colour_convert.h"
+#include "panels/knob.h"
+#include "tests/panels/picture_checks.h"
 #include "tests/support/panel_test_support.h"
-#include "tests/support/pictures.h"
+#include "wmgr/display/display.h"
+#include "wmgr/display/glyph.h"
+#include "wmgr/display/text.h"
+#include "wmgr/gadgets/gadget.h"
 
 using namespace ptest;
 
@@ -50,15 +59,58 @@ struct ClassPictures : ::testing::Test {
         v.a.word = n;
         c->store(c, CT_VALUE, &v);
     }
-    void shoot(const char *family) {
+    Picture shoot(const char *family) {
         qvSetPanelInt(f, p, PT_MODE, 2);
-        ASSERT_EQ(1, f->openPanel(p, PM_CANCEL));
+        EXPECT_EQ(1, f->openPanel(p, PM_CANCEL));
         pump(p);
-        std::string name =
-            std::string("controls-") + family + "-" + (eightBitScreen() ? "8bit" : "24bit") + ".png";
-        EXPECT_TRUE(saveClientPng(handleOf(p), qvtest::picturePath(name)));
+        return shootPanel(p, std::string("controls-") + family);
     }
 };
+
+// The swatch of a colour control: the RGB control's tall one left of its
+// bars, the others' left of their letters.
+RECT swatchOf(Control *c) {
+    ControlBody *b = controlBody(c);
+    int32_t fx = field(c, 0)->x, t = 0;
+    wm_scroller_metrics(1, nullptr, &t);
+    if (std::string(b->kindName) == QV_RGB_CONTROL)
+        return RECT{fx - 40, b->top + 10, fx - 8, b->top + b->height - t - 12};
+    int32_t w = ds_layout_width(std::string(b->kindName) == QV_RGB_VEC_CONTROL ? "@4" : "@5") + 4;
+    int32_t x = fx - w / 2 - w - 8;
+    return RECT{x, b->top + 10, x + w, b->top + 26};
+}
+
+RECT knobOf(Control *c, int i) {
+    const KnobArea &k = controlBody(c)->knobs[i];
+    return RECT{k.knobX, k.knobY, k.knobX + k.knobW, k.knobY + k.knobH};
+}
+
+// The swatch filled with one colour inside its inset bevel; on the
+// true-colour screen that colour is the control's own.  (The palette
+// screen shows the nearest of its static colours.)
+void expectSwatch(const Picture &pic, Control *c, int32_t r, int32_t g, int32_t b, COLORREF background) {
+    RECT s = swatchOf(c);
+    EXPECT_EQ("", uniform(pic, s)) << "the swatch is filled";
+    EXPECT_NE(background, pic.at(s.left - 2, (s.top + s.bottom) / 2)) << "its bevel";
+    if (!eightBitScreen()) {
+        EXPECT_EQ(RGB(r, g, b), pic.at(s.left, s.top)) << "in its colour";
+    }
+}
+
+// Three components, each in its field.
+void expectComponents(const Picture &pic, Control *c, int first, int step, const char *const (&texts)[3]) {
+    for (int k = 0; k < 3; ++k)
+        EXPECT_EQ("", fieldShows(pic, c, first + k * step, texts[k])) << "component " << k;
+}
+
+// The letters over the fields of the vector and mini classes.
+void expectLetters(const Picture &pic, Control *c, const char *letters, int32_t offset, COLORREF background) {
+    for (int k = 0; k < 3; ++k) {
+        char letter[2] = {letters[k], 0};
+        RECT cell = textCell(letter, field(c, k)->x + offset, controlBody(c)->top + 10);
+        EXPECT_EQ("", textShown(pic, cell, letter, background)) << "letter " << letter;
+    }
+}
 
 TEST_F(ClassPictures, PictureOfSlidersAndColourControls) {
     p = f->newPanel("Sliders and Colours", nullptr);
@@ -75,7 +127,41 @@ TEST_F(ClassPictures, PictureOfSlidersAndColourControls) {
     store3(vec, 40, 120, 220);
     store3(miniRgb, 250, 230, 180);
     store3(hsv, 85, 200, 230);
-    shoot("sliders-colours");
+    Picture pic = shoot("sliders-colours");
+    ASSERT_GT(pic.width, 0);
+    COLORREF bg = pic.background(p);
+    // Captions: centred in the sliders and mini classes, 8 pixels higher in
+    // the RGB and vector controls.
+    for (Control *c : {slider, mini, miniRgb, hsv})
+        EXPECT_EQ("", textShown(pic, captionCell(c), controlBody(c)->caption, bg)) << controlBody(c)->caption;
+    for (Control *c : {rgb, vec})
+        EXPECT_EQ("", textShown(pic, captionCell(c, 8), controlBody(c)->caption, bg))
+            << controlBody(c)->caption;
+    // Sliders: the bar and the number; the mini slider's knob.
+    EXPECT_NE("", uniform(pic, fieldRect(slider, 0))) << "the scroll bar";
+    EXPECT_EQ("", fieldShows(pic, slider, 1, "70"));
+    EXPECT_EQ("", fieldShows(pic, mini, 0, "45"));
+    EXPECT_EQ("", markCentred(pic, knobOf(mini, 0))) << "the knob's arrows";
+    // Colour controls: bars, fields, letters, knobs and swatches.
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NE("", uniform(pic, fieldRect(rgb, 2 * k))) << "scroll bar " << k;
+    expectComponents(pic, rgb, 1, 2, {"255", "128", "0"});
+    expectComponents(pic, vec, 0, 1, {"40", "120", "220"});
+    expectComponents(pic, miniRgb, 0, 1, {"250", "230", "180"});
+    expectComponents(pic, hsv, 0, 1, {"85", "200", "230"});
+    int32_t a4 = ds_layout_width("@4"), a5 = ds_layout_width("@5");
+    expectLetters(pic, vec, "RGB", -(a4 + 4) / 2, bg);
+    expectLetters(pic, miniRgb, "RGB", -(a5 + 4) / 2 + 4, bg);
+    expectLetters(pic, hsv, "HSV", -(a5 + 4) / 2 + 4, bg);
+    for (Control *c : {miniRgb, hsv})
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ("", markCentred(pic, knobOf(c, k))) << "knob " << k;
+    int32_t converted[3];
+    hsvToRgb(85, 200, 230, converted);
+    expectSwatch(pic, rgb, 255, 128, 0, bg);
+    expectSwatch(pic, vec, 40, 120, 220, bg);
+    expectSwatch(pic, miniRgb, 250, 230, 180, bg);
+    expectSwatch(pic, hsv, converted[0], converted[1], converted[2], bg);
 }
 
 void QV_CALL drawArea(Panel *panel, void *data, int32_t) {
@@ -128,8 +214,51 @@ TEST_F(ClassPictures, PictureOfPaletteTextAreaOpenGLAndItemLists) {
     store(list, scene_find_item(scene, "Key Light")->id);
     f->setPanelAttr(p, PT_ON_PAINT, (intptr_t)drawArea);
     f->setPanelAttr(p, PT_CLIENT_DATA, (intptr_t)area);
-    shoot("palette-content-lists");
+    Picture pic = shoot("palette-content-lists");
     scene_services_serve(nullptr);
+    ASSERT_GT(pic.width, 0);
+    COLORREF bg = pic.background(p);
+    int32_t fh = ds_info()->fontHeight;
+    // The text: the caption level with the first line, the lines F + 4 apart.
+    ControlBody *tb = controlBody(text);
+    EXPECT_EQ("", textShown(pic, textCell("Notes:", 8, tb->top + 8), "Notes:", bg));
+    int32_t column = ds_text_width("Notes:") + 16;
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ("", textShown(pic, textCell(lines[i], column, tb->top + 8 + i * (fh + 4)), lines[i], bg))
+            << i;
+    for (Control *c : {palette, area, view, list, images})
+        EXPECT_EQ("", textShown(pic, captionCell(c), controlBody(c)->caption, bg)) << controlBody(c)->caption;
+    // The palette grid: 16 cells of 12 x 6 pixels to a row, entry 3 framed;
+    // a display without palette shows no grid.
+    RECT grid = fieldRect(palette, 0);
+    if (ds_info()->bitsPerPixel == 8) {
+        auto cell = [&](int i) {
+            LONG x = grid.left + (i % 16) * 12, y = grid.top + (i / 16) * 6;
+            return RECT{x, y, x + 12, y + 6};
+        };
+        EXPECT_EQ("", uniform(pic, cell(2))) << "a plain cell";
+        EXPECT_NE("", uniform(pic, cell(3))) << "the framed cell";
+        EXPECT_EQ(pic.at(cell(3).left, cell(3).top), pic.at(cell(3).right - 1, cell(3).bottom - 1))
+            << "its frame";
+        EXPECT_NE(pic.at(cell(1).left + 6, cell(1).top + 3), pic.at(cell(2).left + 6, cell(2).top + 3));
+        EXPECT_NE(bg, pic.at(grid.right + 1, grid.top + 20)) << "the grid's bevel";
+    } else {
+        EXPECT_EQ("", uniform(pic, grid)) << "no grid";
+        EXPECT_EQ(bg, pic.at(grid.left, grid.top));
+    }
+    // The area: its bevel and the client's drawing in it.
+    RECT inside = fieldRect(area, 0);
+    EXPECT_NE(bg, pic.at(inside.left - 1, inside.top + 25)) << "the area's bevel";
+    if (!eightBitScreen()) {
+        EXPECT_EQ(RGB(30, 60, 90), pic.at(inside.left + 100, inside.top + 10)) << "the client's fill";
+    }
+    EXPECT_NE("", uniform(pic, RECT{inside.left + 8, inside.top + 4, inside.left + 60, inside.top + 4 + fh}))
+        << "the client's text";
+    RECT gl = fieldRect(view, 0);
+    EXPECT_NE(bg, pic.at(gl.left - 1, gl.top + 40)) << "the view's bevel";
+    // The lists show their entries: the stored light, and " (none) ".
+    EXPECT_EQ("", popupShows(pic, list, "Key Light"));
+    EXPECT_EQ("", popupShows(pic, images, " (none) "));
 }
 
 }  // namespace

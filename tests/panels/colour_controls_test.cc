@@ -100,7 +100,7 @@ TEST_F(Colours, GeometryFollowsTheCaption) {
         Control *vec = make(QV_RGB_VEC_CONTROL, caption);
         Control *mini = make(QV_MINI_RGB_CONTROL, caption);
         ASSERT_TRUE(rgbc && vec && mini);
-        EXPECT_EQ(capW + 256 + a4, controlBody(rgbc)->width);
+        EXPECT_EQ(capW + 268 + a4, controlBody(rgbc)->width) << "the number fields and their bevels inside";
         EXPECT_EQ(3 * t + 60, controlBody(rgbc)->height);
         EXPECT_EQ(6, controlBody(rgbc)->fieldCount);
         EXPECT_EQ(capW + 58, field(rgbc, 4)->x);

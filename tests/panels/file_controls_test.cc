@@ -11,6 +11,7 @@
 
 #include "panels/file_controls.h"
 #include "panels/file_requester.h"
+#include "tests/panels/picture_checks.h"
 #include "tests/support/panel_test_support.h"
 #include "tests/support/pictures.h"
 #include "wmgr/display/display.h"
@@ -308,8 +309,23 @@ TEST_F(Files, PictureOfFileFieldsAndFileButtons) {
     openModeless(f, p);
     ghost->paint(ghost, DM_GHOST);
     pump(p);
-    std::string name = std::string("controls-files-") + (eightBitScreen() ? "8bit" : "24bit") + ".png";
-    EXPECT_TRUE(saveClientPng(handleOf(p), qvtest::picturePath(name)));
+    Picture pic = shootPanel(p, "controls-files");
+    ASSERT_GT(pic.width, 0);
+    COLORREF bg = pic.background(p);
+    for (Control *c : {file, ghost}) {
+        SCOPED_TRACE(controlBody(c)->caption);
+        EXPECT_EQ("", textShown(pic, captionCell(c), controlBody(c)->caption, bg));
+        EXPECT_NE(bg, pic.at(field(c, 0)->x - 1, field(c, 0)->y + 8)) << "the field's bevel";
+        EXPECT_EQ("", markCentred(pic, fieldRect(c, 1))) << "the arrow button's triangle";
+    }
+    EXPECT_EQ("", fieldShows(pic, file, 0, "C:\\renders\\Spec000.tga"));
+    EXPECT_EQ("", fieldShows(pic, ghost, 0, "not used"));
+    EXPECT_NE(inkColour(pic, captionCell(file), bg), inkColour(pic, captionCell(ghost), bg))
+        << "the ghosted caption's colour";
+    // The file button: its caption centred on the button face.
+    RECT r = fieldRect(button, 0);
+    POINT face{r.left + 5, (r.top + r.bottom) / 2};
+    EXPECT_EQ("", textOnFace(pic, grown(r, -4), "Choose a Picture...", face, CENTRED));
 }
 
 }  // namespace

@@ -119,6 +119,13 @@ struct Lists : ::testing::Test {
         user.join();
         pump(p);
     }
+    std::vector<COLORREF> button(Control *c) { return pixels(handleOf(p), fieldRect(c, 0)); }
+    // What the button shows after a full paint of the control's current
+    // choice, which is what it must already show.
+    std::vector<COLORREF> repainted(Control *c) {
+        c->paint(c, DM_NORMAL);
+        return button(c);
+    }
 };
 
 TEST_F(Lists, EntriesFollowTheEnumerationOfEachKind) {
@@ -158,13 +165,21 @@ TEST_F(Lists, MenuChoicesGiveTheHostsIdentifiers) {
     qvSetPanelInt(f, p, PT_MODE, 2);
     ASSERT_EQ(1, f->openPanel(p, PM_CANCEL));
     pump(p);
+    std::vector<COLORREF> none = button(all);
     choose(all, 4);
     EXPECT_EQ(id("Key Light"), value(all));
     EXPECT_EQ(4, wm_popup_get_choice(field(all, 0)));
+    std::vector<COLORREF> keyLight = button(all);
+    EXPECT_NE(none, keyLight) << "the button no longer shows (none)";
+    EXPECT_EQ(repainted(all), keyLight) << "the button shows the chosen entry";
+    std::vector<COLORREF> noImage = button(images);
     choose(images, 2);
     EXPECT_EQ(2, value(images)) << "the second image";
+    EXPECT_NE(noImage, button(images));
+    EXPECT_EQ(repainted(images), button(images));
     choose(all, 0);
     EXPECT_EQ(0, value(all)) << "(none) gives null";
+    EXPECT_EQ(none, button(all)) << "the button shows (none) again";
     EXPECT_EQ(3, changeCalls);
     // The host lost items since the list was made: a position past its last
     // item gives the last one.

@@ -101,14 +101,14 @@ TEST_F(Sliders, SizesAndFieldsFollowTheCaptionAndLength) {
         Control *m = make(QV_MINI_SLIDER_CONTROL, 0, 0, 100, caption);
         ASSERT_TRUE(s && m);
         ControlBody *sb = controlBody(s), *mb = controlBody(m);
-        EXPECT_EQ(capW + 16 + 120 + 4 + n5 + 4, sb->width);
+        EXPECT_EQ(capW + 16 + 120 + 10 + n5 + 4 + 6, sb->width) << "the field and its bevel inside";
         EXPECT_EQ(thickness + 20, sb->height);
         EXPECT_EQ(capW + 18, field(s, 0)->x);
         EXPECT_EQ(120, field(s, 0)->width);
         EXPECT_EQ(capW + 16 + 120 + 10, field(s, 1)->x);
         EXPECT_EQ(sb->top + 10, field(s, 1)->y);
         EXPECT_EQ(field(s, 1), sb->focusField);
-        EXPECT_EQ(capW + 16 + n5 + 4 + kw + 2, mb->width);
+        EXPECT_EQ(capW + 16 + n5 + 4 + 4 + kw + 2, mb->width) << "the knob inside";
         EXPECT_EQ(fh + 22, mb->height);
         EXPECT_EQ(capW + 16, field(m, 0)->x);
         ASSERT_EQ(1, mb->knobCount);

@@ -90,18 +90,22 @@ TEST(SpecbufActivation, OptionsStopsAtTheFirstMissingServiceAndLeavesTheInstance
 }
 
 // What the host hands over is checked before anything is looked up or
-// touched: a null lookup is unavailable, a null record a wrong request.
+// touched: a null lookup is unavailable; a null record is a wrong request
+// for the filter and unavailable for the options server, whose one failure
+// result that is.
 TEST(SpecbufActivation, BothEntriesRefuseANullLookupOrRecord) {
     const struct {
         const char *entry;
         int32_t(QV_CALL *activate)(int32_t, GlobalLookup, void *);
-    } entries[] = {{"filter", specbuf::activateFilter}, {"options", specbuf::activateOptions}};
+        int32_t nullRecord;
+    } entries[] = {{"filter", specbuf::activateFilter, ACT_WRONG_REQUEST},
+                   {"options", specbuf::activateOptions, ACT_UNAVAILABLE}};
     for (const auto &e : entries) {
         fake::Host host;
         host.install();
         FilterHandlerTable table;
         EXPECT_EQ(ACT_UNAVAILABLE, e.activate(1, nullptr, &table)) << e.entry;
-        EXPECT_EQ(ACT_WRONG_REQUEST, e.activate(1, fake::lookup, nullptr)) << e.entry;
+        EXPECT_EQ(e.nullRecord, e.activate(1, fake::lookup, nullptr)) << e.entry;
         EXPECT_TRUE(host.lookups.empty()) << e.entry;
         EXPECT_TRUE(host.errors.empty()) << e.entry;
     }

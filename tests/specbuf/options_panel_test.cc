@@ -195,10 +195,10 @@ TEST_F(Options, EachControlThatCannotBeMadeTakesTheFailureExit) {
     panels.install();
     EXPECT_EQ(ACT_UNAVAILABLE, activate());
     EXPECT_EQ((Names{"newPanel Special Buffer Control", "freePanel null"}), panels.calls);
-    // No instance to edit: a wrong request, and nothing is made.
+    // No instance to edit: unavailable, and nothing is made.
     panels = fake::Panels{};
     panels.install();
-    EXPECT_EQ(ACT_WRONG_REQUEST, specbuf::activateOptions(1, fake::lookup, nullptr));
+    EXPECT_EQ(ACT_UNAVAILABLE, specbuf::activateOptions(1, fake::lookup, nullptr));
     EXPECT_EQ(Names{}, panels.calls);
 }
 

@@ -135,11 +135,17 @@ INSTANTIATE_TEST_SUITE_P(
                  0,
                  "Spec000.tga",
                  0},
-        LoadCase{"name with a space keeps the first word",
+        LoadCase{"a name with blanks is the rest of its line",
                  {"Buffer 9", "Destination 0", "File My Pic.tga", "Invert 0"},
                  9,
                  0,
-                 "My",
+                 "My Pic.tga",
+                 0},
+        LoadCase{"white space around a name is not part of it",
+                 {"Buffer 9", "Destination 0", "File \t two  words\t.tga \t\r", "Invert 0"},
+                 9,
+                 0,
+                 "two  words\t.tga",
                  0},
         LoadCase{
             "values without a range test", {"Buffer 7", "Destination 5", "File f", "Invert 5"}, 7, 5, "f", 5},
@@ -153,7 +159,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {"Buffer 11 geometry", "Destination 1x", "File q r", "Invert 1;"},
                  11,
                  1,
-                 "q",
+                 "q r",
                  1},
         LoadCase{"lines that do not match",
                  {"buffer 12", "Destination x", "File", "Invert -"},
@@ -204,15 +210,24 @@ TEST(SpecbufSettings, NameOf300CharactersSurvivesSaveLoadAndCopy) {
 }
 
 TEST(SpecbufSettings, LongerNamesAndLinesAreCutToTheBuffers) {
-    // A word longer than the name buffer, and a line longer than the line
-    // buffer that the reader hands over without its terminating zero.
-    for (size_t length : {size_t(SB_NAME_MAX + 1), size_t(SB_LINE_CAPACITY), size_t(1000)}) {
+    // A name longer than the name buffer, a line longer than the line buffer
+    // that the reader hands over without its terminating zero, and a name
+    // whose cut falls among blanks, which keeps no blank at its end so that
+    // it saves and loads back as it is.
+    const std::string kept(SB_NAME_MAX - 2, 'n');
+    const struct {
+        std::string name, loaded;
+    } cases[] = {{std::string(SB_NAME_MAX + 1, 'w'), std::string(SB_NAME_MAX, 'w')},
+                 {std::string(SB_LINE_CAPACITY, 'w'), std::string(SB_NAME_MAX, 'w')},
+                 {std::string(1000, 'w'), std::string(SB_NAME_MAX, 'w')},
+                 {kept + "    tail", kept}};
+    for (const auto &c : cases) {
         Instance inst = makeInstance();
         fake::Reader in;
-        in.lines = {"Buffer 0", "Destination 0", "File " + std::string(length, 'w'), "Invert 1"};
+        in.lines = {"Buffer 0", "Destination 0", "File " + c.name, "Invert 1"};
         LoadState load = in.state();
         loadInstance(inst.get(), &load);
-        EXPECT_EQ(std::string(SB_NAME_MAX, 'w'), inst->fileName) << "word of " << length;
+        EXPECT_EQ(c.loaded, inst->fileName) << "name of " << c.name.size();
         EXPECT_EQ(1, inst->invert);
     }
     // A Buffer line that fills the reader's buffer still reads its number.

@@ -7,6 +7,7 @@
 #include "wmgr/core/checkpoint.h"
 #include "wmgr/core/memory.h"
 #include "wmgr/core/trace.h"
+#include "wmgr/display/colour.h"
 #include "wmgr/display/display.h"
 
 const PALETTEENTRY ds_system_colours[DS_SYSTEM_COLOURS] = {
@@ -120,6 +121,28 @@ void ds_palette_make_default(void) {
     ck_leave();
 }
 
+void ds_palette_default_colour_map(void) {
+    PALETTEENTRY entries[DS_DEFAULT_PALETTE_SIZE];
+    ds_palette_default_entries(entries);
+    int32_t place[DS_SYSTEM_COLOURS];
+    for (int s = 0; s < DS_SYSTEM_COLOURS; ++s) {
+        place[s] = s;
+        for (int i = 0; i < DS_DEFAULT_PALETTE_SIZE; ++i) {
+            const PALETTEENTRY *e = &entries[i], *c = &ds_system_colours[s];
+            if (e->peRed == c->peRed && e->peGreen == c->peGreen && e->peBlue == c->peBlue) {
+                place[s] = i;
+                break;
+            }
+        }
+    }
+    int32_t list[64];
+    int n = 0;
+    for (const int32_t *p = ds_default_colour_list; *p != DS_NO_COLOUR && n < 63; ++p)
+        list[n++] = *p < DS_SYSTEM_COLOURS && *p >= 0 ? place[*p] : *p;
+    list[n] = DS_NO_COLOUR;
+    ds_colour_map_set(list);
+}
+
 UINT ds_realize_palette(HDC dc) {
     DisplayRecord *d = ds_current();
     if (!d || d->paletteSize == 0) return 0;
@@ -144,7 +167,14 @@ void ds_set_palette_rgb(uint32_t packed, int32_t index) {
     DisplayRecord *d = ds_current();
     if (!d || !d->palette || index < 0) return;
     PALETTEENTRY e = {DS_PACKED_RED(packed), DS_PACKED_GREEN(packed), DS_PACKED_BLUE(packed), PC_RESERVED};
-    AnimatePalette(d->palette, (UINT)index, 1, &e);
+    /* Animation changes reserved entries only.  Any other entry (every entry
+     * of the default palette) takes the colour as a new logical entry,
+     * reserved from then on; the next realisation maps it. */
+    PALETTEENTRY old;
+    if (GetPaletteEntries(d->palette, (UINT)index, 1, &old) == 1 && !(old.peFlags & PC_RESERVED))
+        SetPaletteEntries(d->palette, (UINT)index, 1, &e);
+    else
+        AnimatePalette(d->palette, (UINT)index, 1, &e);
 }
 
 void ds_palette_reset(HDC dc) {

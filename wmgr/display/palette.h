@@ -36,10 +36,16 @@ void ds_palette_set(HPALETTE palette, int32_t count);
 void ds_palette_make_default(void);
 /* Fills a 256-entry logical palette with the default colours (no GDI). */
 void ds_palette_default_entries(PALETTEENTRY entries[DS_DEFAULT_PALETTE_SIZE]);
+/* Installs the default colour map with its indices moved to where the
+ * default palette holds them: the map names the system colours by their
+ * places in the device's stock palette (its first 20 entries), the default
+ * palette keeps them elsewhere. */
+void ds_palette_default_colour_map(void);
 /* Realises the shared palette into `dc`: number of entries mapped, 0 when
  * there is no palette. */
 UINT ds_realize_palette(HDC dc);
-/* Changes one entry with AnimatePalette; nothing without a palette handle. */
+/* Changes one entry: animated when it is reserved, else set (and reserved)
+ * for the next realisation; nothing without a palette handle. */
 void ds_set_palette_rgb(uint32_t packed, int32_t index);
 /* Checkpointed.  Takes over and releases the free system palette entries so
  * that the next realisation is mapped afresh. */

@@ -100,7 +100,7 @@ typedef struct WmGlData {
     int32_t colourBits; /* asked for when the pixel format is chosen */
     int32_t depthBits;
     HGLRC context;
-    HDC dc;
+    HDC dc; /* of the hidden window the context renders into */
 } WmGlData;
 
 /* Creation, each under a checkpoint: null when memory ran out.  A fresh

@@ -248,6 +248,54 @@ TEST(Options, ARequesterWithoutAnAnswerEndsTheRunAndSavesNothing) {
     EXPECT_EQ("", r.saved) << "nothing saved";
 }
 
+// The scene the user wrote, saved onto its own file: a panel that changes
+// nothing leaves every byte of it, the block's spelling and a line the
+// filter does not know included; a change rewrites the block alone, and a
+// name with blanks then reaches the file the filter writes.
+TEST(Options, SavingOntoTheScenesOwnFileKeepsWhatTheUserWrote) {
+    const PanelLayout &l = layout();
+    const std::string scene = read_file(QV_SOURCE_DIR "/tests/corpus/host_scene/commented.scene");
+    ASSERT_FALSE(scene.empty());
+    const std::string block =
+        "Filter SpecialBuffer 6\nBuffer 12\nDestination 0\nFile my render.tga\nInvert "
+        "0\nSpecial Buffer End\nA line of a later version\n";
+    ASSERT_NE(std::string::npos, scene.find(block));
+    std::string inverted = scene;
+    inverted.replace(scene.find(block), block.size(),
+                     "Filter SpecialBuffer 5\nBuffer 12\nDestination 0\nFile my render.tga\nInvert "
+                     "1\nSpecial Buffer End\n");
+    const struct {
+        const char *what;
+        std::string script, saved;
+    } cases[] = {
+        {"Cancel after edits",
+         "click " + at(l.buffer(1)) + "\nclick " + at(l.invert) + "\nclick " + at(l.fileEdit) +
+             "\nkey End Shift+Home\ntype other.tga\nclick " + at(l.cancel) + "\n",
+         scene},
+        {"Escape", "key Escape\n", scene},
+        {"Ok without a change", "click " + at(l.ok) + "\n", scene},
+        {"Ok after changes undone",
+         "click " + at(l.invert) + "\nclick " + at(l.invert) + "\nclick " + at(l.ok) + "\n", scene},
+        {"Ok with invert", "click " + at(l.invert) + "\nclick " + at(l.ok) + "\n", inverted},
+    };
+    std::string dir = fresh_dir("options_own_file");
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.what);
+        write_file(dir + "/my.scene", scene);
+        write_file(dir + "/input.txt", "wait-window Special Buffer Control\n" + k.script);
+        CliRun r = run_cli({"options", "--scene", dir + "/my.scene", "--input", dir + "/input.txt", "--save",
+                            dir + "/my.scene"});
+        EXPECT_EQ(0, r.status) << r.err;
+        EXPECT_EQ(k.saved, read_file(dir + "/my.scene"));
+    }
+    // The saved name loads whole and names the file the filter writes.
+    CliRun r =
+        run_cli({"--module", "specbuf.p", "render", "--scene", dir + "/my.scene", "--out", dir + "/out"});
+    ASSERT_EQ(0, r.status) << r.err;
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir + "/out/my render.tga")) << r.out;
+    EXPECT_FALSE(std::filesystem::exists(dir + "/out/my"));
+}
+
 TEST(Options, ASaveThatCannotBeWrittenIsRefusedBeforeThePanelOpens) {
     namespace fs = std::filesystem;
     std::string dir = fresh_dir("options_save_check");

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <set>
 
 #include "host/app/cli.h"
@@ -11,8 +12,10 @@
 #include "host/model/raycast.h"
 #include "host/model/render_job.h"
 #include "host/model/scene_file.h"
+#include "host/services/filter_host.h"
 #include "host/services/image_files.h"
 #include "host/services/service_registry.h"
+#include "specbuf/instance.h"
 #include "tests/support/host_test_util.h"
 
 using ::testing::internal::CaptureStderr;
@@ -164,15 +167,32 @@ TEST_F(Specbuf, SettingsBlocksRoundTripThroughTheFilterAndTheSceneFile) {
     std::string dir = fresh_dir("specbuf_settings");
     std::string longName(300, 'n');
     Scene s = test_scene();
-    // Loading skips empty lines ahead of the block; saving writes it whole.
-    scene_add_filter(
-        s, "SpecialBuffer",
-        {"", "", "Buffer 12", "Destination 1", "File " + longName, "Invert 5", "Special Buffer End"});
+    // Loading skips empty lines ahead of the block and gives the rest of a
+    // short block its defaults; a render changes no instance, so every block
+    // comes back as it stood.
+    const std::vector<std::string> first{
+        "", "", "Buffer 12", "Destination 1", "File " + longName, "Invert 5", "Special Buffer End"};
+    scene_add_filter(s, "SpecialBuffer", first);
     scene_add_filter(s, "SpecialBuffer", {"Buffer 10"});
     std::string error;
     ASSERT_TRUE(render_one(s, dir, error)) << error;
-    EXPECT_EQ(s.filters[0].settings, settings(12, 1, 5, longName));
-    EXPECT_EQ(s.filters[1].settings, settings(10, 0, 0, "Spec000.tga")) << "the rest keeps its defaults";
+    EXPECT_EQ(s.filters[0].settings, first);
+    EXPECT_EQ(s.filters[1].settings, std::vector<std::string>{"Buffer 10"});
+    const struct {
+        std::vector<std::string> block;
+        int32_t buffer, destination, invert;
+        std::string file;
+    } read[] = {{first, 12, 1, 5, longName}, {{"Buffer 10"}, 10, 0, 0, "Spec000.tga"}};
+    for (const auto &r : read) {
+        std::unique_ptr<FilterInstance> instance = FilterInstance::create("SpecialBuffer", error);
+        ASSERT_TRUE(instance) << error;
+        instance->load(r.block);
+        const auto *record = static_cast<const SpecialBufferInstance *>(instance->record());
+        EXPECT_EQ(record->buffer, r.buffer);
+        EXPECT_EQ(record->destination, r.destination);
+        EXPECT_EQ(record->invert, r.invert);
+        EXPECT_EQ(record->fileName, r.file);
+    }
     ASSERT_TRUE(scene_save(dir + "/s.scene", s, error)) << error;
     Scene back;
     ASSERT_TRUE(scene_load(dir + "/s.scene", back, error)) << error;
@@ -181,6 +201,18 @@ TEST_F(Specbuf, SettingsBlocksRoundTripThroughTheFilterAndTheSceneFile) {
     EXPECT_EQ(back.filters[0].settings, s.filters[0].settings);
     ASSERT_TRUE(render_one(back, dir, error)) << error;
     EXPECT_EQ(back.filters[0].settings, s.filters[0].settings) << "a second pass through the filter";
+}
+
+TEST_F(Specbuf, AFileNameWithBlanksIsTheFileTheFilterWrites) {
+    std::string dir = fresh_dir("specbuf_blank_name");
+    Scene s = test_scene();
+    scene_add_filter(s, "SpecialBuffer", settings(12, 0, 0, "my render.tga"));
+    std::string error;
+    ASSERT_TRUE(render_one(s, dir, error)) << error;
+    LoadedImage image;
+    EXPECT_TRUE(image_read(dir + "/my render.tga", image, error)) << error;
+    EXPECT_EQ(image.width, 24);
+    EXPECT_FALSE(std::filesystem::exists(dir + "/my")) << "not cut at the blank";
 }
 
 TEST_F(Specbuf, WithoutImageSaverTheFilterDoesNotActivateAndSaysWhy) {
@@ -243,4 +275,42 @@ TEST(RenderCommand, ASaveIntoAMissingFolderIsRefusedBeforeAnyFrame) {
               r.err);
     EXPECT_EQ("", r.out);
     EXPECT_FALSE(std::filesystem::exists(dir + "/frames")) << "nothing rendered";
+}
+
+// Each way of saving a scene back keeps what the user wrote in it: comments,
+// blank lines, the filter block's own lines; only what changed is new.
+TEST(SceneSaving, RenderAndScriptSavesKeepTheUsersLines) {
+    const std::string scene = read_file(QV_SOURCE_DIR "/tests/corpus/host_scene/commented.scene");
+    ASSERT_FALSE(scene.empty());
+    std::string moved = scene;
+    moved.replace(moved.find("  Position 0 5 -3"), 17, "  Position 1 2 3");
+    moved.replace(moved.find("Selected Ball"), 13, "Selected Lamp");
+    std::string dir = fresh_dir("scene_saving");
+    write_file(dir + "/save.qvs", "function main() {\n    SaveScene()\n}\n");
+    write_file(dir + "/move.qvs",
+               "function main() {\n    SelectItem(\"Lamp\")\n    MoveTo([1, 2, 3])\n"
+               "    SaveScene()\n}\n");
+    const struct {
+        const char *what;
+        std::vector<std::string> args;
+        std::string saved;
+    } cases[] = {
+        {"render --save onto its own file",
+         {"--module", "specbuf.p", "render", "--scene", dir + "/my.scene", "--out", dir + "/out", "--save",
+          dir + "/my.scene"},
+         scene},
+        {"SaveScene()",
+         {"script", dir + "/save.qvs", "--scene", dir + "/my.scene", "--out", dir + "/out"},
+         scene},
+        {"SaveScene() after a move",
+         {"script", dir + "/move.qvs", "--scene", dir + "/my.scene", "--out", dir + "/out"},
+         moved},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.what);
+        write_file(dir + "/my.scene", scene);
+        CliRun r = run_cli(k.args);
+        EXPECT_EQ(0, r.status) << r.out << r.err;
+        EXPECT_EQ(k.saved, read_file(dir + "/my.scene"));
+    }
 }

@@ -6,10 +6,12 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 
 #include "host/model/frame_access.h"
 #include "host/model/raycast.h"
 #include "host/model/render_job.h"
+#include "host/services/filter_host.h"
 #include "host/services/image_files.h"
 #include "host/services/servers.h"
 #include "host/services/service_registry.h"
@@ -313,8 +315,22 @@ TEST_F(FakeFilters, FiltersRunInOrderOnEachOthersOutputAndTheirSettingsComeBack)
     EXPECT_EQ(image.channels, 4);
     EXPECT_EQ(image.pixels[0], 15);
     EXPECT_EQ(image.pixels[3], 0) << "the background stays transparent";
-    EXPECT_EQ(s.filters[1].settings, std::vector<std::string>{"Add 5"})
-        << "settings are what the instance saves";
+    EXPECT_EQ(s.filters[1].settings, (std::vector<std::string>{"Add 5", "ignored"}))
+        << "a render that changes no instance keeps each block as it stood";
+}
+
+TEST_F(FakeFilters, AnInstanceKeepsItsBlockUntilItsSettingsChange) {
+    std::string error;
+    std::unique_ptr<FilterInstance> instance = FilterInstance::create("AddRed", error);
+    ASSERT_TRUE(instance) << error;
+    EXPECT_EQ(instance->save(), std::vector<std::string>{"Add 0"}) << "never loaded: what it saves";
+    const std::vector<std::string> block{"Add  5", "a line it does not read"};
+    instance->load(block);
+    EXPECT_EQ(instance->save(), block) << "unchanged: the block byte for byte";
+    static_cast<AddRed *>(instance->record())->add = 6;
+    EXPECT_EQ(instance->save(), std::vector<std::string>{"Add 6"}) << "changed: what it saves now";
+    static_cast<AddRed *>(instance->record())->add = 5;
+    EXPECT_EQ(instance->save(), block) << "changed back";
 }
 
 TEST_F(FakeFilters, BadFiltersAndRangesAreRefusedBeforeAnythingIsWritten) {

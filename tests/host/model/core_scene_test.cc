@@ -2,6 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "host/model/scene.h"
 #include "host/model/scene_file.h"
@@ -270,4 +274,182 @@ TEST(SceneFile, EveryTruncationParsesOrFailsCleanly) {
     }
     EXPECT_GT(parsed, 0u);
     EXPECT_LT(parsed, text.size() / 2) << "most cuts leave a block open";
+}
+
+namespace {
+
+// A scene as a user writes it: comments and blank lines everywhere, odd
+// indents, entries left at their defaults, every kind of block.
+const char kHandWritten[] = R"(# A scene written by hand
+QVScene 1
+
+# picture
+Size 64 48
+Frames  1 10
+Ambient 0.25
+
+# the camera looks at the ball
+Item 2 Camera
+  Position 0 1 -6
+  # wide
+  Zoom 1.5
+End
+
+Item 3 Rig
+	Key 1 Rotation 0 0 0
+	Key 10 Rotation 90 0 0
+	Smooth
+End
+
+Item 0 Ball
+  Parent Rig
+  Scale 0.5 0.5 0.5
+  Colour 1 0 0
+  Special 77
+End
+
+Item 1 Lamp
+  Position 0 5 0
+  Intensity 0.8
+  Hidden
+End
+
+Selected Ball
+
+# backdrop
+Image Back drop
+  # a picture with a blank in its name
+  File images/back drop.tga
+End
+
+Filter SpecialBuffer 7
+Buffer 12
+Destination 0
+File my render.tga
+Invert 0
+Special Buffer End
+
+# a settings line, not a comment
+# the end
+)";
+
+Scene parsed(const std::string &text) {
+    Scene s;
+    std::string error;
+    EXPECT_TRUE(scene_parse(text, "t", s, error)) << error;
+    return s;
+}
+
+// The scene's text as if it had never been read from a file.
+std::string afresh(Scene s) {
+    s.source = SceneSource();
+    return formatted(s);
+}
+
+std::string replaced(std::string text, const std::vector<std::pair<std::string, std::string>> &changes) {
+    for (const auto &c : changes) {
+        size_t at = text.find(c.first);
+        EXPECT_NE(at, std::string::npos) << c.first;
+        if (at != std::string::npos) text.replace(at, c.first.size(), c.second);
+    }
+    return text;
+}
+
+int id_of(const Scene &s, const char *name) { return scene_find_item(s, name)->id; }
+
+}  // namespace
+
+TEST(SceneFile, ASceneReadFromTextIsWrittenBackAsItStood) {
+    const std::string lf = kHandWritten;
+    std::string crlf;
+    for (char c : lf)
+        crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    for (const std::string &text : {lf, crlf, lf.substr(0, lf.size() - 1), crlf.substr(0, crlf.size() - 2)}) {
+        Scene s = parsed(text);
+        EXPECT_EQ(text, formatted(s));
+        EXPECT_EQ(afresh(parsed(formatted(s))), afresh(s));
+    }
+    // A changed line keeps the file's line ends.
+    Scene s = parsed(crlf);
+    scene_set_channel(s, id_of(s, "Ball"), CH_SCALE, Vec3{2, 2, 2});
+    EXPECT_EQ(replaced(crlf, {{"Scale 0.5 0.5 0.5", "Scale 2 2 2"}}), formatted(s));
+}
+
+TEST(SceneFile, EditsRewriteOnlyTheirOwnLines) {
+    const std::string newLight =
+        "\n# light\nItem 1 Fill\n  Position 0 0 0\n  Rotation 0 0 0\n  Scale 1 1 1\n"
+        "  Pivot 0 0 0\n  Colour 1 1 1\n  Intensity 1\nEnd\n";
+    const std::string lampEnd = "  Hidden\nEnd\n";
+    const struct {
+        const char *what;
+        std::function<void(Scene &)> edit;
+        std::vector<std::pair<std::string, std::string>> changes;
+    } cases[] = {
+        {"a changed line keeps its indent",
+         [](Scene &s) {
+             scene_set_key(s, id_of(s, "Rig"), CH_ROTATION, 10, Vec3{45, 0, 0});
+         },
+         {{"\tKey 10 Rotation 90 0 0", "\tKey 10 Rotation 45 0 0"}}},
+        {"a new key follows the line before it",
+         [](Scene &s) {
+             scene_set_key(s, id_of(s, "Camera"), CH_POSITION, 5, Vec3{1, 1, 1});
+         },
+         {{"  Position 0 1 -6\n", "  Position 0 1 -6\n  Key 5 Position 1 1 1\n"}}},
+        {"an entry left at its default and then changed",
+         [](Scene &s) {
+             scene_set_channel(s, id_of(s, "Lamp"), CH_ROTATION, Vec3{0, 90, 0});
+         },
+         {{"  Position 0 5 0\n", "  Position 0 5 0\n  Rotation 0 90 0\n"}}},
+        {"a scene entry left at its default and then changed",
+         [](Scene &s) { scene_set_frame_rate(s, 25); },
+         {{"Frames  1 10\n", "Frames  1 10\nFrameRate 25\n"}}},
+        {"a renamed item and the lines naming it",
+         [](Scene &s) { scene_rename(s, id_of(s, "Rig"), "Turntable"); },
+         {{"Item 3 Rig", "Item 3 Turntable"}, {"  Parent Rig", "  Parent Turntable"}}},
+        {"an entry switched off",
+         [](Scene &s) { scene_item(s, id_of(s, "Rig"))->smooth = false; },
+         {{"\tSmooth\n", ""}}},
+        {"a deleted item takes its lines and the comments inside it",
+         [](Scene &s) { scene_delete_item(s, id_of(s, "Camera")); },
+         {{"Item 2 Camera\n  Position 0 1 -6\n  # wide\n  Zoom 1.5\nEnd\n", ""}}},
+        {"a new item follows the last one",
+         [](Scene &s) { scene_add_item(s, ITEM_LIGHT, "Fill"); },
+         {{lampEnd, lampEnd + newLight}}},
+        {"the selection moves after a new item it selects",
+         [](Scene &s) { scene_select(s, scene_add_item(s, ITEM_LIGHT, "Fill")); },
+         {{"Selected Ball\n", ""}, {lampEnd, lampEnd + newLight + "\nSelected Fill\n"}}},
+        {"the selection of an item above it stays in its line",
+         [](Scene &s) { scene_select(s, id_of(s, "Camera")); },
+         {{"Selected Ball", "Selected Camera"}}},
+        {"no selection", [](Scene &s) { scene_select(s, 0); }, {{"Selected Ball\n", ""}}},
+        {"a removed image takes the comment inside it",
+         [](Scene &s) { scene_remove_image(s, "Back drop"); },
+         {{"Image Back drop\n  # a picture with a blank in its name\n  File images/back drop.tga\nEnd\n",
+           ""}}},
+        {"new filter settings replace the block in its place",
+         [](Scene &s) {
+             scene_set_filter_settings(s, 0, {"Buffer 9", "Destination 1", "File a b.tga", "Invert 0"});
+         },
+         {{"Filter SpecialBuffer 7\nBuffer 12\nDestination 0\nFile my render.tga\nInvert 0\nSpecial Buffer "
+           "End\n\n# a settings line, not a comment\n",
+           "Filter SpecialBuffer 4\nBuffer 9\nDestination 1\nFile a b.tga\nInvert 0\n"}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Scene s = parsed(kHandWritten);
+        c.edit(s);
+        std::string text = formatted(s);
+        EXPECT_EQ(replaced(kHandWritten, c.changes), text);
+        EXPECT_EQ(afresh(parsed(text)), afresh(s)) << "loads as the scene that was saved";
+    }
+}
+
+// An image replaced under its name goes to the end of the list, which its
+// block in the file cannot show: the scene is then written as new, so that
+// it still loads as the same scene.
+TEST(SceneFile, ASceneTheOldLinesCannotCarryIsWrittenAfresh) {
+    Scene s = parsed("QVScene 1\n# two images\nImage A\nFile a.tga\nEnd\nImage B\nFile b.tga\nEnd\n");
+    scene_remove_image(s, "A");
+    scene_add_image(s, "A", "a2.tga");
+    EXPECT_EQ(afresh(s), formatted(s));
 }

@@ -1,5 +1,7 @@
 // Fuzzes the host's scene text: any input either fails with a message or
-// gives a scene whose formatted text reads back to the same text.
+// gives a scene whose formatted text reads back to the same text and the
+// same scene, and a scene that was read unchanged is written back as it
+// was read, line ends apart.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -21,5 +23,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (!scene_parse(formatted, "formatted", again, error)) std::abort();
     std::string reformatted;
     if (!scene_format(again, reformatted, error) || reformatted != formatted) std::abort();
+    scene.source = again.source = SceneSource();
+    std::string fresh, freshAgain;
+    if (!scene_format(scene, fresh, error) || !scene_format(again, freshAgain, error) || fresh != freshAgain)
+        std::abort();
+    if (text.find('\r') == std::string::npos && formatted != text) std::abort();
     return 0;
 }

@@ -1,5 +1,6 @@
-// The host's display system: started with the host and answered to
-// "SIG: Display Sys Sync" by its record, which a plug-in can attach to.
+// The host's display system: started with the host (with the shared
+// palette defined on a palette screen) and answered to "SIG: Display Sys
+// Sync" by its record, which a plug-in can attach to.
 #include <gtest/gtest.h>
 
 #include "host/services/service_registry.h"
@@ -15,8 +16,19 @@ TEST(HostDisplay, AnswersDisplaySyncWithItsStartedRecord) {
     EXPECT_EQ(DS_VERSION, d->version);
     EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), d->info.screenWidth);
     EXPECT_EQ(ds_current(), d) << "the host draws through its own record";
-    EXPECT_EQ(19, ds_colour_index(DS_WINDOW_BACKGROUND));
     EXPECT_NE(nullptr, ds_glyph_find(DS_GLYPH_CHECK));
+    if (d->info.bitsPerPixel == 0) {
+        // No palette device: codes name the stock palette's entries.
+        EXPECT_EQ(0, d->paletteSize);
+        EXPECT_EQ(19, ds_colour_index(DS_WINDOW_BACKGROUND));
+        return;
+    }
+    // A palette screen: the host has defined the default palette, and the
+    // window background is the white of that palette.
+    EXPECT_EQ(256, d->paletteSize);
+    ASSERT_NE(nullptr, d->palette);
+    EXPECT_EQ(255, ds_colour_index(DS_WINDOW_BACKGROUND));
+    EXPECT_EQ((int32_t)RGB(255, 255, 255), ds_colour_rgb(DS_WINDOW_BACKGROUND));
 }
 
 TEST(HostDisplay, APluginStyleAttachmentIsAcceptedOnceDetached) {

@@ -175,6 +175,42 @@ TEST_F(Palette, DefaultPaletteIsTheCubeWithTheSystemColoursPlaced) {
         EXPECT_EQ(0, e[i].peFlags) << "entry " << i;
 }
 
+TEST_F(Palette, ChangingAnEntryOfTheDefaultPaletteTakesTheNewColour) {
+    ds_palette_make_default();
+    ASSERT_NE(nullptr, record()->palette);
+    // Entry 125 is a cube colour (182, 255, 85) that nothing reserved for
+    // animation; a colour control's swatch changes it all the same.
+    for (uint32_t packed : {0x00FF00FFu, 0x00102030u}) {
+        ds_set_palette_rgb(packed, 125);
+        PALETTEENTRY e = entryOf(record()->palette, 125);
+        EXPECT_EQ(packed >> 16 & 255, e.peRed);
+        EXPECT_EQ(packed & 255, e.peGreen);
+        EXPECT_EQ(packed >> 8 & 255, e.peBlue);
+    }
+    PALETTEENTRY neighbour = entryOf(record()->palette, 126);
+    EXPECT_EQ(RGB(219, 255, 85), RGB(neighbour.peRed, neighbour.peGreen, neighbour.peBlue));
+}
+
+TEST_F(Palette, InterfaceColoursFollowTheSystemColoursIntoTheDefaultPalette) {
+    ds_palette_make_default();
+    ds_palette_default_colour_map();
+    // Each named colour keeps the system colour it names in the stock
+    // palette, now at that colour's place in the default palette.
+    const struct {
+        int32_t code;
+        COLORREF colour;
+    } cases[] = {{DS_WINDOW_BACKGROUND, RGB(255, 255, 255)},
+                 {DS_BUTTON_FACE, RGB(192, 192, 192)},
+                 {DS_BUTTON_DARK, RGB(128, 128, 128)},
+                 {DS_BUTTON_OUTLINE, RGB(0, 0, 0)},
+                 {DS_SELECTED_FACE, RGB(128, 128, 0)},
+                 {DS_SELECTED_LIGHT, RGB(255, 255, 0)},
+                 {4100, RGB(0, 0, 128)}};
+    for (const auto &c : cases)
+        EXPECT_EQ((int32_t)c.colour, ds_colour_rgb(c.code)) << "code " << c.code;
+    EXPECT_EQ(156, ds_colour_index(DS_BUTTON_DARK)) << "128, 128, 128 sits at entry 156";
+}
+
 TEST_F(Palette, DefaultPaletteKeepsTheEarlierHandleAlive) {
     HPALETTE earlier = CreatePalette((LOGPALETTE *)"\x00\x03\x01\x00\x10\x20\x30\x00");
     ASSERT_NE(nullptr, earlier);

@@ -1,13 +1,14 @@
 // OpenGL gadgets under Wine: the paint callback renders a known colour that
-// is read back from the gadget's buffer, the viewport and the resize callback follow
-// the gadget's size, the buffers asked for exist, the context is current only
-// while open, the paint callback runs also without a current context, and
-// mouse input reaches the parent window's pointer-input manager.
+// is read back from the gadget's buffer and seen on the X server's picture, the viewport and the resize
+// callback follow the gadget's size, the buffers asked for exist, the context is current only while open, the
+// paint callback runs also without a current context, and mouse input reaches the parent window's
+// pointer-input manager.
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
 
 #include "tests/support/gadget_test_support.h"
+#include "tests/support/x_screen.h"
 #include "wmgr/windows/pointer.h"
 
 using namespace gadgettest;
@@ -65,7 +66,9 @@ TEST(GlGadget, PaintsAKnownColourAndFollowsItsSize) {
     WmWindow *win = wm_window_new(nullptr);
     wm_window_set_title(win, "gl");
     wm_window_set_size(win, 300, 200);
-    wm_window_set_pos(win, 150, 150);
+    // Clear of the window the other gadget cases share: Wine leaves a new
+    // window that overlaps another open one black on the X screen.
+    wm_window_set_pos(win, 560, 150);
     wm_window_set_input(win, input);
     ASSERT_EQ(wm_window_open(win), 1);
     wmtest::focus(wm_window_handle(win));
@@ -96,6 +99,15 @@ TEST(GlGadget, PaintsAKnownColourAndFollowsItsSize) {
     // callback, before its swap.
     EXPECT_EQ(seen.centre, RGB(51, 153, 255));
     EXPECT_EQ(seen.corner, RGB(51, 153, 255));
+    // And what the X server shows there: the colour over the whole view.
+    wmtest::pump();
+    RECT view;
+    GetWindowRect(g->hwnd, &view);
+    qvtest::XScreen screen;
+    std::string error;
+    ASSERT_TRUE(qvtest::readXScreen("gl-gadget", screen, error)) << error;
+    EXPECT_EQ(120 * 80, screen.count(view, RGB(51, 153, 255)))
+        << "the view on the screen shows " << std::hex << screen.at(view.left + 60, view.top + 40);
 
     wm_gadget_move(g, 20, 30, 60, 40);
     wmtest::pump();
