@@ -27,17 +27,6 @@
 
 namespace {
 
-// Runs the program both ways and gives the compiled run's outcome.
-ScriptOutcome runBothWays(const std::string &source) {
-    setCompiling(false);
-    ScriptOutcome tokens = runScriptText(source);
-    setCompiling(true);
-    ScriptOutcome compiled = runScriptText(source);
-    EXPECT_EQ(compiled.shown, tokens.shown) << "the compiled and the token run differ";
-    EXPECT_EQ(compiled.runResult, tokens.runResult);
-    return compiled;
-}
-
 struct Case {
     const char *name;
     const char *source;

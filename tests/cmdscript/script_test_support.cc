@@ -3,6 +3,7 @@
 #include <ctype.h>
 #include <stdio.h>
 
+#include "cmdscript/language/script_code.h"
 #include "cmdscript/language/script_eval.h"
 #include "cmdscript/language/script_loader.h"
 #include "cmdscript/language/script_program.h"
@@ -83,4 +84,14 @@ std::string nestedInMain(int depth, const std::string &open, const std::string &
     for (int i = 0; i < depth; i++)
         s += close;
     return s + after;
+}
+
+ScriptOutcome runBothWays(const std::string &source) {
+    setCompiling(false);
+    ScriptOutcome tokens = runScriptText(source);
+    setCompiling(true);
+    ScriptOutcome compiled = runScriptText(source);
+    EXPECT_EQ(compiled.shown, tokens.shown) << "the compiled and the token run differ";
+    EXPECT_EQ(compiled.runResult, tokens.runResult);
+    return compiled;
 }

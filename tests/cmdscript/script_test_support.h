@@ -18,6 +18,9 @@ struct ScriptOutcome {
 
 // Writes `source` to a scratch file and runs it.
 ScriptOutcome runScriptText(const std::string &source);
+// Runs the program token by token and compiled, expects both to show the
+// same and end the same, and gives the compiled run's outcome.
+ScriptOutcome runBothWays(const std::string &source);
 // The first error line of a run of runScriptText, without the file name.
 std::string firstError(const ScriptOutcome &out);
 
