@@ -118,6 +118,29 @@ TEST(OutOfMemory, EveryAllocationOfTheTextAndDialogFunctionsMayFail) {
     g_script.hooks.showDialog = nullptr;
 }
 
+// Lists built, shared, copied when written, nested, cut, sorted, split,
+// joined, walked, handed to functions and kept in a recursion's variables.
+const char kListScript[] =
+    "function tail(l, n) { if n == 0 { return l }\n k = l\n remove(k, 0)\n return tail(k, n - 1) }\n"
+    "function main() {\n"
+    " l = [::]\n"
+    " for i = 0; i < 30; i++ { append(l, \"e\" + i) }\n"
+    " m = l\n"
+    " m[0] = [: \"inner\", [: 1, 2 :] :]\n"
+    " insert(m, 1, [1, 2, 3])\n"
+    " n = part(m, 0, 3) + sort(split(\"c,a,b\", \",\"))\n"
+    " t = \"\"\n"
+    " for each i, v in n { t += i }\n"
+    " print(length(l), \" \", l[0], \" \", n, \" \", t, \" \", join(part(tail(l, 3), 0, 3), \"+\"), \" \", "
+    "find(m, \"e5\"))\n"
+    "}\n";
+
+TEST(OutOfMemory, EveryAllocationOfTheListFunctionsMayFail) {
+    sweepAllocations("cmdscript lists", kListScript,
+                     "30 e0 [: [: \"inner\", [: 1, 2 :] :], [1, 2, 3], \"e1\", \"a\", \"b\", \"c\" :] 012345 "
+                     "e3+e4+e5 6");
+}
+
 int64_t g_mostHeld;
 int noteHeld() {
     if (scriptBytesHeld() > g_mostHeld) g_mostHeld = scriptBytesHeld();
@@ -150,6 +173,33 @@ TEST(Temporaries, ATextReturnedIntoABuiltInIsFreedByItsStatement) {
         EXPECT_EQ(out.infos(), "20480000") << out.errors();
         // The program's own text is 10 KB; one round's copy as many again.
         EXPECT_LT(g_mostHeld - before, 100000) << (compiled ? "compiled" : "token by token");
+    }
+}
+
+// A list that nothing holds any more is freed: a loop that builds a new
+// list of 1,000 entries in each round holds about one at a time.
+TEST(Temporaries, AListNoLongerHeldIsFreed) {
+    const char source[] =
+        "function build(n) { l = [::]\n for i = 0; i < n; i++ { append(l, \"entry\" + i) }\n return l }\n"
+        "function main() {\n"
+        " n = 0\n"
+        " for r = 0; r < 200; r++ { k = build(1000)\n c = k\n c[0] = 1\n n += length(part(c, 1)) }\n"
+        " print(n)\n"
+        "}\n";
+    for (bool compiled : {true, false}) {
+        resetScript();
+        g_mostHeld = 0;
+        g_script.hooks.stopRequested = noteHeld;
+        setCompiling(compiled);
+        int64_t before = scriptBytesHeld();
+        ScriptOutcome out = runScriptText(source);
+        setCompiling(true);
+        g_script.hooks.stopRequested = nullptr;
+        EXPECT_EQ(out.infos(), "199800") << out.errors();
+        // One list's entries and texts take some 50 KB; a few of them at once.
+        EXPECT_LT(g_mostHeld - before, 1000000) << (compiled ? "compiled" : "token by token");
+        resetScript();
+        EXPECT_EQ(scriptBytesHeld(), before);
     }
 }
 
