@@ -123,6 +123,14 @@ const Case kListCases[] = {
      "function list(a) { return 0 }\n function at(a, b) { return 0 }\n"
      " function main() { l = [: 5, 6 :]\n print(l[1]) }",
      "6", ""},
+    {"the language guide's example",
+     "function main() {\n l = [: 3, 1, 2 :]\n append(l, 0)\n print(sort(l), \" \", l[0], \" \", length(l), "
+     "\" \", find(l, 2))\n"
+     " insert(l, 0, \"first\")\n print(remove(l, 0), \" \", part(l, 1, 2))\n copy = l\n copy[0] = 99\n"
+     " print(join(split(\"a,b,c\", \",\"), \" + \"))\n print([: 1, \"x\" :] + [: [: 2 :] :] == [: 1, \"x\", "
+     "[: 2 :] :])\n"
+     " for each i, v in [: \"Box\", \"Ball\" :] { print(i, \" \", v) }\n print(l) }",
+     "[: 0, 1, 2, 3 :] 3 4 2|first [: 1, 2 :]|a + b + c|1|0 Box|1 Ball|[: 3, 1, 2, 0 :]", ""},
     {"a list made in a loop of calls",
      "function pair(a) { return [: a, a * 2 :] }\n function main() { s = 0\n"
      " for (i = 0; i < 1000; i++) { p = pair(i)\n s += p[1] - p[0] }\n print(s) }",
