@@ -104,16 +104,17 @@ const char kLibraryScript[] =
     " e = addtext(d, \"Name\", upper(t))\n"
     " f = addfile(d, \"File\", lower(\"A.TXT\"))\n"
     " c = addcolour(d, \"Colour\", [1, 0, 0])\n"
+    " k = addchoice(d, \"Kind\", split(\"box,ball\", \",\"), 1)\n"
     " print(pad(value(e), -6), \" \", value(f), \" \", showdialog(d), \" \", value(e), \" \", "
     "format(value(n), 1),\n"
-    "  \" \", startswith(value(f), \"a\"), value(c))\n"
+    "  \" \", startswith(value(f), \"a\"), value(c), value(k))\n"
     "}\n";
 
 TEST(OutOfMemory, EveryAllocationOfTheTextAndDialogFunctionsMayFail) {
     g_script.hooks.panelsAvailable = panelsThere;
     g_script.hooks.showDialog = answerOk;
     sweepAllocations("cmdscript text and dialog functions", kLibraryScript,
-                     "   A+B a.txt 1 typed 2.0 1[1, 0, 0]");
+                     "   A+B a.txt 1 typed 2.0 1[1, 0, 0]1");
     g_script.hooks.panelsAvailable = nullptr;
     g_script.hooks.showDialog = nullptr;
 }
