@@ -40,19 +40,6 @@ ScriptList *changedList(const Value &v, const char *command) {
     return writableList(v.token->symbol, command);
 }
 
-bool biList(Value *args, int count, Value &result) {
-    ScriptList *list = newList(count);
-    if (!list) return false;
-    for (int i = 0; i < count; i++) {
-        if (!appendToList(list, args[i])) {
-            list->refs = 1;
-            releaseList(list);
-            return false;
-        }
-    }
-    return tempListValue(list, result);
-}
-
 // An entry of a list, or a character of a text (as a text of one).
 bool biAt(Value *args, int, Value &result) {
     const ScriptList *list;
@@ -118,7 +105,7 @@ bool biRemove(Value *args, int, Value &result) {
     return true;
 }
 
-// A new list of `count` entries of `from` starting at `start`.
+// A new list of copies of the `count` values at `from`.
 bool listOfEntries(const Value *from, int32_t count, Value &result) {
     ScriptList *list = newList(count);
     if (!list) return false;
@@ -190,6 +177,8 @@ bool biJoin(Value *args, int, Value &result) {
     }
     return setText(result, out);
 }
+
+bool biList(Value *args, int count, Value &result) { return listOfEntries(args, count, result); }
 
 const Builtin kRows[] = {
     {"list", 0, SCRIPT_VALUE_STACK, biList},

@@ -27,22 +27,11 @@
 
 namespace {
 
-struct Case {
-    const char *name;
-    const char *source;
-    const char *printed;  // the information lines joined by "|"
-    const char *error;    // the first error, file name left out; "" for none
-};
+using Case = ProgramCase;
 
 class Library : public ::testing::TestWithParam<Case> {};
 
-void expectCase(const Case &c) {
-    ScriptOutcome out = runBothWays(c.source);
-    EXPECT_EQ(out.loadResult, 0) << out.errors();
-    EXPECT_EQ(firstError(out), c.error);
-    EXPECT_EQ(out.runResult, c.error[0] ? 1 : 0);
-    EXPECT_EQ(out.infos(), c.printed);
-}
+void expectCase(const Case &c) { expectProgramCase(c); }
 
 const Case kTextCases[] = {
     {"upper and lower change ASCII letters only",

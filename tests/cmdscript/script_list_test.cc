@@ -12,22 +12,11 @@
 
 namespace {
 
-struct Case {
-    const char *name;
-    const char *source;
-    const char *printed;  // the information lines joined by "|"
-    const char *error;    // the first error, file name left out; "" for none
-};
+using Case = ProgramCase;
 
 class Lists : public ::testing::TestWithParam<Case> {};
 
-void expectCase(const Case &c) {
-    ScriptOutcome out = runBothWays(c.source);
-    EXPECT_EQ(out.loadResult, 0) << out.errors();
-    EXPECT_EQ(firstError(out), c.error);
-    EXPECT_EQ(out.runResult, c.error[0] ? 1 : 0);
-    EXPECT_EQ(out.infos(), c.printed);
-}
+void expectCase(const Case &c) { expectProgramCase(c); }
 
 TEST_P(Lists, ShowWhatTheyShould) { expectCase(GetParam()); }
 
@@ -214,14 +203,8 @@ TEST(ListFiles, LineEndsOfEitherKindAndALastLineWithoutOne) {
 }
 
 TEST(ListFiles, FilesListsTheMatchingFilesSorted) {
-    const char *folder = "cmdscript_listed";
-#ifdef _WIN32
-    mkdir(folder);
-    mkdir("cmdscript_listed/sub.txt");
-#else
-    mkdir(folder, 0777);
-    mkdir("cmdscript_listed/sub.txt", 0777);
-#endif
+    makeFolder("cmdscript_listed");
+    makeFolder("cmdscript_listed/sub.txt");
     writeFile("cmdscript_listed/b.txt", "");
     writeFile("cmdscript_listed/a.txt", "");
     writeFile("cmdscript_listed/c.qvs", "");
@@ -234,11 +217,7 @@ TEST(ListFiles, FilesListsTheMatchingFilesSorted) {
 }
 
 TEST(ListFiles, FailuresNameTheFileAndTheReason) {
-#ifdef _WIN32
-    mkdir("cmdscript_folder");
-#else
-    mkdir("cmdscript_folder", 0777);
-#endif
+    makeFolder("cmdscript_folder");
     remove("cmdscript_missing.txt");
     struct Failure {
         const char *call, *error;

@@ -148,12 +148,32 @@ int noteHeld() {
     return 0;
 }
 
+// Runs `source` compiled and token by token: it must print `printed`,
+// hold at most `most` bytes more than before it at any housekeeping check
+// (every 100 statements) and give back all it took.
+void expectHeldAtMost(const char *source, const char *printed, int64_t most) {
+    for (bool compiled : {true, false}) {
+        resetScript();
+        g_mostHeld = 0;
+        g_script.hooks.stopRequested = noteHeld;
+        setCompiling(compiled);
+        int64_t before = scriptBytesHeld();
+        ScriptOutcome out = runScriptText(source);
+        setCompiling(true);
+        g_script.hooks.stopRequested = nullptr;
+        EXPECT_EQ(out.infos(), printed) << out.errors();
+        EXPECT_LT(g_mostHeld - before, most) << (compiled ? "compiled" : "token by token");
+        resetScript();
+        EXPECT_EQ(scriptBytesHeld(), before);
+    }
+}
+
 // A text that a function hands back and that goes straight on to a built-in
 // lives until the statement that used it ends: a loop of such statements
-// holds one copy at a time, compiled or token by token.  The memory held is
-// read at each housekeeping check, every 100 statements.
+// holds one copy at a time, compiled or token by token.  The program's own
+// text is 10 KB; one round's copy as many again.
 TEST(Temporaries, ATextReturnedIntoABuiltInIsFreedByItsStatement) {
-    const char source[] =
+    expectHeldAtMost(
         "function same(t) { return t }\n"
         "function main() {\n"
         " s = \"0123456789\"\n"
@@ -161,47 +181,22 @@ TEST(Temporaries, ATextReturnedIntoABuiltInIsFreedByItsStatement) {
         " n = 0\n"
         " for i = 0; i < 2000; i++ { n += length(same(s)) }\n"
         " print(n)\n"
-        "}\n";
-    for (bool compiled : {true, false}) {
-        resetScript();
-        g_mostHeld = 0;
-        g_script.hooks.stopRequested = noteHeld;
-        setCompiling(compiled);
-        int64_t before = scriptBytesHeld();
-        ScriptOutcome out = runScriptText(source);
-        setCompiling(true);
-        g_script.hooks.stopRequested = nullptr;
-        EXPECT_EQ(out.infos(), "20480000") << out.errors();
-        // The program's own text is 10 KB; one round's copy as many again.
-        EXPECT_LT(g_mostHeld - before, 100000) << (compiled ? "compiled" : "token by token");
-    }
+        "}\n",
+        "20480000", 100000);
 }
 
 // A list that nothing holds any more is freed: a loop that builds a new
-// list of 1,000 entries in each round holds about one at a time.
+// list of 1,000 entries in each round holds about one at a time (one
+// list's entries and texts take some 50 KB).
 TEST(Temporaries, AListNoLongerHeldIsFreed) {
-    const char source[] =
+    expectHeldAtMost(
         "function build(n) { l = [::]\n for i = 0; i < n; i++ { append(l, \"entry\" + i) }\n return l }\n"
         "function main() {\n"
         " n = 0\n"
         " for r = 0; r < 200; r++ { k = build(1000)\n c = k\n c[0] = 1\n n += length(part(c, 1)) }\n"
         " print(n)\n"
-        "}\n";
-    for (bool compiled : {true, false}) {
-        resetScript();
-        g_mostHeld = 0;
-        g_script.hooks.stopRequested = noteHeld;
-        setCompiling(compiled);
-        int64_t before = scriptBytesHeld();
-        ScriptOutcome out = runScriptText(source);
-        setCompiling(true);
-        g_script.hooks.stopRequested = nullptr;
-        EXPECT_EQ(out.infos(), "199800") << out.errors();
-        // One list's entries and texts take some 50 KB; a few of them at once.
-        EXPECT_LT(g_mostHeld - before, 1000000) << (compiled ? "compiled" : "token by token");
-        resetScript();
-        EXPECT_EQ(scriptBytesHeld(), before);
-    }
+        "}\n",
+        "199800", 1000000);
 }
 
 }  // namespace
