@@ -24,6 +24,7 @@ ScriptList *newList(int32_t capacity) {
     list->refs = 0;
     list->count = 0;
     list->capacity = capacity > 0 ? capacity : 0;
+    list->depth = 0;
     list->items = items;
     return list;
 }
@@ -79,6 +80,22 @@ bool reserveList(ScriptList *list, int32_t more) {
 
 namespace {
 
+// Whether `v` may go into `list` without nesting lists too deep; `list`'s
+// depth then counts it.  A list being changed is held by one variable
+// only (writableList), so no list around it needs its depth changed.
+bool nestsWithin(ScriptList *list, const Value &v) {
+    if (v.tag != T_LIST) return true;
+    int32_t depth = listOf(v)->depth + 1;
+    if (depth > SCRIPT_LIST_NEST) {
+        char text[80];
+        snprintf(text, sizeof text, "lists are nested deeper than %d", (int)SCRIPT_LIST_NEST);
+        runError(text);
+        return false;
+    }
+    if (depth > list->depth) list->depth = depth;
+    return true;
+}
+
 // `v` as an entry owns it: a copy of a text, a reference to a list.
 bool ownedCopy(const Value &v, Value &entry) {
     entry = v;
@@ -100,7 +117,7 @@ bool ownedCopy(const Value &v, Value &entry) {
 }  // namespace
 
 bool appendToList(ScriptList *list, const Value &v) {
-    if (!reserveList(list, 1)) return false;
+    if (!nestsWithin(list, v) || !reserveList(list, 1)) return false;
     if (!ownedCopy(v, list->items[list->count])) return false;
     list->count++;
     return true;
@@ -108,7 +125,7 @@ bool appendToList(ScriptList *list, const Value &v) {
 
 bool storeInList(ScriptList *list, int32_t index, const Value &v) {
     Value entry;
-    if (!ownedCopy(v, entry)) return false;
+    if (!nestsWithin(list, v) || !ownedCopy(v, entry)) return false;
     clearEntry(list->items[index]);
     list->items[index] = entry;
     return true;

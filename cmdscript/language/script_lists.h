@@ -18,6 +18,7 @@ struct ScriptList {
     int32_t refs;
     int32_t count;
     int32_t capacity;
+    int32_t depth;  // levels of lists inside it (0: none), at most SCRIPT_LIST_NEST
     Value *items;
 };
 
@@ -40,6 +41,10 @@ bool tempListValue(ScriptList *list, Value &result);
 // Room for `more` entries; false with an error when the list would grow
 // beyond SCRIPT_LIST_MAX or without memory.
 bool reserveList(ScriptList *list, int32_t more);
+// Lists go at most this deep inside one another, so that freeing, showing
+// and comparing them, which walk them, stay within the machine's stack.
+enum { SCRIPT_LIST_NEST = 100 };
+
 // Adds a copy of `v` at the end (room already reserved, or made here).
 bool appendToList(ScriptList *list, const Value &v);
 // Puts a copy of `v` in entry `index` (within the list), freeing the old.

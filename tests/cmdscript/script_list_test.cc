@@ -161,6 +161,10 @@ const Case kErrorCases[] = {
     {"a join longer than the longest text",
      "function main() {\n l = [: pad(\"\", 600000), pad(\"\", 600000) :]\n join(l, \"\") }", "",
      " line 3: a text is longer than 1048576 characters"},
+    {"lists nested deeper than 100",
+     "function main() {\n l = [::]\n for i = 0; i < 100; i++ { l = [: l :] }\n print(length(l))\n"
+     " for i = 0; i < 10; i++ { m = [::]\n append(m, l) } }",
+     "1", " line 6: lists are nested deeper than 100"},
     {"length of a number", "function main() {\n length(3) }", "",
      " line 2: argument 1 must be a text or a list"},
     {"for each over a number", "function main() {\n for each v in 3 { }\n }", "",
