@@ -26,7 +26,8 @@ extern "C" {
 
 namespace {
 
-const char *const kPrograms[] = {"count", "fib", "text", "kernel", "clamp", "grid", "words", "motion"};
+const char *const kPrograms[] = {"count", "fib",    "text",       "kernel",  "clamp",    "grid",
+                                 "words", "motion", "listappend", "listsum", "listsort", "listsplit"};
 
 std::string programPath(const benchmark::State &state, const char *extension) {
     return std::string(QV_BENCH_PROGRAMS "/") + kPrograms[state.range(0)] + "." + extension;
@@ -75,8 +76,8 @@ void BM_Python(benchmark::State &state) {
     Py_DECREF(code);
 }
 
-BENCHMARK(BM_Ours)->DenseRange(0, 7)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Lua)->DenseRange(0, 7)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Ours)->DenseRange(0, 11)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Lua)->DenseRange(0, 11)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Python)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
 QV_RATIO("script counting loop vs Lua", "BM_Ours/0", "BM_Lua/0", "Lua 5.4");
@@ -91,5 +92,9 @@ QV_RATIO("script three-parameter calls vs Lua", "BM_Ours/4", "BM_Lua/4", "Lua 5.
 QV_RATIO("script nested floating-point loops vs Lua", "BM_Ours/5", "BM_Lua/5", "Lua 5.4");
 QV_RATIO("script text comparisons and joins vs Lua", "BM_Ours/6", "BM_Lua/6", "Lua 5.4");
 QV_RATIO("script vectors with a scalar factor vs Lua", "BM_Ours/7", "BM_Lua/7", "Lua 5.4");
+QV_RATIO("script list appends vs Lua", "BM_Ours/8", "BM_Lua/8", "Lua 5.4");
+QV_RATIO("script list sum by index vs Lua", "BM_Ours/9", "BM_Lua/9", "Lua 5.4");
+QV_RATIO("script list sort of texts vs Lua", "BM_Ours/10", "BM_Lua/10", "Lua 5.4");
+QV_RATIO("script text split and join vs Lua", "BM_Ours/11", "BM_Lua/11", "Lua 5.4");
 
 }  // namespace

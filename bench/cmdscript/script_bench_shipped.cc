@@ -95,7 +95,11 @@ int main() {
                     {"clamp", "three-parameter calls"},
                     {"grid", "nested floating-point loops"},
                     {"words", "text comparisons and joins"},
-                    {"motion", "vectors with a scalar factor"}};
+                    {"motion", "vectors with a scalar factor"},
+                    {"listappend", "list appends"},
+                    {"listsum", "list sum by index"},
+                    {"listsort", "list sort of texts"},
+                    {"listsplit", "text split and join"}};
     int failed = 0;
     for (const auto &p : programs) {
         std::vector<double> t =

@@ -39,9 +39,9 @@ const struct {
     const char *className;
     int32_t descKind;
 } kClassOf[] = {
-    {QV_NUM_CONTROL, VAL_INT},   {QV_FLOAT_CONTROL, VAL_REAL}, {QV_SLIDER_CONTROL, VAL_INT},
-    {QV_BOOL_CONTROL, VAL_FLAG}, {QV_EDIT_CONTROL, VAL_TEXT},  {QV_FILE_CONTROL, VAL_TEXT},
-    {QV_RGB_CONTROL, VAL_INT3},
+    {QV_NUM_CONTROL, VAL_INT},   {QV_FLOAT_CONTROL, VAL_REAL},   {QV_SLIDER_CONTROL, VAL_INT},
+    {QV_BOOL_CONTROL, VAL_FLAG}, {QV_EDIT_CONTROL, VAL_TEXT},    {QV_FILE_CONTROL, VAL_TEXT},
+    {QV_RGB_CONTROL, VAL_INT3},  {QV_POPUP_CONTROL, VAL_CHOICE},
 };
 
 Control *makeControl(const PanelFuncs *f, Panel *p, const ScriptDialogControl &c) {
@@ -54,6 +54,8 @@ Control *makeControl(const PanelFuncs *f, Panel *p, const ScriptDialogControl &c
         d.words[2] = c.high;
     } else if (c.kind == SC_TEXT || c.kind == SC_FILE) {
         d.words[0] = c.width;  // average characters
+    } else if (c.kind == SC_CHOICE) {
+        d.words[0] = (intptr_t)c.items;  // the pop-up reads them while it is shown
     }
     return f->makeControl(p, kClassOf[c.kind].className, &d, c.caption);
 }
@@ -113,6 +115,11 @@ bool keepValue(Control *made, ScriptDialogControl &c) {
         v.kind = VAL_INT;
         made->fetch(made, CT_VALUE, &v);
         c.number = v.a.integer != 0;
+        return true;
+    case SC_CHOICE:
+        v.kind = VAL_INT;
+        made->fetch(made, CT_VALUE, &v);
+        c.number = v.a.integer >= 0 && v.a.integer < c.itemCount ? v.a.integer : 0;
         return true;
     default:
         v.kind = VAL_INT;

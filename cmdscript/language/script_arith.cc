@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "cmdscript/language/script_list_builtins.h"
+
 namespace {
 
 const char *kindWord(int kind) {
@@ -45,6 +47,7 @@ bool arithmetic(int kind, const Value &a, const Value &b, Value &out) {
         out = tag == T_INTEGER ? integerValue(x) : numberValue(x);
         return true;
     }
+    if (kind == K_ADD && a.tag == T_LIST && b.tag == T_LIST) return joinLists(a, b, out);
     if (kind == K_ADD && (isText(a) || isText(b))) {
         std::string left, right;
         if (!isText(a)) appendValueText(left, a);

@@ -29,8 +29,8 @@ struct BuiltinTable {
 
 // The tables of the units: general built-ins (script_builtins.cc), text
 // functions (script_text_builtins.cc), files (script_file_builtins.cc),
-// dialogs (script_dialog_builtins.cc).
-extern const BuiltinTable kGeneralBuiltins, kTextBuiltins, kFileBuiltins, kDialogBuiltins;
+// dialogs (script_dialog_builtins.cc), lists (script_list_builtins.cc).
+extern const BuiltinTable kGeneralBuiltins, kTextBuiltins, kFileBuiltins, kDialogBuiltins, kListBuiltins;
 
 // Each check reports "argument N must be ..." and gives false for a value
 // of another kind.

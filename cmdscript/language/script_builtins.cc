@@ -12,6 +12,8 @@
 #include "cmdscript/language/script_builtin_kit.h"
 #include "cmdscript/language/script_commands.h"
 #include "cmdscript/language/script_dialog.h"
+#include "cmdscript/language/script_list_builtins.h"
+#include "cmdscript/language/script_lists.h"
 #include "cmdscript/language/script_memory.h"
 #include "cmdscript/language/script_message.h"
 #include "cmdscript/language/script_values.h"
@@ -169,13 +171,18 @@ bool biInteger(Value *args, int, Value &result) {
 }
 
 bool biLength(Value *args, int, Value &result) {
-    const char *t;
-    if (!needText(args[0], 1, t)) return false;
+    if (isList(args[0])) return listLength(args[0], result);
+    if (!isText(args[0])) {
+        runError("argument 1 must be a text or a list");
+        return false;
+    }
+    const char *t = args[0].text;
     result = integerValue((double)strlen(t));
     return true;
 }
 
 bool biPart(Value *args, int count, Value &result) {
+    if (isList(args[0])) return listPart(args, count, result);
     const char *t;
     int32_t start, n = INT32_MAX;
     if (!needText(args[0], 1, t) || !needWhole(args[1], 2, start)) return false;
@@ -189,6 +196,7 @@ bool biPart(Value *args, int count, Value &result) {
 }
 
 bool biFind(Value *args, int, Value &result) {
+    if (isList(args[0])) return listFind(args, result);
     const char *t, *piece;
     if (!needText(args[0], 1, t) || !needText(args[1], 2, piece)) return false;
     const char *at = strstr(t, piece);
@@ -322,6 +330,9 @@ bool biType(Value *args, int, Value &result) {
         break;
     case T_ALL:
         name = "all";
+        break;
+    case T_LIST:
+        name = "list";
         break;
     case T_HANDLE:
         name = !args[0].word                                        ? "handle"
@@ -588,7 +599,7 @@ const Builtin kBuiltins[] = {
 };
 
 const BuiltinTable *const kBuiltinTables[] = {&kGeneralBuiltins, &kTextBuiltins, &kFileBuiltins,
-                                              &kDialogBuiltins};
+                                              &kDialogBuiltins, &kListBuiltins};
 
 // The built-in of a flat index (tables in order), or null past them.
 const Builtin *builtinAt(int index) {

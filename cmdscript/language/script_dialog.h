@@ -17,15 +17,17 @@ enum ScriptControlKind {
     SC_BOOL,    // a check box, 0 or 1
     SC_TEXT,    // a text field
     SC_FILE,    // a file name field with the file requester
-    SC_COLOUR   // red, green and blue, each from 0 to 1
+    SC_COLOUR,  // red, green and blue, each from 0 to 1
+    SC_CHOICE   // one of a list of items on a pop-up, its index from 0
 };
 
 enum {
-    SCRIPT_DIALOG_CONTROLS = 40,       // controls one dialog holds
-    SCRIPT_DIALOG_TEXT_MAX = 261,      // characters of a text field's value
-    SCRIPT_DIALOG_FILE_MAX = 299,      // characters of a file field's value
-    SCRIPT_DIALOG_FIELD_CHARS = 80,    // the widest field, in average characters
-    SCRIPT_DIALOG_SLIDER_LENGTH = 200  // pixels of a slider's bar
+    SCRIPT_DIALOG_CONTROLS = 40,        // controls one dialog holds
+    SCRIPT_DIALOG_TEXT_MAX = 261,       // characters of a text field's value
+    SCRIPT_DIALOG_FILE_MAX = 299,       // characters of a file field's value
+    SCRIPT_DIALOG_FIELD_CHARS = 80,     // the widest field, in average characters
+    SCRIPT_DIALOG_SLIDER_LENGTH = 200,  // pixels of a slider's bar
+    SCRIPT_DIALOG_CHOICES = 64          // items one choice offers
 };
 
 struct ScriptDialogControl {
@@ -38,6 +40,8 @@ struct ScriptDialogControl {
     double number;     // number, real, slider, bool
     double colour[3];  // colour
     char *text;        // text, file: owned, never null
+    char **items;      // choice: the items' texts, then a null; owned
+    int32_t itemCount;
 };
 
 struct ScriptDialog {

@@ -11,6 +11,7 @@
 
 #include "cmdscript/language/script_builtin_kit.h"
 #include "cmdscript/language/script_dialog.h"
+#include "cmdscript/language/script_lists.h"
 #include "cmdscript/language/script_memory.h"
 #include "cmdscript/language/script_message.h"
 #include "cmdscript/language/script_values.h"
@@ -210,6 +211,62 @@ bool biAddColour(Value *args, int count, Value &result) {
     return true;
 }
 
+void freeItems(ScriptDialogControl &c) {
+    for (int32_t i = 0; c.items && i < c.itemCount; i++)
+        scriptFree(c.items[i]);
+    scriptFree(c.items);
+    c.items = nullptr;
+    c.itemCount = 0;
+}
+
+// A pop-up of the items of a list (the text form of each); argument 4 the
+// index chosen when the dialog opens.
+bool biAddChoice(Value *args, int count, Value &result) {
+    int32_t chosen = 0;
+    if (!isList(args[2])) {
+        runError("argument 3 must be a list of the items to choose from");
+        return false;
+    }
+    const ScriptList *list = listOf(args[2]);
+    if (list->count == 0) {
+        runError("addchoice() needs at least one item to choose from");
+        return false;
+    }
+    if (list->count > SCRIPT_DIALOG_CHOICES) {
+        char text[80];
+        snprintf(text, sizeof text, "addchoice() offers at most %d items", SCRIPT_DIALOG_CHOICES);
+        runError(text);
+        return false;
+    }
+    if (count > 3 && !needWhole(args[3], 4, chosen)) return false;
+    if (chosen < 0 || chosen >= list->count) return indexOutside(chosen, list->count);
+    char **items = (char **)scriptAlloc(sizeof(char *) * (size_t)(list->count + 1));
+    if (!items) {
+        runError(SCRIPT_NO_MEMORY);
+        return false;
+    }
+    int32_t made = 0;
+    for (; made < list->count; made++) {
+        std::string item;
+        appendValueText(item, list->items[made]);
+        if (item.size() > SCRIPT_DIALOG_TEXT_MAX) item.resize(SCRIPT_DIALOG_TEXT_MAX);
+        if (!(items[made] = scriptCopyText(item.data(), item.size()))) break;
+    }
+    items[made] = nullptr;
+    ScriptDialogControl *c = made == list->count ? addControl(args, SC_CHOICE, result) : nullptr;
+    if (!c) {
+        if (made < list->count) runError(SCRIPT_NO_MEMORY);
+        for (int32_t i = 0; i < made; i++)
+            scriptFree(items[i]);
+        scriptFree(items);
+        return false;
+    }
+    c->items = items;
+    c->itemCount = made;
+    c->number = chosen;
+    return true;
+}
+
 bool biShowDialog(Value *args, int, Value &result) {
     ScriptDialog *d;
     if (!needDialog(args[0], d)) return false;
@@ -253,10 +310,10 @@ bool biValue(Value *args, int, Value &result) {
 }
 
 const Builtin kRows[] = {
-    {"dialog", 1, 1, biDialog},       {"addnumber", 2, 3, biAddNumber}, {"addreal", 2, 3, biAddReal},
-    {"addslider", 4, 5, biAddSlider}, {"addbool", 2, 3, biAddBool},     {"addtext", 2, 4, biAddText},
-    {"addfile", 2, 4, biAddFile},     {"addcolour", 2, 3, biAddColour}, {"showdialog", 1, 1, biShowDialog},
-    {"value", 1, 1, biValue},
+    {"dialog", 1, 1, biDialog},         {"addnumber", 2, 3, biAddNumber}, {"addreal", 2, 3, biAddReal},
+    {"addslider", 4, 5, biAddSlider},   {"addbool", 2, 3, biAddBool},     {"addtext", 2, 4, biAddText},
+    {"addfile", 2, 4, biAddFile},       {"addchoice", 3, 4, biAddChoice}, {"addcolour", 2, 3, biAddColour},
+    {"showdialog", 1, 1, biShowDialog}, {"value", 1, 1, biValue},
 };
 
 }  // namespace
@@ -276,6 +333,7 @@ void scriptFreeDialog(ScriptDialog *dialog) {
     for (int32_t i = 0; i < dialog->count; i++) {
         scriptFree(dialog->controls[i].caption);
         scriptFree(dialog->controls[i].text);
+        freeItems(dialog->controls[i]);
     }
     scriptFree(dialog->title);
     scriptFree(dialog);

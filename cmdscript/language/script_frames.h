@@ -56,7 +56,7 @@ inline void saveVariable(SavedVariable *k, Symbol *s) {
 }
 
 inline void restoreVariable(Symbol *s, const SavedVariable *k) {
-    if (s->type == T_OWNED_TEXT) releaseOwnedText((char *)s->pointer);
+    if (ownsStorage(s->type)) clearVariable(s);
     s->type = k->type;
     s->pointer = k->pointer;
     if (k->type == T_VECTOR) {
@@ -153,7 +153,7 @@ inline bool takeArgumentsOf(Function *f) {
     int32_t i = 0;
     for (Symbol *p = f->params; p; p = p->next, v++, i++) {
         if (!v->token) {
-            if (isNumeric(*v) && p->type != T_OWNED_TEXT) {
+            if (isNumeric(*v) && !ownsStorage(p->type)) {
                 // A plain number, as assignValue stores it, without the copy.
                 p->type = v->tag;
                 p->number = v->number;
@@ -194,7 +194,7 @@ inline void popFrame() {
         restoreVariables(f, fr.saved);
     } else {
         for (Symbol *p = f->params; p; p = p->next)
-            if (p->type == T_OWNED_TEXT) clearVariable(p);
+            if (ownsStorage(p->type)) clearVariable(p);
     }
     if (g.tempCount > 0) adoptTemps(frame);
 }

@@ -16,7 +16,8 @@ enum {
     SCRIPT_TEXT_MAX = 1 << 20,    // characters of one text value
     SCRIPT_BREAKPOINTS = 50,      // records of the breakpoint table
     SCRIPT_REPLIES = 20,          // words of the host-reply table
-    SCRIPT_NEST_MAX = 64          // nesting depth the parser accepts
+    SCRIPT_NEST_MAX = 64,         // nesting depth the parser accepts
+    SCRIPT_LIST_MAX = 1 << 24     // entries of one list
 };
 
 // Token kinds.
@@ -105,6 +106,7 @@ enum ScriptTag {
     T_NONE = 66,
     T_HANDLE = 67,
     T_ALL = 70,
+    T_LIST = 90,  // a ScriptList (script_lists.h), shared until written
     T_FUNCTION_REF = 42,
     T_OUT_REF = 38,
     T_MARK_OUT = 37,
@@ -116,6 +118,9 @@ enum ScriptTag {
 // Token flags.  TF_GLOBAL: the name is resolved in the global symbol list.
 // TF_NO_GLOBAL: a global name of a function for which the script has no
 // global; the name holds a stand-in, and the load checks report it.
-enum { TF_GLOBAL = 0x10, TF_NO_GLOBAL = 0x20 };
+// TF_BUILT_IN: a call the syntax made (a list literal, an entry read or
+// set, a for-each loop's steps), always of the built-in command even where
+// the script defines a function of that name.
+enum { TF_GLOBAL = 0x10, TF_NO_GLOBAL = 0x20, TF_BUILT_IN = 0x40 };
 
 #endif

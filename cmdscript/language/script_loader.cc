@@ -10,6 +10,7 @@
 #include "cmdscript/language/script_code.h"
 #include "cmdscript/language/script_eval.h"
 #include "cmdscript/language/script_frames.h"
+#include "cmdscript/language/script_lists.h"
 #include "cmdscript/language/script_memory.h"
 #include "cmdscript/language/script_message.h"
 #include "cmdscript/language/script_parser.h"
@@ -23,6 +24,7 @@ void freeSymbols(Symbol *s) {
     while (s) {
         Symbol *next = s->next;
         if (s->type == T_OWNED_TEXT) scriptFree(s->pointer);
+        if (s->type == T_LIST) releaseList((ScriptList *)s->pointer);
         // Handles are closed by releaseHandle below, once per handle.
         scriptFree(s->name);
         scriptFree(s);

@@ -91,6 +91,7 @@ class Parser {
     std::vector<PendingName> fnNames_;
     std::vector<Construct> constructs_;
     std::vector<Token *> calls_;
+    int eachLoops_ = 0;  // for-each loops so far, for the names of their hidden variables
     std::vector<PendingName> globalRefs_;
     std::unordered_map<std::string, Function *> functions_;
     std::unordered_map<std::string, Symbol *> globals_;
@@ -254,6 +255,7 @@ class Parser {
             if (x.text == "function") return function();
             if (x.text == "if") return ifStatement();
             if (x.text == "while") return whileStatement();
+            if (x.text == "for" && isWord(peek(1), "each") && assignable(peek(2))) return forEachStatement();
             if (x.text == "for") return forStatement();
             if (x.text == "switch") return switchStatement();
             if (x.text == "when") return whenStatement();
@@ -298,6 +300,119 @@ class Parser {
 
     bool assignable(const LexWord &x) const { return x.kind == L_NAME && !isKeyword(x.text); }
 
+    Token *emitCall(const std::string &name, int count, int line) {
+        Token *t = emit(K_CALL, line);
+        t->count = count;
+        t->text = tokenText(name);
+        calls_.push_back(t);
+        return t;
+    }
+    // A call the syntax stands for: always the built-in.
+    void emitBuiltinCall(const char *name, int count, int line) {
+        emitCall(name, count, line)->flags |= TF_BUILT_IN;
+    }
+    void emitReference(const std::string &name, int line) {
+        emitName(name, 0, true, line);
+        emit(K_OUT, line);
+    }
+
+    // Whether the words ahead are `name [ ... ] =`: a list entry set.
+    bool entryAssignmentAhead() const {
+        if (!isOp(peek(1), "[") || isOp(peek(2), ":")) return false;
+        int depth = 0;
+        for (size_t i = 1;; i++) {
+            const LexWord &x = peek(i);
+            if (x.kind == L_END || x.kind == L_NEWLINE) return false;
+            if (isOp(x, "[") || isOp(x, "(")) depth++;
+            if ((isOp(x, "]") || isOp(x, ")")) && --depth == 0) return isOp(peek(i + 1), "=");
+        }
+    }
+
+    // l[i] = v: put(&l, i, v).
+    bool entryAssignment(int line) {
+        std::string name = cur().text;
+        emitReference(name, line);
+        advance();
+        int open = cur().line;
+        advance();
+        if (!nestedExpression()) return false;
+        if (!atOp("]")) return unclosed("']'", "'['", open);
+        advance();
+        if (!expectOp("=")) return false;
+        skipNewlines();
+        if (!expression()) return false;
+        emitBuiltinCall("put", 3, line);
+        return true;
+    }
+
+    // for each v in list { }  and  for each i, v in list { }: a for loop
+    // over hidden variables holding the list and the index, the list
+    // released when the loop is left.
+    bool forEachStatement() {
+        int line = cur().line;
+        advance();
+        advance();
+        std::string index, value = cur().text;
+        advance();
+        if (atOp(",")) {
+            advance();
+            if (!assignable(cur())) return expected("a variable name after ','");
+            index = value;
+            value = cur().text;
+            advance();
+        }
+        if (!atWord("in")) return expected("'in'");
+        advance();
+        std::string n = std::to_string(++eachLoops_);
+        std::string list = "each list " + n, at = "each index " + n;
+        emitName(list, 0, true, line);
+        emit(K_TARGET, line);
+        if (!expression()) return false;
+        emit(K_ASSIGN, line);
+        emit(K_STATEMENT, line);
+        emitName(at, 0, true, line);
+        emit(K_TARGET, line);
+        emit(K_INTEGER, line)->number = 0;
+        emit(K_ASSIGN, line);
+        emit(K_STATEMENT, line);
+        Token *condition = emit(K_CONDITION, line);
+        emitName(at, 0, false, line);
+        emitName(list, 0, false, line);
+        emitBuiltinCall("length", 1, line);
+        emit(K_LT, line);
+        Token *test = emit(K_FOR, line);
+        emitName(at, 0, false, line, true);
+        emit(K_POST_INC, line);
+        emit(K_STATEMENT, line);
+        Token *stepEnd = emit(K_STEP_END, line);
+        stepEnd->target = condition;
+        test->stepEnd = stepEnd;
+        if (!index.empty()) {
+            emitName(index, 0, true, line);
+            emit(K_TARGET, line);
+            emitName(at, 0, false, line);
+            emit(K_ASSIGN, line);
+            emit(K_STATEMENT, line);
+        }
+        emitName(value, 0, true, line);
+        emit(K_TARGET, line);
+        emitName(list, 0, false, line);
+        emitName(at, 0, false, line);
+        emitBuiltinCall("at", 2, line);
+        emit(K_ASSIGN, line);
+        emit(K_STATEMENT, line);
+        constructs_.push_back(C_LOOP);
+        if (!block()) return false;
+        constructs_.pop_back();
+        test->target = emit(K_CONTINUE, line);
+        emitName(list, 0, true, line);
+        emit(K_TARGET, line);
+        emit(K_NONE, line);
+        emit(K_ASSIGN, line);
+        emit(K_STATEMENT, line);
+        return true;
+    }
+
     int componentAt(size_t ahead) const {
         if (!isOp(peek(ahead), ".")) return 0;
         const LexWord &c = peek(ahead + 1);
@@ -310,6 +425,7 @@ class Parser {
 
     // Assignment, increment or expression, without the statement end.
     bool simple(int line) {
+        if (assignable(cur()) && entryAssignmentAhead()) return entryAssignment(line);
         if (assignable(cur())) {
             int comp = componentAt(1);
             if (comp < 0) return fail(SP_SYNTAX, "expected x, y or z after '.'");
@@ -642,7 +758,7 @@ class Parser {
 
     void resolveCalls() {
         for (Token *t : calls_) {
-            auto it = functions_.find(t->text);
+            auto it = t->flags & TF_BUILT_IN ? functions_.end() : functions_.find(t->text);
             if (it != functions_.end()) {
                 t->function = it->second;
                 if (t->count != it->second->paramCount) {
@@ -784,7 +900,39 @@ class Parser {
             emit(inc ? K_PRE_INC : K_PRE_DEC, line);
             return true;
         }
-        return primary();
+        return primary() && entries();
+    }
+
+    // value[i]: at(value, i), any number of times.
+    bool entries() {
+        while (atOp("[") && !isOp(peek(1), ":")) {
+            int line = cur().line;
+            advance();
+            if (!nestedExpression()) return false;
+            if (!atOp("]")) return unclosed("']'", "'['", line);
+            advance();
+            emitBuiltinCall("at", 2, line);
+        }
+        return true;
+    }
+
+    // [: a, b, c :]: list(a, b, c).
+    bool listLiteral(int line) {
+        advance();
+        advance();
+        int count = 0;
+        if (!enterBracket()) return false;
+        while (!(atOp(":") && isOp(peek(1), "]"))) {
+            if (count && !atOp(",")) return unclosed("',' or ':]'", "'[:'", line);
+            if (count) advance();
+            if (!expression()) return false;
+            count++;
+        }
+        leaveBracket();
+        advance();
+        advance();
+        emitBuiltinCall("list", count, line);
+        return true;
     }
 
     bool primary() {
@@ -843,6 +991,7 @@ class Parser {
                 }
                 return unclosed("')'", "'('", line);
             }
+            if (x.text == "[" && isOp(peek(1), ":")) return listLiteral(line);
             if (x.text == "[") {
                 advance();
                 for (int i = 0; i < 3; i++) {
@@ -870,6 +1019,14 @@ class Parser {
         advance();
         int count = 0;
         if (!enterBracket()) return false;
+        // The commands that change a list take the variable holding it.
+        bool changesList = name == "append" || name == "insert" || name == "remove" || name == "put";
+        if (changesList && assignable(cur()) && (isOp(peek(1), ",") || isOp(peek(1), ")"))) {
+            emitReference(cur().text, cur().line);
+            advance();
+            count++;
+            if (atOp(",")) advance();
+        }
         while (!atOp(")")) {
             if (atOp("&")) {
                 advance();
@@ -888,10 +1045,7 @@ class Parser {
         }
         leaveBracket();
         advance();
-        Token *t = emit(K_CALL, line);
-        t->count = count;
-        t->text = tokenText(name);
-        calls_.push_back(t);
+        emitCall(name, count, line);
         return true;
     }
 };

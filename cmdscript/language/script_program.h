@@ -104,10 +104,14 @@ struct FrameEntry {
     int32_t saved;  // where the outer run's variables were saved, or -1
 };
 
-// A temporary text made while evaluating, owned by the run until the
-// statement that made it (at its call depth) ends.
+struct ScriptList;
+
+// A temporary text (or one reference to a list) made while evaluating,
+// owned by the run until the statement that made it (at its call depth)
+// ends.  Exactly one of `text` and `list` is set.
 struct TempText {
     char *text;
+    ScriptList *list;
     int32_t depth;
 };
 

@@ -410,7 +410,7 @@ D_VALUES_CALL : {
     if (enterCall(call, f, !pc->nothingToRestore)) {
         int32_t i = 0;
         for (Symbol *p = f->params; p; p = p->next, i++) {
-            if (p->type == T_OWNED_TEXT) clearVariable(p);
+            if (ownsStorage(p->type)) clearVariable(p);
             if (copied) {
                 const Value &v = copies[i];
                 p->type = v.tag;

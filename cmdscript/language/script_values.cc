@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "cmdscript/language/script_lists.h"
 #include "cmdscript/language/script_memory.h"
 #include "cmdscript/language/script_message.h"
 
@@ -73,6 +74,9 @@ bool variableValue(const Symbol *s, int component, Value &out) {
     case T_ALL:
         out = plainValue(s->type);
         return true;
+    case T_LIST:
+        out = listValue((ScriptList *)s->pointer);
+        return true;
     default:
         runErrorWith("'%s' has no value", s->name);
         return false;
@@ -115,7 +119,7 @@ const char *tempPair(const char *s, size_t length, const char *add, size_t addLe
     memcpy(p, s, length);
     memcpy(p + length, add, addLength);
     p[length + addLength] = 0;
-    g_script.temps[g_script.tempCount++] = {p, g_script.frameCount};
+    g_script.temps[g_script.tempCount++] = {p, nullptr, g_script.frameCount};
     watchStatements();
     return p;
 }
@@ -147,8 +151,24 @@ const char *joinTexts(const char *left, const char *add, size_t addLength) {
 }
 
 void dropTemps(int32_t depth) {
-    while (g_script.tempCount > 0 && g_script.temps[g_script.tempCount - 1].depth >= depth)
-        scriptFree(g_script.temps[--g_script.tempCount].text);
+    while (g_script.tempCount > 0 && g_script.temps[g_script.tempCount - 1].depth >= depth) {
+        TempText &t = g_script.temps[--g_script.tempCount];
+        if (t.list)
+            releaseList(t.list);
+        else
+            scriptFree(t.text);
+    }
+}
+
+bool holdTempList(ScriptList *list) {
+    if (!roomForTemp()) {
+        runError(SCRIPT_NO_MEMORY);
+        return false;
+    }
+    retainList(list);
+    g_script.temps[g_script.tempCount++] = {nullptr, list, g_script.frameCount};
+    watchStatements();
+    return true;
 }
 
 void adoptTemps(int32_t depth) {
@@ -177,38 +197,52 @@ int32_t depthAt(int32_t index) {
 
 }  // namespace
 
-// A variable's text may still be on the value stack (a function returning
-// its parameter, an argument list still being built): then it lives on as a
-// temporary of the call depth whose part of the stack shows it, freed when
-// a statement there ends, instead of being freed under it.
-void releaseOwnedText(char *text) {
-    if (!text) return;
+namespace {
+
+bool showsStorage(const Value &v, const void *storage) {
+    return (isText(v) && v.text == storage) || (v.tag == T_LIST && v.word == storage);
+}
+
+// A variable's text or list may still be on the value stack (a function
+// returning its parameter, an argument list still being built): then it
+// lives on as a temporary of the call depth whose part of the stack shows
+// it, freed when a statement there ends, instead of being freed under it.
+// False when nothing shows it.
+bool keepWhileShown(char *text, ScriptList *list) {
+    const void *storage = text ? (const void *)text : (const void *)list;
     for (int32_t i = 0; i < g_script.valueTop; i++) {
-        const Value &v = g_script.values[i];
-        if (isText(v) && v.text == text) {
-            if (!roomForTemp()) {
-                // Nowhere to keep it: the entries that show it lose it
-                // rather than point at freed memory, and the run stops.
-                for (int32_t k = 0; k < g_script.valueTop; k++)
-                    if (isText(g_script.values[k]) && g_script.values[k].text == text)
-                        g_script.values[k].text = "";
-                runError(SCRIPT_NO_MEMORY);
-                break;
-            }
-            // The table stays in the order of depth: a statement end drops
-            // the temporaries of its depth and deeper from its end.
-            int32_t depth = depthAt(i), at = g_script.tempCount;
-            while (at > 0 && g_script.temps[at - 1].depth > depth)
-                at--;
-            memmove(g_script.temps + at + 1, g_script.temps + at,
-                    (g_script.tempCount - at) * sizeof(TempText));
-            g_script.temps[at] = {text, depth};
-            g_script.tempCount++;
-            watchStatements();
-            return;
+        if (!showsStorage(g_script.values[i], storage)) continue;
+        if (!roomForTemp()) {
+            // Nowhere to keep it: the entries that show it lose it
+            // rather than point at freed memory, and the run stops.
+            for (int32_t k = 0; k < g_script.valueTop; k++)
+                if (showsStorage(g_script.values[k], storage)) g_script.values[k] = plainValue(T_NONE);
+            runError(SCRIPT_NO_MEMORY);
+            return false;
         }
+        // The table stays in the order of depth: a statement end drops
+        // the temporaries of its depth and deeper from its end.
+        int32_t depth = depthAt(i), at = g_script.tempCount;
+        while (at > 0 && g_script.temps[at - 1].depth > depth)
+            at--;
+        memmove(g_script.temps + at + 1, g_script.temps + at, (g_script.tempCount - at) * sizeof(TempText));
+        g_script.temps[at] = {text, list, depth};
+        g_script.tempCount++;
+        watchStatements();
+        return true;
     }
-    scriptFree(text);
+    return false;
+}
+
+}  // namespace
+
+void releaseOwnedText(char *text) {
+    if (text && !keepWhileShown(text, nullptr)) scriptFree(text);
+}
+
+void releaseVariableList(ScriptList *list) {
+    if (list->refs == 1 && keepWhileShown(nullptr, list)) return;  // the temporary has the reference now
+    releaseList(list);
 }
 
 bool appendInPlace(Symbol *s, const char *add, size_t addLength) {
@@ -236,6 +270,7 @@ bool appendInPlace(Symbol *s, const char *add, size_t addLength) {
 
 void clearVariable(Symbol *s) {
     if (s->type == T_OWNED_TEXT) releaseOwnedText((char *)s->pointer);
+    if (s->type == T_LIST) releaseVariableList((ScriptList *)s->pointer);
     s->type = T_UNSET;
     s->pointer = nullptr;
 }
@@ -301,6 +336,15 @@ bool assignValue(Symbol *s, int component, const Value &value) {
         clearVariable(s);
         s->type = v.tag;
         return true;
+    case T_LIST: {
+        ScriptList *list = listOf(v);
+        if (s->type == T_LIST && s->pointer == list) return true;
+        retainList(list);  // shared until one of its holders changes it
+        clearVariable(s);
+        s->type = T_LIST;
+        s->pointer = list;
+        return true;
+    }
     default:
         runErrorWith("'%s' cannot take this value", s->name);
         return false;
@@ -349,6 +393,9 @@ void appendValueText(std::string &out, const Value &v) {
     case T_HANDLE:
         out += "handle";
         break;
+    case T_LIST:
+        appendListText(out, listOf(v));
+        break;
     default:
         out += "?";
         break;
@@ -364,6 +411,8 @@ bool isTrueSlow(const Value &v) {
         return v.text && v.text[0];
     case T_NONE:
         return false;
+    case T_LIST:
+        return listOf(v)->count > 0;
     default:
         return true;
     }
@@ -387,6 +436,7 @@ bool valuesEqual(const Value &a, const Value &b) {
     if (a.tag == T_VECTOR && b.tag == T_VECTOR)
         return a.vector[0] == b.vector[0] && a.vector[1] == b.vector[1] && a.vector[2] == b.vector[2];
     if (a.tag != b.tag) return false;
+    if (a.tag == T_LIST) return listsEqual(listOf(a), listOf(b));
     if (a.tag == T_ITEM || a.tag == T_IMAGE || a.tag == T_HANDLE) return a.word == b.word;
     return true;  // none and all
 }

@@ -91,6 +91,8 @@ inline void copyVector(double *to, const double *from) {
     to[2] = from[2];
 }
 
+// Whether a variable of this type owns storage that clearVariable frees.
+inline bool ownsStorage(int32_t type) { return type == T_OWNED_TEXT || type == T_LIST; }
 inline bool isNumeric(const Value &v) { return v.tag == T_NUMBER || v.tag == T_INTEGER; }
 inline bool isText(const Value &v) { return v.tag == T_TEXT || v.tag == T_OWNED_TEXT; }
 
@@ -120,7 +122,7 @@ bool assignValue(Symbol *s, int component, const Value &v);
 // assignment needs its general form (assignValue).
 inline bool assignInPlace(Symbol *x, const Value &r) {
     if (r.tag == T_VECTOR) {
-        if (x->type == T_OWNED_TEXT) return false;
+        if (ownsStorage(x->type)) return false;
         x->type = T_VECTOR;
         x->pointer = nullptr;
         copyVector(x->vector, r.vector);
@@ -139,6 +141,12 @@ bool appendInPlace(Symbol *s, const char *add, size_t addLength);
 void clearVariable(Symbol *s);
 // Frees a text a variable owned, later if the value stack still shows it.
 void releaseOwnedText(char *text);
+// Drops a variable's reference to a list; the last one is kept as a
+// temporary while the value stack still shows the list.
+void releaseVariableList(ScriptList *list);
+// Adds a temporary reference to `list`, dropped when the statement ends.
+// False (with an error) without memory.
+bool holdTempList(ScriptList *list);
 
 // The value a variable pushes (component 1-3: that component as a number).
 bool variableValue(const Symbol *s, int component, Value &out);

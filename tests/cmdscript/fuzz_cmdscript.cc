@@ -1,8 +1,9 @@
 // Fuzz target: any bytes as a script, parsed, checked and run with a bound
 // on the statements it may run, once compiled and once token by token: the
 // two runs must show the same messages and give the same result.  Files
-// the script writes go to a scratch folder of their own, emptied before
-// each run; scripts that could name a file elsewhere are left out.
+// the script reads, writes and lists are in a scratch folder of their own,
+// emptied before each run; scripts that could name a file elsewhere are
+// left out.
 #include <dirent.h>
 #include <stdint.h>
 #include <stdio.h>
@@ -40,9 +41,12 @@ void emptyScratchFolder() {
     closedir(d);
 }
 
-// A script that writes files and could name one outside the scratch folder.
+// A script that reads, writes or lists files and could name one outside
+// the scratch folder.
 bool writesElsewhere(const uint8_t *data, size_t size) {
-    if (!memmem(data, size, "appendline", 10)) return false;
+    if (!memmem(data, size, "appendline", 10) && !memmem(data, size, "lines", 5) &&
+        !memmem(data, size, "files", 5))
+        return false;
     return memchr(data, '/', size) || memchr(data, '\\', size) || memchr(data, ':', size) ||
            memmem(data, size, "..", 2);
 }

@@ -33,7 +33,8 @@ class HostScript : public ::testing::Test {
         for (const char *f :
              {"frames/frame_0001.tga", "frames/depth.tga", "built.scene", "range.qvs", "chosen.qvs",
               "bad.qvs", "syntax.qvs", "commands.qvs", "commands.scene", "backdrop.qvs", "endless.qvs",
-              "row_of_boxes.qvs", "row.txt", "boxes.txt", "row_of_boxes.png", "cancel.txt"})
+              "row_of_boxes.qvs", "row.txt", "boxes.txt", "row_of_boxes.png", "cancel.txt",
+              "scene_wizard.qvs", "wizard.txt", "scene_wizard.png"})
             DeleteFileA(f);
     }
     void TearDown() override { SetCurrentDirectoryA(home); }
@@ -267,6 +268,24 @@ TEST_F(HostScriptDialog, OkGivesTheScriptWhatTheUserEntered) {
         read_file("row.txt"),
         "Crate7          0.00\r\nCrate8          3.12\r\nCrate9          6.25\r\nCrate10         9.38\r\n"
         "Crate11        12.50\r\n");
+}
+
+// The scene wizard driven by real input: its dialog's answers build a
+// scene from a list of names, the filter writes the chosen buffer and the
+// report has one line per object.
+TEST_F(HostScript, SceneWizardBuildsRendersAndReportsWhatTheDialogGave) {
+    write_file("scene_wizard.qvs", read_file(example("scene_wizard.qvs")));
+    CliRun r = run_cli({"script", "scene_wizard.qvs", "--input", example("scene_wizard_input.txt")});
+    ASSERT_EQ(r.status, CLI_OK) << r.out << r.err;
+    EXPECT_NE(r.out.find("info: built Object1, Object2, Object3, Object4, Object5, Object6 of size 0.75 lit "
+                         "[0.2, 0.6, 1]; saved the Depth buffer; report in wizard.txt\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(GetFileAttributesA("frames/depth.tga"), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(read_file("wizard.txt"),
+              "object           x    size\r\nObject1      -5.62    0.75\r\nObject2      -3.38    0.75\r\n"
+              "Object3      -1.12    0.75\r\nObject4       1.12    0.75\r\nObject5       3.38    0.75\r\n"
+              "Object6       5.62    0.75\r\n");
 }
 
 TEST_F(HostScriptDialog, CancelLeavesTheScriptTheDefaults) {

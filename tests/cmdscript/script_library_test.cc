@@ -27,33 +27,11 @@
 
 namespace {
 
-// Runs the program both ways and gives the compiled run's outcome.
-ScriptOutcome runBothWays(const std::string &source) {
-    setCompiling(false);
-    ScriptOutcome tokens = runScriptText(source);
-    setCompiling(true);
-    ScriptOutcome compiled = runScriptText(source);
-    EXPECT_EQ(compiled.shown, tokens.shown) << "the compiled and the token run differ";
-    EXPECT_EQ(compiled.runResult, tokens.runResult);
-    return compiled;
-}
-
-struct Case {
-    const char *name;
-    const char *source;
-    const char *printed;  // the information lines joined by "|"
-    const char *error;    // the first error, file name left out; "" for none
-};
+using Case = ProgramCase;
 
 class Library : public ::testing::TestWithParam<Case> {};
 
-void expectCase(const Case &c) {
-    ScriptOutcome out = runBothWays(c.source);
-    EXPECT_EQ(out.loadResult, 0) << out.errors();
-    EXPECT_EQ(firstError(out), c.error);
-    EXPECT_EQ(out.runResult, c.error[0] ? 1 : 0);
-    EXPECT_EQ(out.infos(), c.printed);
-}
+void expectCase(const Case &c) { expectProgramCase(c); }
 
 const Case kTextCases[] = {
     {"upper and lower change ASCII letters only",
@@ -319,6 +297,8 @@ std::string describe(const ScriptDialog &d) {
         snprintf(text, sizeof text, " | %d %s %g %d..%d w%d '%s' %g,%g,%g", (int)c.kind, c.caption, c.number,
                  (int)c.low, (int)c.high, (int)c.width, c.text, c.colour[0], c.colour[1], c.colour[2]);
         s += text;
+        for (int32_t k = 0; k < c.itemCount; k++)
+            s += std::string(k ? "," : " items ") + c.items[k];
     }
     return s;
 }
@@ -344,6 +324,9 @@ int32_t showPlayed(ScriptDialog *d, char *why, int32_t capacity) {
         }
         case SC_COLOUR:
             c.colour[0] = 1, c.colour[1] = 0, c.colour[2] = 0.5;
+            break;
+        case SC_CHOICE:
+            c.number = c.itemCount - 1;
             break;
         default:
             c.number = c.number * 2 + 1;
@@ -459,6 +442,42 @@ const Case kDialogErrors[] = {
      "addbool(d, \"one more\") }",
      "forty", " line 4: a dialog holds at most 40 controls"},
 };
+
+const Case kChoiceErrors[] = {
+    {"a choice of no list", "function main() { d = dialog(\"d\")\n addchoice(d, \"c\", \"a\") }", "",
+     " line 2: argument 3 must be a list of the items to choose from"},
+    {"a choice of no items", "function main() { d = dialog(\"d\")\n addchoice(d, \"c\", [::]) }", "",
+     " line 2: addchoice() needs at least one item to choose from"},
+    {"a chosen index past the items",
+     "function main() { d = dialog(\"d\")\n addchoice(d, \"c\", [: 1 :], 1) }", "",
+     " line 2: index 1 is outside the list of 1 entries"},
+    {"a chosen index of -1", "function main() { d = dialog(\"d\")\n addchoice(d, \"c\", [: 1 :], -1) }", "",
+     " line 2: index -1 is outside the list of 1 entries"},
+    {"more items than a choice offers",
+     "function main() { d = dialog(\"d\")\n l = [::]\n for i = 0; i < 65; i++ { append(l, i) }\n"
+     " addchoice(d, \"c\", l) }",
+     "", " line 4: addchoice() offers at most 64 items"},
+};
+
+TEST_F(LibraryDialogs, AChoiceOffersTheItemsOfAListAndGivesTheChosenIndex) {
+    for (int32_t answer : {1, 0}) {
+        g_user.answer = answer;
+        g_user.shown.clear();
+        ScriptOutcome out = runScriptText(
+            "function main() { d = dialog(\"Pick\")\n items = [: \"Box\", 2.5, \"Ball\" :]\n"
+            " c = addchoice(d, \"Shape\", items, 1)\n first = addchoice(d, \"First\", [: \"only\" :])\n"
+            " print(value(c), value(first), showdialog(d), value(c), \" \", items[value(c)]) }");
+        EXPECT_EQ(out.errors(), "");
+        EXPECT_EQ(out.infos(), answer ? "1012 Ball" : "1001 2.5");
+        ASSERT_EQ(g_user.shown.size(), 1u);
+        EXPECT_NE(g_user.shown[0].find("Shape 1 0..0 w0 '' 0,0,0 items Box,2.5,Ball"), std::string::npos)
+            << g_user.shown[0];
+    }
+    for (const Case &c : kChoiceErrors) {
+        SCOPED_TRACE(c.name);
+        expectCase(c);
+    }
+}
 
 TEST_F(LibraryDialogs, ErrorsAtTheEdges) {
     for (const Case &c : kDialogErrors) {

@@ -104,18 +104,42 @@ const char kLibraryScript[] =
     " e = addtext(d, \"Name\", upper(t))\n"
     " f = addfile(d, \"File\", lower(\"A.TXT\"))\n"
     " c = addcolour(d, \"Colour\", [1, 0, 0])\n"
+    " k = addchoice(d, \"Kind\", split(\"box,ball\", \",\"), 1)\n"
     " print(pad(value(e), -6), \" \", value(f), \" \", showdialog(d), \" \", value(e), \" \", "
     "format(value(n), 1),\n"
-    "  \" \", startswith(value(f), \"a\"), value(c))\n"
+    "  \" \", startswith(value(f), \"a\"), value(c), value(k))\n"
     "}\n";
 
 TEST(OutOfMemory, EveryAllocationOfTheTextAndDialogFunctionsMayFail) {
     g_script.hooks.panelsAvailable = panelsThere;
     g_script.hooks.showDialog = answerOk;
     sweepAllocations("cmdscript text and dialog functions", kLibraryScript,
-                     "   A+B a.txt 1 typed 2.0 1[1, 0, 0]");
+                     "   A+B a.txt 1 typed 2.0 1[1, 0, 0]1");
     g_script.hooks.panelsAvailable = nullptr;
     g_script.hooks.showDialog = nullptr;
+}
+
+// Lists built, shared, copied when written, nested, cut, sorted, split,
+// joined, walked, handed to functions and kept in a recursion's variables.
+const char kListScript[] =
+    "function tail(l, n) { if n == 0 { return l }\n k = l\n remove(k, 0)\n return tail(k, n - 1) }\n"
+    "function main() {\n"
+    " l = [::]\n"
+    " for i = 0; i < 30; i++ { append(l, \"e\" + i) }\n"
+    " m = l\n"
+    " m[0] = [: \"inner\", [: 1, 2 :] :]\n"
+    " insert(m, 1, [1, 2, 3])\n"
+    " n = part(m, 0, 3) + sort(split(\"c,a,b\", \",\"))\n"
+    " t = \"\"\n"
+    " for each i, v in n { t += i }\n"
+    " print(length(l), \" \", l[0], \" \", n, \" \", t, \" \", join(part(tail(l, 3), 0, 3), \"+\"), \" \", "
+    "find(m, \"e5\"))\n"
+    "}\n";
+
+TEST(OutOfMemory, EveryAllocationOfTheListFunctionsMayFail) {
+    sweepAllocations("cmdscript lists", kListScript,
+                     "30 e0 [: [: \"inner\", [: 1, 2 :] :], [1, 2, 3], \"e1\", \"a\", \"b\", \"c\" :] 012345 "
+                     "e3+e4+e5 6");
 }
 
 int64_t g_mostHeld;
@@ -124,20 +148,10 @@ int noteHeld() {
     return 0;
 }
 
-// A text that a function hands back and that goes straight on to a built-in
-// lives until the statement that used it ends: a loop of such statements
-// holds one copy at a time, compiled or token by token.  The memory held is
-// read at each housekeeping check, every 100 statements.
-TEST(Temporaries, ATextReturnedIntoABuiltInIsFreedByItsStatement) {
-    const char source[] =
-        "function same(t) { return t }\n"
-        "function main() {\n"
-        " s = \"0123456789\"\n"
-        " for i = 0; i < 10; i++ { s += s }\n"
-        " n = 0\n"
-        " for i = 0; i < 2000; i++ { n += length(same(s)) }\n"
-        " print(n)\n"
-        "}\n";
+// Runs `source` compiled and token by token: it must print `printed`,
+// hold at most `most` bytes more than before it at any housekeeping check
+// (every 100 statements) and give back all it took.
+void expectHeldAtMost(const char *source, const char *printed, int64_t most) {
     for (bool compiled : {true, false}) {
         resetScript();
         g_mostHeld = 0;
@@ -147,10 +161,42 @@ TEST(Temporaries, ATextReturnedIntoABuiltInIsFreedByItsStatement) {
         ScriptOutcome out = runScriptText(source);
         setCompiling(true);
         g_script.hooks.stopRequested = nullptr;
-        EXPECT_EQ(out.infos(), "20480000") << out.errors();
-        // The program's own text is 10 KB; one round's copy as many again.
-        EXPECT_LT(g_mostHeld - before, 100000) << (compiled ? "compiled" : "token by token");
+        EXPECT_EQ(out.infos(), printed) << out.errors();
+        EXPECT_LT(g_mostHeld - before, most) << (compiled ? "compiled" : "token by token");
+        resetScript();
+        EXPECT_EQ(scriptBytesHeld(), before);
     }
+}
+
+// A text that a function hands back and that goes straight on to a built-in
+// lives until the statement that used it ends: a loop of such statements
+// holds one copy at a time, compiled or token by token.  The program's own
+// text is 10 KB; one round's copy as many again.
+TEST(Temporaries, ATextReturnedIntoABuiltInIsFreedByItsStatement) {
+    expectHeldAtMost(
+        "function same(t) { return t }\n"
+        "function main() {\n"
+        " s = \"0123456789\"\n"
+        " for i = 0; i < 10; i++ { s += s }\n"
+        " n = 0\n"
+        " for i = 0; i < 2000; i++ { n += length(same(s)) }\n"
+        " print(n)\n"
+        "}\n",
+        "20480000", 100000);
+}
+
+// A list that nothing holds any more is freed: a loop that builds a new
+// list of 1,000 entries in each round holds about one at a time (one
+// list's entries and texts take some 50 KB).
+TEST(Temporaries, AListNoLongerHeldIsFreed) {
+    expectHeldAtMost(
+        "function build(n) { l = [::]\n for i = 0; i < n; i++ { append(l, \"entry\" + i) }\n return l }\n"
+        "function main() {\n"
+        " n = 0\n"
+        " for r = 0; r < 200; r++ { k = build(1000)\n c = k\n c[0] = 1\n n += length(part(c, 1)) }\n"
+        " print(n)\n"
+        "}\n",
+        "199800", 1000000);
 }
 
 }  // namespace

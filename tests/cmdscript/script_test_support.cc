@@ -2,7 +2,9 @@
 
 #include <ctype.h>
 #include <stdio.h>
+#include <sys/stat.h>
 
+#include "cmdscript/language/script_code.h"
 #include "cmdscript/language/script_eval.h"
 #include "cmdscript/language/script_loader.h"
 #include "cmdscript/language/script_program.h"
@@ -83,4 +85,30 @@ std::string nestedInMain(int depth, const std::string &open, const std::string &
     for (int i = 0; i < depth; i++)
         s += close;
     return s + after;
+}
+
+ScriptOutcome runBothWays(const std::string &source) {
+    setCompiling(false);
+    ScriptOutcome tokens = runScriptText(source);
+    setCompiling(true);
+    ScriptOutcome compiled = runScriptText(source);
+    EXPECT_EQ(compiled.shown, tokens.shown) << "the compiled and the token run differ";
+    EXPECT_EQ(compiled.runResult, tokens.runResult);
+    return compiled;
+}
+
+void expectProgramCase(const ProgramCase &c) {
+    ScriptOutcome out = runBothWays(c.source);
+    EXPECT_EQ(out.loadResult, 0) << out.errors();
+    EXPECT_EQ(firstError(out), c.error);
+    EXPECT_EQ(out.runResult, c.error[0] ? 1 : 0);
+    EXPECT_EQ(out.infos(), c.printed);
+}
+
+void makeFolder(const char *path) {
+#ifdef _WIN32
+    mkdir(path);
+#else
+    mkdir(path, 0777);
+#endif
 }

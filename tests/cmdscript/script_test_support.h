@@ -18,6 +18,19 @@ struct ScriptOutcome {
 
 // Writes `source` to a scratch file and runs it.
 ScriptOutcome runScriptText(const std::string &source);
+// Runs the program token by token and compiled, expects both to show the
+// same and end the same, and gives the compiled run's outcome.
+ScriptOutcome runBothWays(const std::string &source);
+// A program and what it must show, run both ways by expectProgramCase.
+struct ProgramCase {
+    const char *name;
+    const char *source;
+    const char *printed;  // the information lines joined by "|"
+    const char *error;    // the first error, file name left out; "" for none
+};
+void expectProgramCase(const ProgramCase &c);
+// Makes a folder (no error when it is there).
+void makeFolder(const char *path);
 // The first error line of a run of runScriptText, without the file name.
 std::string firstError(const ScriptOutcome &out);
 

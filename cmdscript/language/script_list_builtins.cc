@@ -1,0 +1,239 @@
+// List built-ins: the literal's constructor, reading and writing entries,
+// growing and shrinking a list, sorting, and splitting and joining texts.
+// The commands that change a list (put, append, insert, remove) take the
+// variable that holds it, as += changes a text variable; the others give
+// a new value and leave their arguments as they were.
+#include <stdio.h>
+#include <string.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "cmdscript/language/script_builtin_kit.h"
+#include "cmdscript/language/script_list_builtins.h"
+#include "cmdscript/language/script_lists.h"
+#include "cmdscript/language/script_values.h"
+
+namespace {
+
+bool needList(const Value &v, int position, const ScriptList *&out) {
+    if (!isList(v)) {
+        char text[64];
+        snprintf(text, sizeof text, "argument %d must be a list", position);
+        runError(text);
+        return false;
+    }
+    out = listOf(v);
+    return true;
+}
+
+// The list of the variable a changing command was given.
+ScriptList *changedList(const Value &v, const char *command) {
+    if (v.tag != T_OUT_REF || !v.token) {
+        char text[120];
+        snprintf(text, sizeof text, "%s() changes a variable: argument 1 must be a variable holding a list",
+                 command);
+        runError(text);
+        return nullptr;
+    }
+    return writableList(v.token->symbol, command);
+}
+
+// An entry of a list, or a character of a text (as a text of one).
+bool biAt(Value *args, int, Value &result) {
+    const ScriptList *list;
+    int32_t i;
+    if (!needWhole(args[1], 2, i)) return false;
+    if (isText(args[0])) {
+        int32_t length = (int32_t)strlen(args[0].text);
+        if (i < 0 || i >= length) {
+            char text[120];
+            snprintf(text, sizeof text, "index %ld is outside the text of %ld characters", (long)i,
+                     (long)length);
+            runError(text);
+            return false;
+        }
+        return setText(result, std::string(1, args[0].text[i]));
+    }
+    if (!needList(args[0], 1, list)) return false;
+    if (i < 0 || i >= list->count) return indexOutside(i, list->count);
+    return listEntryValue(list, i, result);
+}
+
+bool biPut(Value *args, int, Value &result) {
+    int32_t i;
+    if (!needWhole(args[1], 2, i)) return false;
+    ScriptList *list = changedList(args[0], "put");
+    if (!list) return false;
+    if (i < 0 || i >= list->count) return indexOutside(i, list->count);
+    result = args[2];
+    return storeInList(list, i, args[2]);
+}
+
+bool biAppend(Value *args, int, Value &result) {
+    ScriptList *list = changedList(args[0], "append");
+    if (!list || !appendToList(list, args[1])) return false;
+    result = integerValue(list->count);
+    return true;
+}
+
+bool biInsert(Value *args, int, Value &result) {
+    int32_t i;
+    if (!needWhole(args[1], 2, i)) return false;
+    ScriptList *list = changedList(args[0], "insert");
+    if (!list) return false;
+    if (i < 0 || i > list->count) return indexOutside(i, list->count);
+    if (!appendToList(list, args[2])) return false;
+    Value added = list->items[list->count - 1];
+    memmove(list->items + i + 1, list->items + i, (size_t)(list->count - 1 - i) * sizeof(Value));
+    list->items[i] = added;
+    result = integerValue(list->count);
+    return true;
+}
+
+bool biRemove(Value *args, int, Value &result) {
+    int32_t i;
+    if (!needWhole(args[1], 2, i)) return false;
+    ScriptList *list = changedList(args[0], "remove");
+    if (!list) return false;
+    if (i < 0 || i >= list->count) return indexOutside(i, list->count);
+    if (!listEntryValue(list, i, result)) return false;
+    clearEntry(list->items[i]);
+    memmove(list->items + i, list->items + i + 1, (size_t)(list->count - 1 - i) * sizeof(Value));
+    list->count--;
+    return true;
+}
+
+// A new list of copies of the `count` values at `from`.
+bool listOfEntries(const Value *from, int32_t count, Value &result) {
+    ScriptList *list = newList(count);
+    if (!list) return false;
+    for (int32_t i = 0; i < count; i++) {
+        if (!appendToList(list, from[i])) {
+            list->refs = 1;
+            releaseList(list);
+            return false;
+        }
+    }
+    return tempListValue(list, result);
+}
+
+bool biSort(Value *args, int, Value &result) {
+    const ScriptList *list;
+    if (!needList(args[0], 1, list)) return false;
+    bool texts = list->count > 0 && isText(list->items[0]);
+    for (int32_t i = 0; i < list->count; i++) {
+        const Value &e = list->items[i];
+        if (texts ? !isText(e) : !isNumeric(e)) {
+            char text[120];
+            snprintf(text, sizeof text, "sort() sorts numbers or texts: entry %ld is %s", (long)i,
+                     texts ? "no text" : "no number");
+            runError(text);
+            return false;
+        }
+    }
+    std::vector<Value> sorted(list->items, list->items + list->count);
+    if (texts)
+        std::stable_sort(sorted.begin(), sorted.end(),
+                         [](const Value &a, const Value &b) { return strcmp(a.text, b.text) < 0; });
+    else
+        std::stable_sort(sorted.begin(), sorted.end(),
+                         [](const Value &a, const Value &b) { return a.number < b.number; });
+    return listOfEntries(sorted.data(), (int32_t)sorted.size(), result);
+}
+
+bool biSplit(Value *args, int, Value &result) {
+    const char *t, *sep;
+    if (!needText(args[0], 1, t) || !needText(args[1], 2, sep)) return false;
+    ScriptList *list = newList(0);
+    if (!list) return false;
+    list->refs = 1;  // held here until the temporary takes it
+    size_t sepLength = strlen(sep);
+    bool ok = true;
+    std::string piece;
+    for (const char *p = t; ok;) {
+        const char *next = sepLength ? strstr(p, sep) : (*p && p[1] ? p + 1 : nullptr);
+        size_t n = next ? (size_t)(next - p) : strlen(p);
+        piece.assign(p, n);
+        ok = appendToList(list, textValue(piece.c_str()));
+        if (!next) break;
+        p = next + sepLength;
+    }
+    if (ok) ok = tempListValue(list, result);
+    releaseList(list);
+    return ok;
+}
+
+bool biJoin(Value *args, int, Value &result) {
+    const ScriptList *list;
+    const char *sep;
+    if (!needList(args[0], 1, list) || !needText(args[1], 2, sep)) return false;
+    std::string out;
+    for (int32_t i = 0; i < list->count; i++) {
+        if (i) out += sep;
+        appendValueText(out, list->items[i]);
+        if (out.size() > SCRIPT_TEXT_MAX) return refuseLongText();
+    }
+    return setText(result, out);
+}
+
+bool biList(Value *args, int count, Value &result) { return listOfEntries(args, count, result); }
+
+const Builtin kRows[] = {
+    {"list", 0, SCRIPT_VALUE_STACK, biList},
+    {"at", 2, 2, biAt},
+    {"put", 3, 3, biPut},
+    {"append", 2, 2, biAppend},
+    {"insert", 3, 3, biInsert},
+    {"remove", 2, 2, biRemove},
+    {"sort", 1, 1, biSort},
+    {"split", 2, 2, biSplit},
+    {"join", 2, 2, biJoin},
+};
+
+}  // namespace
+
+bool listLength(const Value &v, Value &result) {
+    result = integerValue(listOf(v)->count);
+    return true;
+}
+
+bool listPart(Value *args, int count, Value &result) {
+    const ScriptList *list = listOf(args[0]);
+    int32_t start, n = INT32_MAX;
+    if (!needWhole(args[1], 2, start)) return false;
+    if (count > 2 && !needWhole(args[2], 3, n)) return false;
+    int32_t len = list->count;
+    if (start < 0) start = 0;
+    if (start > len) start = len;
+    if (n < 0) n = 0;
+    if (n > len - start) n = len - start;
+    return listOfEntries(list->items + start, n, result);
+}
+
+bool listFind(Value *args, Value &result) {
+    const ScriptList *list = listOf(args[0]);
+    int32_t at = -1;
+    for (int32_t i = 0; i < list->count && at < 0; i++)
+        if (valuesEqual(list->items[i], args[1])) at = i;
+    result = integerValue(at);
+    return true;
+}
+
+bool joinLists(const Value &a, const Value &b, Value &result) {
+    const ScriptList *x = listOf(a), *y = listOf(b);
+    ScriptList *list = newList(x->count + y->count);
+    if (!list) return false;
+    list->refs = 1;
+    bool ok = true;
+    for (int32_t i = 0; ok && i < x->count; i++)
+        ok = appendToList(list, x->items[i]);
+    for (int32_t i = 0; ok && i < y->count; i++)
+        ok = appendToList(list, y->items[i]);
+    if (ok) ok = tempListValue(list, result);
+    releaseList(list);
+    return ok;
+}
+
+const BuiltinTable kListBuiltins = {kRows, (int)(sizeof kRows / sizeof kRows[0])};

@@ -1,0 +1,220 @@
+#include "cmdscript/language/script_lists.h"
+
+#include <stdio.h>
+#include <string.h>
+
+#include "cmdscript/language/script_memory.h"
+#include "cmdscript/language/script_values.h"
+
+Value listValue(ScriptList *list) {
+    Value v = plainValue(T_LIST);
+    v.word = list;
+    return v;
+}
+
+ScriptList *newList(int32_t capacity) {
+    ScriptList *list = (ScriptList *)scriptAlloc(sizeof(ScriptList));
+    Value *items = capacity > 0 ? (Value *)scriptAlloc((size_t)capacity * sizeof(Value)) : nullptr;
+    if (!list || (capacity > 0 && !items)) {
+        scriptFree(list);
+        scriptFree(items);
+        runError(SCRIPT_NO_MEMORY);
+        return nullptr;
+    }
+    list->refs = 0;
+    list->count = 0;
+    list->capacity = capacity > 0 ? capacity : 0;
+    list->depth = 0;
+    list->items = items;
+    return list;
+}
+
+void retainList(ScriptList *list) { list->refs++; }
+
+void clearEntry(Value &entry) {
+    if (entry.tag == T_OWNED_TEXT)
+        scriptFree((void *)entry.text);
+    else if (entry.tag == T_LIST)
+        releaseList(listOf(entry));
+    entry.tag = T_NONE;
+}
+
+void releaseList(ScriptList *list) {
+    if (--list->refs > 0) return;
+    for (int32_t i = 0; i < list->count; i++)
+        clearEntry(list->items[i]);
+    scriptFree(list->items);
+    scriptFree(list);
+}
+
+bool tempListValue(ScriptList *list, Value &result) {
+    if (!holdTempList(list)) {
+        if (list->refs == 0) {
+            list->refs = 1;
+            releaseList(list);
+        }
+        return false;
+    }
+    result = listValue(list);
+    return true;
+}
+
+bool reserveList(ScriptList *list, int32_t more) {
+    if (list->count + (int64_t)more <= list->capacity) return true;
+    if (list->count + (int64_t)more > SCRIPT_LIST_MAX) {
+        runError("a list would hold more than 16777216 entries");
+        return false;
+    }
+    // Doubling keeps a list built entry by entry linear in its length.
+    int32_t capacity = list->capacity * 2 > list->count + more ? list->capacity * 2 : list->count + more;
+    if (capacity < 8) capacity = 8;
+    Value *grown = (Value *)scriptResize(list->items, (size_t)capacity * sizeof(Value));
+    if (!grown) {
+        runError(SCRIPT_NO_MEMORY);
+        return false;
+    }
+    list->items = grown;
+    list->capacity = capacity;
+    return true;
+}
+
+namespace {
+
+// Whether `v` may go into `list` without nesting lists too deep; `list`'s
+// depth then counts it.  A list being changed is held by one variable
+// only (writableList), so no list around it needs its depth changed.
+bool nestsWithin(ScriptList *list, const Value &v) {
+    if (v.tag != T_LIST) return true;
+    int32_t depth = listOf(v)->depth + 1;
+    if (depth > SCRIPT_LIST_NEST) {
+        char text[80];
+        snprintf(text, sizeof text, "lists are nested deeper than %d", (int)SCRIPT_LIST_NEST);
+        runError(text);
+        return false;
+    }
+    if (depth > list->depth) list->depth = depth;
+    return true;
+}
+
+// `v` as an entry owns it: a copy of a text, a reference to a list.
+bool ownedCopy(const Value &v, Value &entry) {
+    entry = v;
+    entry.token = nullptr;
+    if (isText(v)) {
+        char *copy = scriptCopyText(v.text, strlen(v.text));
+        if (!copy) {
+            runError(SCRIPT_NO_MEMORY);
+            return false;
+        }
+        entry.tag = T_OWNED_TEXT;
+        entry.text = copy;
+    } else if (v.tag == T_LIST) {
+        retainList(listOf(v));
+    }
+    return true;
+}
+
+}  // namespace
+
+bool appendToList(ScriptList *list, const Value &v) {
+    if (!nestsWithin(list, v) || !reserveList(list, 1)) return false;
+    if (!ownedCopy(v, list->items[list->count])) return false;
+    list->count++;
+    return true;
+}
+
+bool storeInList(ScriptList *list, int32_t index, const Value &v) {
+    Value entry;
+    if (!nestsWithin(list, v) || !ownedCopy(v, entry)) return false;
+    clearEntry(list->items[index]);
+    list->items[index] = entry;
+    return true;
+}
+
+bool listEntryValue(const ScriptList *list, int32_t index, Value &out) {
+    const Value &e = list->items[index];
+    if (e.tag == T_OWNED_TEXT) {
+        const char *t = tempText(e.text, strlen(e.text));
+        if (!t) return false;
+        out = textValue(t);
+        return true;
+    }
+    if (e.tag == T_LIST) return tempListValue(listOf(e), out);
+    out = e;
+    return true;
+}
+
+bool stackShowsList(const ScriptList *list) {
+    for (int32_t i = 0; i < g_script.valueTop; i++)
+        if (g_script.values[i].tag == T_LIST && g_script.values[i].word == list) return true;
+    return false;
+}
+
+ScriptList *writableList(Symbol *s, const char *command) {
+    if (s->type != T_LIST) {
+        char text[160];
+        snprintf(text, sizeof text, "%s(): '%.63s' holds no list", command, s->name);
+        runError(text);
+        return nullptr;
+    }
+    ScriptList *list = (ScriptList *)s->pointer;
+    if (list->refs == 1 && !stackShowsList(list)) return list;
+    ScriptList *copy = newList(list->count);
+    if (!copy) return nullptr;
+    copy->refs = 1;
+    for (int32_t i = 0; i < list->count; i++) {
+        if (!appendToList(copy, list->items[i])) {
+            releaseList(copy);
+            return nullptr;
+        }
+    }
+    releaseVariableList(list);
+    s->pointer = copy;
+    return copy;
+}
+
+bool indexOutside(int32_t index, int32_t count) {
+    char text[120];
+    snprintf(text, sizeof text, "index %ld is outside the list of %ld entries", (long)index, (long)count);
+    runError(text);
+    return false;
+}
+
+bool listsEqual(const ScriptList *a, const ScriptList *b) {
+    if (a == b) return true;
+    if (a->count != b->count) return false;
+    for (int32_t i = 0; i < a->count; i++)
+        if (!valuesEqual(a->items[i], b->items[i])) return false;
+    return true;
+}
+
+namespace {
+
+void appendQuoted(std::string &out, const char *t) {
+    out += '"';
+    for (; *t; t++) {
+        if (*t == '"' || *t == '\\') out += '\\';
+        if (*t == '\n')
+            out += "\\n";
+        else if (*t == '\t')
+            out += "\\t";
+        else
+            out += *t;
+    }
+    out += '"';
+}
+
+}  // namespace
+
+void appendListText(std::string &out, const ScriptList *list) {
+    out += "[:";
+    for (int32_t i = 0; i < list->count; i++) {
+        out += i ? ", " : " ";
+        const Value &e = list->items[i];
+        if (isText(e))
+            appendQuoted(out, e.text);
+        else
+            appendValueText(out, e);
+    }
+    out += list->count ? " :]" : ":]";
+}
