@@ -321,6 +321,11 @@ bool runOne(const InputCommand &c, const InputRunOptions &options, std::string &
     }
     switch (c.kind) {
     case InputCommand::Click:
+        // As click-control does before it looks the control up: what the
+        // command before set going (a file requester giving the activation
+        // back) lands before this press, so that a click at the control's
+        // position and a click on it by caption find the same panel state.
+        waitHandled(h);
         click(h, c.x, c.y, c.button, c.modifiers);
         break;
     case InputCommand::ClickControl: {
@@ -341,6 +346,7 @@ bool runOne(const InputCommand &c, const InputRunOptions &options, std::string &
         waitHandled(h);
         return checkShot(h, c, options, error);
     case InputCommand::Press:
+        waitHandled(h);
         moveTo(h, c.x, c.y);
         button(c.button, false);
         break;
