@@ -131,4 +131,36 @@ TEST_F(SystemFileDialog, ACancelLeavesTheFieldAsItWasAndThePanelTakesOkAfter) {
     EXPECT_EQ("", fieldShows(out.shown, file, 0, "kept.txt")) << "the field on the screen";
 }
 
+// Another top-level window of the panel's thread, as a host's main window
+// is: clicked with real input while the panel runs, it gets the activation
+// only for as long as the panel takes to take it back.
+TEST_F(SystemFileDialog, AnotherWindowOfTheThreadClickedGivesTheActivationBackToThePanel) {
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "QvOtherHostWindow";
+    RegisterClassA(&wc);
+    HWND other = CreateWindowExA(0, wc.lpszClassName, "Other Host Window", WS_POPUP | WS_BORDER | WS_VISIBLE,
+                                 600, 400, 200, 150, nullptr, nullptr, wc.hInstance, nullptr);
+    ASSERT_NE(nullptr, other);
+    bool clicked = false, panelBack = false;
+    {
+        User user(kPanelTitle, [&](HWND h) {
+            click(other, 100, 75);
+            clicked = true;
+            settle(other);
+            HWND back = waitForWindow(kPanelTitle);
+            panelBack = back == h;
+            if (back) {
+                keyTap(VK_RETURN);
+                settle(h);
+            }
+        });
+        EXPECT_EQ(1, f->openPanel(p, PM_MODAL | PM_CANCEL)) << "Ok ends the panel";
+    }
+    DestroyWindow(other);
+    EXPECT_TRUE(clicked);
+    EXPECT_TRUE(panelBack) << "the panel is the foreground window again";
+}
+
 }  // namespace
