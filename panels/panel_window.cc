@@ -99,9 +99,22 @@ void QV_CALL panelActivate(WmWindow *w, void *owner, int32_t active) {
 // open again with the panel.
 void QV_CALL panelClosing(WmWindow *, void *owner) { panelCloseGadgets((Panel *)owner); }
 
+// A window of the panel's own modal run keeps the activation: a dialog
+// the panel opened, owned by the panel's window (directly or through
+// another such dialog), or any window while the panel waits disabled for
+// a modal run on its thread.  Other windows give it back to the panel.
+bool ofOwnRun(HWND panel, HWND active) {
+    if (!IsWindowEnabled(panel)) return true;
+    for (HWND w = active; w; w = GetWindow(w, GW_OWNER))
+        if (w == panel) return true;
+    return false;
+}
+
 void QV_CALL takeActivation(void *window, WPARAM, LPARAM) {
     HWND hwnd = wm_window_handle((WmWindow *)window);
-    if (hwnd && IsWindowVisible(hwnd) && GetActiveWindow() != hwnd) SetActiveWindow(hwnd);
+    if (!hwnd || !IsWindowVisible(hwnd)) return;
+    HWND active = GetActiveWindow();
+    if (active != hwnd && !ofOwnRun(hwnd, active)) SetActiveWindow(hwnd);
 }
 
 void openButton(WmGadget *g, WmWindow *w) {
