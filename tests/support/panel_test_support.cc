@@ -132,7 +132,14 @@ COLORREF pixel(HWND hwnd, int x, int y) {
     return c;
 }
 
-bool saveClientPng(HWND hwnd, const std::string &path) { return saveWindowPng(hwnd, path); }
+bool saveClientPng(HWND hwnd, const std::string &path) {
+    // The picture is read from the screen, and the system presents what a
+    // thread painted into its windows when the thread next waits for
+    // messages: a window of this thread has that wait first.
+    if (GetWindowThreadProcessId(hwnd, nullptr) == GetCurrentThreadId())
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 0, QS_ALLINPUT);
+    return saveWindowPng(hwnd, path);
+}
 
 bool eightBitScreen() {
     HDC dc = GetDC(nullptr);
