@@ -22,13 +22,15 @@ namespace {
 ScriptState &g = g_script;
 }  // namespace
 
+bool refuseArgument(int position, const char *what) {
+    char text[96];
+    snprintf(text, sizeof text, "argument %d must be %s", position, what);
+    runError(text);
+    return false;
+}
+
 bool needNumber(const Value &v, int position, double &out) {
-    if (!isNumeric(v)) {
-        char text[64];
-        snprintf(text, sizeof text, "argument %d must be a number", position);
-        runError(text);
-        return false;
-    }
+    if (!isNumeric(v)) return refuseArgument(position, "a number");
     out = v.number;
     return true;
 }
@@ -36,34 +38,20 @@ bool needNumber(const Value &v, int position, double &out) {
 bool needWhole(const Value &v, int position, int32_t &out) {
     double d;
     if (!needNumber(v, position, d)) return false;
-    if (!(d > -2147483649.0 && d < 2147483648.0)) {
-        char text[80];
-        snprintf(text, sizeof text, "argument %d must be a whole number within 32 bits", position);
-        runError(text);
-        return false;
-    }
+    if (!(d > -2147483649.0 && d < 2147483648.0))
+        return refuseArgument(position, "a whole number within 32 bits");
     out = (int32_t)d;
     return true;
 }
 
 bool needText(const Value &v, int position, const char *&out) {
-    if (!isText(v)) {
-        char text[64];
-        snprintf(text, sizeof text, "argument %d must be a text", position);
-        runError(text);
-        return false;
-    }
+    if (!isText(v)) return refuseArgument(position, "a text");
     out = v.text;
     return true;
 }
 
 bool needVector(const Value &v, int position, const double *&out) {
-    if (v.tag != T_VECTOR) {
-        char text[64];
-        snprintf(text, sizeof text, "argument %d must be a vector", position);
-        runError(text);
-        return false;
-    }
+    if (v.tag != T_VECTOR) return refuseArgument(position, "a vector");
     out = v.vector;
     return true;
 }

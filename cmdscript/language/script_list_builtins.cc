@@ -18,12 +18,7 @@
 namespace {
 
 bool needList(const Value &v, int position, const ScriptList *&out) {
-    if (!isList(v)) {
-        char text[64];
-        snprintf(text, sizeof text, "argument %d must be a list", position);
-        runError(text);
-        return false;
-    }
+    if (!isList(v)) return refuseArgument(position, "a list");
     out = listOf(v);
     return true;
 }
