@@ -32,8 +32,8 @@ struct BuiltinTable {
 // dialogs (script_dialog_builtins.cc), lists (script_list_builtins.cc).
 extern const BuiltinTable kGeneralBuiltins, kTextBuiltins, kFileBuiltins, kDialogBuiltins, kListBuiltins;
 
-// Reports the run error "argument POSITION must be WHAT"; false.
-bool refuseArgument(int position, const char *what);
+// Reports the run error "argument POSITION must be WHAT".
+void refuseArgument(int position, const char *what);
 // Each check reports "argument N must be ..." and gives false for a value
 // of another kind.
 bool needNumber(const Value &v, int position, double &out);

@@ -22,15 +22,17 @@ namespace {
 ScriptState &g = g_script;
 }  // namespace
 
-bool refuseArgument(int position, const char *what) {
+void refuseArgument(int position, const char *what) {
     char text[96];
     snprintf(text, sizeof text, "argument %d must be %s", position, what);
     runError(text);
-    return false;
 }
 
 bool needNumber(const Value &v, int position, double &out) {
-    if (!isNumeric(v)) return refuseArgument(position, "a number");
+    if (!isNumeric(v)) {
+        refuseArgument(position, "a number");
+        return false;
+    }
     out = v.number;
     return true;
 }
@@ -38,20 +40,28 @@ bool needNumber(const Value &v, int position, double &out) {
 bool needWhole(const Value &v, int position, int32_t &out) {
     double d;
     if (!needNumber(v, position, d)) return false;
-    if (!(d > -2147483649.0 && d < 2147483648.0))
-        return refuseArgument(position, "a whole number within 32 bits");
+    if (!(d > -2147483649.0 && d < 2147483648.0)) {
+        refuseArgument(position, "a whole number within 32 bits");
+        return false;
+    }
     out = (int32_t)d;
     return true;
 }
 
 bool needText(const Value &v, int position, const char *&out) {
-    if (!isText(v)) return refuseArgument(position, "a text");
+    if (!isText(v)) {
+        refuseArgument(position, "a text");
+        return false;
+    }
     out = v.text;
     return true;
 }
 
 bool needVector(const Value &v, int position, const double *&out) {
-    if (v.tag != T_VECTOR) return refuseArgument(position, "a vector");
+    if (v.tag != T_VECTOR) {
+        refuseArgument(position, "a vector");
+        return false;
+    }
     out = v.vector;
     return true;
 }

@@ -18,7 +18,10 @@
 namespace {
 
 bool needList(const Value &v, int position, const ScriptList *&out) {
-    if (!isList(v)) return refuseArgument(position, "a list");
+    if (!isList(v)) {
+        refuseArgument(position, "a list");
+        return false;
+    }
     out = listOf(v);
     return true;
 }
