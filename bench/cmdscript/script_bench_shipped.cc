@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <stdio.h>
+#include <string.h>
 
 #include <string>
 #include <vector>
@@ -75,16 +76,18 @@ std::string lua(const char *program) {
 
 }  // namespace
 
-int main() {
+// Without arguments every program is run; otherwise the programs named.
+int main(int argc, char **argv) {
     char self[MAX_PATH];
     DWORD n = GetModuleFileNameA(nullptr, self, sizeof self);
     std::string path(self, n);
     g_bin = path.substr(0, path.find_last_of('\\') + 1);
 
-    // The fastest of several runs: a run is short next to the noise of
-    // starting a process under Wine.  Each program's start-up is measured
-    // in turns with it, since the cost of starting moves over time.
-    const int rounds = 15;
+    // The fastest of several runs: starting a process under Wine is noisy.
+    // Each program runs for about half a second or more, and its start-up
+    // is measured in turns with it, since the cost of starting moves over
+    // time.
+    const int rounds = 7;
     const struct {
         const char *program;
         const char *name;
@@ -100,8 +103,21 @@ int main() {
                     {"listsum", "list sum by index"},
                     {"listsort", "list sort of texts"},
                     {"listsplit", "text split and join"}};
+    for (int i = 1; i < argc; i++) {
+        bool known = false;
+        for (const auto &p : programs)
+            known = known || strcmp(argv[i], p.program) == 0;
+        if (!known) {
+            fprintf(stderr, "bench_cmdscript_shipped: no program %s\n", argv[i]);
+            return 2;
+        }
+    }
     int failed = 0;
     for (const auto &p : programs) {
+        bool chosen = argc < 2;
+        for (int i = 1; i < argc; i++)
+            if (strcmp(argv[i], p.program) == 0) chosen = true;
+        if (!chosen) continue;
         std::vector<double> t =
             bestOfEach(rounds, {ours("empty"), ours(p.program), lua("empty"), lua(p.program)});
         const char *runs[] = {"the empty program, ours", "ours", "the empty program, Lua", "Lua"};

@@ -17,4 +17,6 @@ local function run()
     end
     assert(s == 99500000, "clamp gave " .. s)
 end
-run()
+for _ = 1, 5 do
+    run()
+end

@@ -8,4 +8,6 @@ local function run()
     end
     assert(n == 3333334, "count gave " .. n)
 end
-run()
+for _ = 1, 4 do
+    run()
+end

@@ -1,4 +1,4 @@
--- Recursive calls: fib(9), 58,320 times.
+-- Recursive calls: fib(9), 233,280 times.
 local function fib(n)
     if n < 2 then
         return n
@@ -8,9 +8,9 @@ end
 
 local function run()
     local s = 0
-    for k = 0, 58319 do
+    for k = 0, 233279 do
         s = s + fib(9)
     end
-    assert(s == 1982880, "fib gave " .. s)
+    assert(s == 7931520, "fib gave " .. s)
 end
 run()

@@ -13,4 +13,6 @@ local function run()
     end
     assert(inside == 1216755, "the grid gave " .. inside)
 end
-run()
+for _ = 1, 8 do
+    run()
+end

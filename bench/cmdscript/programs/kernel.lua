@@ -13,4 +13,6 @@ local function run()
     assert(math.abs(vx - 50) <= 1e-6 and math.abs(vy - 100) <= 1e-6 and math.abs(vz - 150) <= 1e-6,
            "the kernel gave " .. vx .. " " .. vy .. " " .. vz)
 end
-run()
+for _ = 1, 2 do
+    run()
+end

@@ -6,4 +6,6 @@ local function run()
     end
     assert(#l == 1000000 and l[1000000] == 499999.5, "listappend gave " .. #l)
 end
-run()
+for _ = 1, 8 do
+    run()
+end

@@ -8,4 +8,6 @@ local function run()
     assert(#l == 100000 and l[1] == "item0" and l[100000] == "item99999",
            "listsort gave " .. l[1] .. " " .. l[100000])
 end
-run()
+for _ = 1, 3 do
+    run()
+end

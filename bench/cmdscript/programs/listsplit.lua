@@ -16,4 +16,6 @@ local function run()
     assert(#pieces == 200001 and #j == 1000000 and pieces[8] == "abcd",
            "listsplit gave " .. #pieces .. " " .. #j)
 end
-run()
+for _ = 1, 10 do
+    run()
+end

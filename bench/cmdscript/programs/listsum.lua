@@ -11,4 +11,6 @@ local function run()
     end
     assert(s == 249999750000, "listsum gave " .. s)
 end
-run()
+for _ = 1, 7 do
+    run()
+end

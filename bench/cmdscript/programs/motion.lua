@@ -13,4 +13,6 @@ local function run()
     assert(math.abs(vx) <= 1e-6 and math.abs(vy + 19.62) <= 1e-6 and math.abs(vz - 4) <= 1e-6,
            "the motion gave " .. vx .. " " .. vy .. " " .. vz)
 end
-run()
+for _ = 1, 10 do
+    run()
+end

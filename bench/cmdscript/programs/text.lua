@@ -9,4 +9,6 @@ local function run()
         assert(#t == 600000, "the text has " .. #t .. " characters")
     end
 end
-run()
+for _ = 1, 5 do
+    run()
+end

@@ -17,4 +17,6 @@ local function run()
     assert(same == 30000 and before == 60000 and after == 60000,
            "words gave " .. same .. " " .. before .. " " .. after)
 end
-run()
+for _ = 1, 8 do
+    run()
+end
