@@ -150,7 +150,8 @@ readme)
     ;;
 qv-usage)
     # ./qv's usage errors exit 2 before any work, --help exits 0.
-    for args in "demo x" "test --all" "profile" "fuzz soon" "fuzz 1 2" "pictures --now" "nothing" ""; do
+    for args in "demo x" "test --all" "profile" "profile count fast" "profile nosuch" "profile missing.qvs" \
+        "fuzz soon" "fuzz 1 2" "pictures --now" "nothing" ""; do
         # shellcheck disable=SC2086
         QV_BUILD="$OUT/build" "$ROOT/qv" $args > "$OUT/run.out" 2>&1
         status=$?
