@@ -165,6 +165,15 @@ qv-usage)
     done
     [ ! -e "$OUT/build" ] || fail "a usage error built something"
     ;;
+qv-unwritable-build)
+    # A build root that cannot be made: ./qv says so and which setting
+    # chooses another, and fails.
+    for args in build demo; do
+        QV_BUILD=/proc/qv-build "$ROOT/qv" $args > "$OUT/run.out" 2>&1
+        expect $? 1 "qv: cannot make or write the build tree /proc/qv-build/win (QV_BUILD=DIR chooses another build root)" \
+            "$OUT/run.out"
+    done
+    ;;
 profile-archive)
     # Without the Lua peer's archive, ./qv profile says so and how to mend it.
     mkdir -p "$OUT/root/win/bin"
