@@ -194,6 +194,37 @@ TEST_F(Activation, TheIniFileIsMadeInTheSettingsFolderNotTheWorkingFolder) {
     if (stray) fclose(stray);
 }
 
+// Where no settings folder is named, the file goes where the system keeps
+// such settings by default: beside the module that holds the activation on
+// Windows (here the test executable), under HOME's .config elsewhere.
+TEST_F(Activation, WithoutANamedSettingsFolderTheFileTakesTheSystemsDefault) {
+#ifdef _WIN32
+    _putenv("APPDATA=");
+    char own[MAX_PATH];
+    GetModuleFileNameA(nullptr, own, sizeof own);
+    std::string expected = own;
+    expected = expected.substr(0, expected.rfind('\\') + 1) + SCRIPT_INI_FILE;
+#else
+    unsetenv("XDG_CONFIG_HOME");
+    const char *home = getenv("HOME");
+    std::string keptHome = home ? home : "";
+    setenv("HOME", settingsRoot().c_str(), 1);
+    std::string expected = settingsRoot() + "/.config/" SCRIPT_SETTINGS_FOLDER "/" SCRIPT_INI_FILE;
+#endif
+    remove(expected.c_str());
+    host.activate(1, nullptr);
+#ifndef _WIN32
+    if (home)
+        setenv("HOME", keptHome.c_str(), 1);
+    else
+        unsetenv("HOME");
+#endif
+    char value[100];
+    profileRead(expected.c_str(), SCRIPT_INI_SECTION, SCRIPT_INI_KEY, "missing", value, 99);
+    remove(expected.c_str());
+    EXPECT_STREQ(value, SCRIPT_INI_DEFAULT) << expected;
+}
+
 TEST_F(Activation, IniFileWithoutKeyGetsTheDefaultThenConfigFileIsUsed) {
     writeFile(
         SCRIPT_CONFIG_FILE,
