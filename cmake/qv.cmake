@@ -23,9 +23,13 @@ endfunction()
 
 # qv_add_win_test(NAME SOURCES... [LIBS ...]): a GoogleTest executable for the
 # Windows target, run as one ctest test (one Wine process for all its cases).
+# Test executables of both kinds work in their own folder of the build tree,
+# whatever folder they are started from (tests/support/in_own_folder.cc).
+set(QV_TEST_FOLDER_SOURCE ${CMAKE_SOURCE_DIR}/tests/support/in_own_folder.cc)
+
 function(qv_add_win_test name)
   cmake_parse_arguments(T "" "" "LIBS" ${ARGN})
-  add_executable(${name} ${T_UNPARSED_ARGUMENTS})
+  add_executable(${name} ${T_UNPARSED_ARGUMENTS} ${QV_TEST_FOLDER_SOURCE})
   target_link_libraries(${name} PRIVATE ${T_LIBS} gtest gtest_main)
   target_link_options(${name} PRIVATE -static)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
@@ -39,7 +43,7 @@ endfunction()
 # qv_add_native_test(NAME SOURCES... [LIBS ...]): a native GoogleTest executable.
 function(qv_add_native_test name)
   cmake_parse_arguments(T "" "" "LIBS" ${ARGN})
-  add_executable(${name} ${T_UNPARSED_ARGUMENTS})
+  add_executable(${name} ${T_UNPARSED_ARGUMENTS} ${QV_TEST_FOLDER_SOURCE})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
 endfunction()

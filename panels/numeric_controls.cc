@@ -11,6 +11,7 @@
 
 #include "panels/control_paint.h"
 #include "panels/draw_helpers.h"
+#include "panels/field_widths.h"
 #include "panels/value_field.h"
 #include "wmgr/display/colour.h"
 #include "wmgr/display/draw.h"
@@ -33,7 +34,7 @@ bool fieldLayout(int32_t kind, int32_t *count, const char **spec) {
         return true;  // "@N" from the descriptor
     case VAL_INT:
         *count = 1;
-        *spec = "@5";
+        *spec = FIELD_WIDTH_INTEGER;
         return true;
     case VAL_REAL:
         *count = 1;
@@ -45,7 +46,7 @@ bool fieldLayout(int32_t kind, int32_t *count, const char **spec) {
         return true;
     case VAL_INT3:
         *count = 3;
-        *spec = "@5";
+        *spec = FIELD_WIDTH_INTEGER;
         return true;
     case VAL_REAL3:
         *count = 3;
@@ -57,7 +58,7 @@ bool fieldLayout(int32_t kind, int32_t *count, const char **spec) {
         return true;
     case VAL_PERCENT:
         *count = 1;
-        *spec = "@8";
+        *spec = FIELD_WIDTH_PERCENT;
         return true;
     default:
         return false;

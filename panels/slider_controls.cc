@@ -7,6 +7,7 @@
 #include "panels/colour_convert.h"
 #include "panels/control_paint.h"
 #include "panels/draw_helpers.h"
+#include "panels/field_widths.h"
 #include "panels/knob.h"
 #include "panels/value_field.h"
 #include "wmgr/display/text.h"
@@ -21,7 +22,7 @@ enum { kBar = 0, kSliderEdit = 1 };
 
 int32_t minimumOf(const ControlBody *b) { return b->desc.words[1]; }
 int32_t maximumOf(const ControlBody *b) { return b->desc.words[2]; }
-int32_t numberWidth() { return ds_layout_width("@5") + 4; }
+int32_t numberWidth() { return ds_layout_width(FIELD_WIDTH_INTEGER) + 4; }
 
 void moveFocus(Control *control, int32_t event) {
     if (event == WM_GE_TAB || event == WM_GE_ENTER)

@@ -60,10 +60,14 @@ void startFromEnvironment(char *start) {
 
 void startFromIniFile(char *start) {
     if (!g_iniPath[0]) return;
-    PathBuffer value;
+    PathBuffer value, orEmpty;
     profileRead(g_iniPath, SCRIPT_INI_SECTION, SCRIPT_INI_KEY, SCRIPT_INI_DEFAULT, value, SCRIPT_PATH_MAX);
-    // Written back, so that the key is there to be edited afterwards.
-    profileWrite(g_iniPath, SCRIPT_INI_SECTION, SCRIPT_INI_KEY, value);
+    // The key is there to be edited afterwards: a missing one (the only
+    // kind that reads as both fallbacks) is written with the default.  A
+    // key that is there keeps its value, so the file is left untouched.
+    profileRead(g_iniPath, SCRIPT_INI_SECTION, SCRIPT_INI_KEY, "", orEmpty, SCRIPT_PATH_MAX);
+    if (strcmp(value, SCRIPT_INI_DEFAULT) == 0 && !orEmpty[0])
+        profileWrite(g_iniPath, SCRIPT_INI_SECTION, SCRIPT_INI_KEY, value);
     if (strcmp(value, SCRIPT_INI_DEFAULT) != 0) memcpy(start, value, sizeof value);
 }
 
@@ -163,10 +167,11 @@ int32_t activate(int32_t version, GlobalLookup lookup, void *local) {
     }
 
     if (!getcwd(g_workingDir, sizeof g_workingDir)) g_workingDir[0] = 0;
-    // Left empty (and the file unused) when the name does not fit.
-    if (snprintf(g_iniPath, sizeof g_iniPath, "%s%s%s", g_workingDir, kSeparator, SCRIPT_INI_FILE) >=
-        (int)sizeof g_iniPath)
-        g_iniPath[0] = 0;
+    // The initialisation file holds the user's setting of the module, so it
+    // lives with the user's settings, not in whatever folder the host was
+    // started from.  Left empty (and the file unused) when there is no such
+    // folder or the name does not fit.
+    if (!profilePath(SCRIPT_SETTINGS_FOLDER, SCRIPT_INI_FILE, g_iniPath, sizeof g_iniPath)) g_iniPath[0] = 0;
 
     const CommandHostRecord *record = g_host.record;
     for (int i = 0; i < SCRIPT_COMMAND_COUNT; i++) {

@@ -11,6 +11,7 @@
 #include "host/app/session.h"
 #include "host/model/render_job.h"
 #include "host/model/scene_file.h"
+#include "host/services/image_files.h"
 
 namespace {
 
@@ -63,8 +64,16 @@ int run_render(const CliContext &cli, int argc, char **argv) {
         fprintf(stderr, "qvhost render: %s\n", error.c_str());
         return CLI_FAILED;
     }
-    if (savePath && !output_file_writable(savePath, error)) {
-        fprintf(stderr, "qvhost render: cannot write the scene to %s: %s\n", savePath, error.c_str());
+    // The frames go into the output folder, which may be there and take no
+    // files; the scene goes where --save says.
+    int firstFrame = options.first <= options.last ? options.first : scene.firstFrame;
+    std::string framePath = image_path_in(outDir, render_frame_name(firstFrame)), failure;
+    if (!output_file_writable(framePath, error))
+        failure = std::string("cannot write the frames to ") + (*outDir ? outDir : ".") + ": " + error;
+    else if (savePath && !output_file_writable(savePath, error))
+        failure = std::string("cannot write the scene to ") + savePath + ": " + error;
+    if (!failure.empty()) {
+        fprintf(stderr, "qvhost render: %s\n", failure.c_str());
         std::error_code ec;
         if (!madeFolder.empty()) std::filesystem::remove_all(madeFolder, ec);
         return CLI_FAILED;

@@ -47,7 +47,10 @@ bool render_frame(int f, int first, const Scene &scene, const RenderOptions &opt
     summary.failedImages += failed;
     if (options.writeFrames) {
         std::string path = image_path_in(options.outDir, render_frame_name(f));
-        if (!image_write_targa(path, result.width, result.height, 4, result.rgba.data(), error)) return false;
+        if (!image_write_targa(path, result.width, result.height, 4, result.rgba.data(), error)) {
+            error = "cannot write the frame " + error;
+            return false;
+        }
         written.insert(written.begin(), path);
     }
     double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();

@@ -228,6 +228,16 @@ bool scene_remove_image(Scene &scene, const std::string &name) {
     return false;
 }
 
+bool scene_set_image_path(Scene &scene, const std::string &name, const std::string &path) {
+    if (!scene_valid_name(path)) return false;
+    for (SceneImage &image : scene.images)
+        if (image.name == name) {
+            image.path = path;
+            return true;
+        }
+    return false;
+}
+
 void scene_add_filter(Scene &scene, const std::string &server, std::vector<std::string> settings) {
     scene.filters.push_back(SceneFilter{server, std::move(settings)});
 }

@@ -139,6 +139,10 @@ Vec3 scene_channel_at(const SceneItem &item, Channel channel, double frame);
 // Images; the path follows the rules of names.
 bool scene_add_image(Scene &scene, const std::string &name, const std::string &path);
 bool scene_remove_image(Scene &scene, const std::string &name);
+// Points an image at another file, keeping its place in the list (so that a
+// scene saved afterwards keeps the order it was read in); false (scene
+// unchanged) when there is no such image or the path is not valid.
+bool scene_set_image_path(Scene &scene, const std::string &name, const std::string &path);
 
 // Filters, by position in the filter list.
 void scene_add_filter(Scene &scene, const std::string &server, std::vector<std::string> settings);

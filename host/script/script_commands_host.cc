@@ -415,9 +415,9 @@ int32_t run(Call &c, const std::string &name) {
     }
     if (name == "ReplaceImage") {
         if (!c.wants("tt")) return -1;
-        if (!scene_remove_image(scene, c.args.text(0))) return c.fail("no image \"" + c.args.text(0) + "\"");
-        return scene_add_image(scene, c.args.text(0), c.args.text(1)) ? c.ok()
-                                                                      : c.fail("the image path was refused");
+        if (scene_set_image_path(scene, c.args.text(0), c.args.text(1))) return c.ok();
+        return c.fail(scene_valid_name(c.args.text(1)) ? "no image \"" + c.args.text(0) + "\""
+                                                       : std::string("the image path was refused"));
     }
     if (name == "ClearImage") {
         if (!c.wants("t")) return -1;

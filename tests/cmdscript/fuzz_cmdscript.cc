@@ -28,7 +28,8 @@ std::vector<std::string> g_shown;
 void keepMessage(int kind, const char *text) { g_shown.push_back(std::to_string(kind) + text); }
 
 const std::string &scratchFolder() {
-    static const std::string folder = "/tmp/fuzz_cmdscript_files_" + std::to_string(getpid()) + "/";
+    static const std::string folder =
+        QV_FUZZ_SCRATCH "/fuzz_cmdscript_files_" + std::to_string(getpid()) + "/";
     return folder;
 }
 
@@ -73,7 +74,7 @@ std::vector<std::string> runOnce(const std::string &path, bool compiled, int32_t
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (writesElsewhere(data, size)) return 0;
-    static std::string path = "/tmp/fuzz_cmdscript_" + std::to_string(getpid()) + ".qvs";
+    static std::string path = QV_FUZZ_SCRATCH "/fuzz_cmdscript_" + std::to_string(getpid()) + ".qvs";
     FILE *f = fopen(path.c_str(), "wb");
     if (!f) return 0;
     fwrite(data, 1, size, f);

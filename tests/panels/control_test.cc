@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "panels/field_widths.h"
 #include "panels/value_text.h"
 #include "tests/support/panel_test_support.h"
 #include "wmgr/display/display.h"
@@ -80,8 +81,8 @@ TEST_F(Controls, ControlsStackUnderTheCaptionAndGrowThePanel) {
     EXPECT_EQ(a, f->followingControl(p, nullptr));
     EXPECT_EQ(b, f->followingControl(p, a));
     EXPECT_EQ(nullptr, f->followingControl(p, c));
-    // Geometry: caption + 16, then one field of "@5" + 4 at 10 to the right.
-    int32_t s = ds_layout_width("@5") + 4;
+    // Geometry: caption + 16, then one integer field + 4 at 10 to the right.
+    int32_t s = ds_layout_width(FIELD_WIDTH_INTEGER) + 4;
     EXPECT_EQ(ds_text_width("First") + 16 + 10, attr(a, CT_FIELD_LEFT));
     EXPECT_EQ(attr(a, CT_TOP) + 10, attr(a, CT_FIELD_TOP));
     EXPECT_EQ(s, attr(a, CT_FIELD_WIDTH));

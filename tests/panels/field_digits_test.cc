@@ -1,7 +1,7 @@
-// Number fields and cells show their widest values whole: on the panel's
-// picture the ink of each value lies inside its field, a pixel clear of the
-// field's right edge, and is exactly as wide as the same text drawn in the
-// panel font (a cut last digit shows narrower ink).
+// Number fields and cells show their widest values whole: on the X server's
+// picture of the panel the ink of each value lies inside its field, a pixel
+// clear of the field's right edge, and is exactly as wide as the same text
+// drawn in the panel font (a cut last digit shows narrower ink).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -55,21 +55,25 @@ struct Case {
 };
 
 // The widest values the fields are laid out for: three digits in the colour
-// fields, four characters in the integer fields and cells, a real with four
-// decimals in the real fields and cells.
+// fields; a sign and four digits in the integer fields and cells (the
+// sliders' -1000 to 1000); a real with four decimals in the real fields and
+// cells; a sign, 100.0 and the percent sign in the percent fields (a
+// percent field starts at 100).
 const Case cases[] = {
     {QV_RGB_CONTROL, VAL_INT3, {}, {255, 128, 120}, {"255", "128", "120"}},
     {QV_RGB_VEC_CONTROL, VAL_INT3, {}, {255, 128, 120}, {"255", "128", "120"}},
     {QV_MINI_RGB_CONTROL, VAL_INT3, {}, {255, 128, 120}, {"255", "128", "120"}},
     {QV_MINI_HSV_CONTROL, VAL_INT3, {}, {255, 128, 120}, {"255", "128", "120"}},
-    {QV_MINI_SLIDER_CONTROL, VAL_INT, {0, -1000, 1000}, {1000}, {"1000"}},
-    {QV_SLIDER_CONTROL, VAL_INT, {100, -1000, 1000}, {-999}, {"-999"}},
-    {QV_NUM_CONTROL, VAL_INT, {}, {1000}, {"1000"}},
-    {QV_VEC_CONTROL, VAL_INT3, {}, {-999, 1000, 360}, {"-999", "1000", "360"}},
-    {QV_NUM_INFO_CONTROL, VAL_INT, {}, {-999}, {"-999"}},
-    {QV_VEC_INFO_CONTROL, VAL_INT3, {}, {-999, 1000, 360}, {"-999", "1000", "360"}},
+    {QV_MINI_SLIDER_CONTROL, VAL_INT, {0, -1000, 1000}, {-1000}, {"-1000"}},
+    {QV_SLIDER_CONTROL, VAL_INT, {100, -1000, 1000}, {-1000}, {"-1000"}},
+    {QV_NUM_CONTROL, VAL_INT, {}, {-1000}, {"-1000"}},
+    {QV_VEC_CONTROL, VAL_INT3, {}, {-1000, 1000, -999}, {"-1000", "1000", "-999"}},
+    {QV_NUM_INFO_CONTROL, VAL_INT, {}, {-1000}, {"-1000"}},
+    {QV_VEC_INFO_CONTROL, VAL_INT3, {}, {-1000, 1000, -999}, {"-1000", "1000", "-999"}},
     {QV_FLOAT_CONTROL, VAL_REAL, {}, {-1.25}, {"-1.2500"}},
-    {QV_FLOAT_CONTROL, VAL_PERCENT, {}, {12.5}, {" 12.5 %"}},
+    {QV_FLOAT_CONTROL, VAL_PERCENT, {}, {100}, {" 100.0 %"}},
+    {QV_FLOAT_CONTROL, VAL_PERCENT, {}, {-100}, {"-100.0 %"}},
+    {QV_FLOAT_INFO_CONTROL, VAL_PERCENT, {}, {-100}, {"-100.0 %"}},
     {QV_FVEC_CONTROL, VAL_REAL3, {}, {-1.25, 1.25, 0.5}, {"-1.2500", "1.2500", "0.5000"}},
     {QV_FLOAT_INFO_CONTROL, VAL_REAL, {}, {-1.25}, {"-1.2500"}},
     {QV_FVEC_INFO_CONTROL, VAL_REAL3, {}, {-1.25, 1.25, 0.5}, {"-1.2500", "1.2500", "0.5000"}},
@@ -135,7 +139,10 @@ TEST(NumberFields, ShowTheirWidestValuesWhole) {
         // No field keeps the focus, whose selection would hide the text.
         SetFocus(handleOf(p));
         pump(p);
-        Picture picture = shootPanel(p, std::string("number-fields-") + t.cls);
+        Picture picture;
+        std::string error;
+        ASSERT_TRUE(readPanelOnScreen(handleOf(p), std::string("number-fields-") + t.cls, picture, error))
+            << error;
         for (int n = 0; n < 3 && t.shown[n]; ++n) {
             int i = numberField(c, n);
             ASSERT_GE(i, 0) << t.cls << " field " << n;

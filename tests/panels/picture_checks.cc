@@ -8,6 +8,7 @@
 
 #include "tests/support/panel_test_support.h"
 #include "tests/support/pictures.h"
+#include "tests/support/x_screen.h"
 #include "wmgr/display/display.h"
 #include "wmgr/display/glyph.h"
 #include "wmgr/display/text.h"
@@ -62,6 +63,28 @@ Picture shootPanel(Panel *panel, const std::string &stem) {
     picture.rgb.assign(data, data + (size_t)picture.width * picture.height * 3);
     stbi_image_free(data);
     return picture;
+}
+
+bool readPanelOnScreen(HWND h, const std::string &name, Picture &out, std::string &error) {
+    // What a thread painted reaches the screen when the thread next waits
+    // for messages: a window of this thread has that wait first.
+    if (GetWindowThreadProcessId(h, nullptr) == GetCurrentThreadId())
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 0, QS_ALLINPUT);
+    qvtest::XScreen screen;
+    if (!qvtest::readXScreen(name, screen, error)) return false;
+    RECT client;
+    GetClientRect(h, &client);
+    POINT origin = {0, 0};
+    ClientToScreen(h, &origin);
+    out.width = client.right;
+    out.height = client.bottom;
+    out.rgb.clear();
+    for (int y = 0; y < out.height; ++y)
+        for (int x = 0; x < out.width; ++x) {
+            COLORREF c = screen.at(origin.x + x, origin.y + y);
+            out.rgb.insert(out.rgb.end(), {GetRValue(c), GetGValue(c), GetBValue(c)});
+        }
+    return true;
 }
 
 namespace {

@@ -30,6 +30,11 @@ struct Picture {
 // (and a test failure) when either fails.
 Picture shootPanel(Panel *panel, const std::string &stem);
 
+// The window's client area cut from the X server's picture of the screen
+// (kept as NAME among the X screen pictures): what reached the screen.
+// False, with `error` saying why, when the screen could not be read.
+bool readPanelOnScreen(HWND h, const std::string &name, Picture &out, std::string &error);
+
 // The smallest rectangle holding every pixel of r unlike `unlike`; empty
 // (left == right) when there is none.
 RECT inkBox(const Picture &picture, const RECT &r, COLORREF unlike);

@@ -11,6 +11,7 @@
 
 #include "panels/colour_convert.h"
 #include "panels/draw_helpers.h"
+#include "panels/field_widths.h"
 #include "panels/knob.h"
 #include "panels/slider_controls.h"
 #include "tests/support/panel_test_support.h"
@@ -93,7 +94,7 @@ TEST_F(Sliders, SizesAndFieldsFollowTheCaptionAndLength) {
     int32_t thickness = 0, kw = 0, kh = 0;
     wm_scroller_metrics(1, nullptr, &thickness);
     miniButtonSize(&kw, &kh);
-    int32_t n5 = ds_layout_width("@5"), fh = ds_info()->fontHeight;
+    int32_t n5 = ds_layout_width(FIELD_WIDTH_INTEGER), fh = ds_info()->fontHeight;
     for (const char *caption : {"", "Level"}) {
         SCOPED_TRACE(caption);
         int32_t capW = ds_text_width(caption);

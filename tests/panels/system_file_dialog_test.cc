@@ -11,7 +11,6 @@
 #include "sdk/qv_host_services.h"
 #include "tests/panels/picture_checks.h"
 #include "tests/support/panel_test_support.h"
-#include "tests/support/x_screen.h"
 
 using namespace ptest;
 
@@ -26,25 +25,6 @@ struct Outcome {
     std::string screenError;
     Picture shown;  // the panel's client area as the X server shows it
 };
-
-// The panel's client area cut from the X server's picture of the screen.
-bool readPanelOnScreen(HWND h, const std::string &name, Picture &out, std::string &error) {
-    qvtest::XScreen screen;
-    if (!qvtest::readXScreen(name, screen, error)) return false;
-    RECT client;
-    GetClientRect(h, &client);
-    POINT origin = {0, 0};
-    ClientToScreen(h, &origin);
-    out.width = client.right;
-    out.height = client.bottom;
-    out.rgb.clear();
-    for (int y = 0; y < out.height; ++y)
-        for (int x = 0; x < out.width; ++x) {
-            COLORREF c = screen.at(origin.x + x, origin.y + y);
-            out.rgb.insert(out.rgb.end(), {GetRValue(c), GetGValue(c), GetBValue(c)});
-        }
-    return true;
-}
 
 // Clicks the file control's arrow button; once the dialog is the
 // foreground window, runs `answer` on it; then, the panel in front again,

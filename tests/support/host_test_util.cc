@@ -10,7 +10,8 @@
 #include "host/app/cli.h"
 
 std::string fresh_dir(const std::string &name) {
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / ("qvhost_test_" + name);
+    // In the test's own folder (tests/support/in_own_folder.cc): the build tree.
+    std::filesystem::path dir = std::filesystem::current_path() / ("qvhost_test_" + name);
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir.string();

@@ -150,7 +150,8 @@ readme)
     ;;
 qv-usage)
     # ./qv's usage errors exit 2 before any work, --help exits 0.
-    for args in "demo x" "test --all" "profile" "fuzz soon" "fuzz 1 2" "pictures --now" "nothing" ""; do
+    for args in "demo x" "test --all" "profile" "profile count fast" "profile nosuch" "profile missing.qvs" \
+        "fuzz soon" "fuzz 1 2" "pictures --now" "nothing" ""; do
         # shellcheck disable=SC2086
         QV_BUILD="$OUT/build" "$ROOT/qv" $args > "$OUT/run.out" 2>&1
         status=$?
@@ -163,6 +164,15 @@ qv-usage)
         expect $? 0 "usage: ./qv COMMAND" "$OUT/run.out"
     done
     [ ! -e "$OUT/build" ] || fail "a usage error built something"
+    ;;
+qv-unwritable-build)
+    # A build root that cannot be made: ./qv says so and which setting
+    # chooses another, and fails.
+    for args in build demo; do
+        QV_BUILD=/proc/qv-build "$ROOT/qv" $args > "$OUT/run.out" 2>&1
+        expect $? 1 "qv: cannot make or write the build tree /proc/qv-build/win (QV_BUILD=DIR chooses another build root)" \
+            "$OUT/run.out"
+    done
     ;;
 profile-archive)
     # Without the Lua peer's archive, ./qv profile says so and how to mend it.

@@ -58,6 +58,26 @@ TEST(FailedCommands, FilterImagesThatCannotBeWrittenFailTheRender) {
     EXPECT_FALSE(fs::exists(dir + "/saved.scene"));
 }
 
+// The system's process folder is there and takes no files, even from root:
+// render says so before any frame; a script's render names what it could
+// not write.
+TEST(FailedCommands, AnOutputFolderThatTakesNoFilesIsToldBeforeAnyFrame) {
+    CliRun r = run_cli(
+        {"--module", "specbuf.p", "render", "--scene", kSample, "--frames", "1-3", "--out", "Z:\\proc"});
+    EXPECT_EQ(r.status, CLI_FAILED);
+    EXPECT_EQ(r.err,
+              "qvhost render: cannot write the frames to Z:\\proc: the folder Z:\\proc does not let files be "
+              "added to it\n");
+    EXPECT_EQ(r.out, "");
+    std::string dir = fresh_dir("script_render_fails");
+    write_file(dir + "/render.qvs", "function main() {\n SetOutputPath(\"Z:\\\\proc\")\n RenderFrame(1) }");
+    r = run_cli({"--module", "specbuf.p", "--module", "cmdscript.p", "script", dir + "/render.qvs"});
+    EXPECT_EQ(r.status, CLI_FAILED);
+    EXPECT_NE(r.err.find("line 3: RenderFrame failed: cannot write the frame Z:\\proc\\frame_0001.tga: "),
+              std::string::npos)
+        << r.err;
+}
+
 TEST(FailedCommands, AModuleNamedWithModuleThatDoesNotLoadStopsTheCommand) {
     std::string dir = fresh_dir("module_fails");
     write_file(dir + "/empty.qvs", "function main() { print(\"ran\") }");

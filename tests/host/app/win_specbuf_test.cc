@@ -285,11 +285,16 @@ TEST(SceneSaving, RenderAndScriptSavesKeepTheUsersLines) {
     std::string moved = scene;
     moved.replace(moved.find("  Position 0 5 -3"), 17, "  Position 1 2 3");
     moved.replace(moved.find("Selected Ball"), 13, "Selected Lamp");
+    std::string replaced = scene;
+    replaced.replace(replaced.find("File images/back drop.tga"), 25, "File images/sky.tga");
     std::string dir = fresh_dir("scene_saving");
     write_file(dir + "/save.qvs", "function main() {\n    SaveScene()\n}\n");
     write_file(dir + "/move.qvs",
                "function main() {\n    SelectItem(\"Lamp\")\n    MoveTo([1, 2, 3])\n"
                "    SaveScene()\n}\n");
+    write_file(
+        dir + "/replace.qvs",
+        "function main() {\n    ReplaceImage(\"Back drop\", \"images/sky.tga\")\n    SaveScene()\n}\n");
     const struct {
         const char *what;
         std::vector<std::string> args;
@@ -305,6 +310,9 @@ TEST(SceneSaving, RenderAndScriptSavesKeepTheUsersLines) {
         {"SaveScene() after a move",
          {"script", dir + "/move.qvs", "--scene", dir + "/my.scene", "--out", dir + "/out"},
          moved},
+        {"SaveScene() after ReplaceImage",
+         {"script", dir + "/replace.qvs", "--scene", dir + "/my.scene", "--out", dir + "/out"},
+         replaced},
     };
     for (const auto &k : cases) {
         SCOPED_TRACE(k.what);

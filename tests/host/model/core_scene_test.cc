@@ -444,12 +444,26 @@ TEST(SceneFile, EditsRewriteOnlyTheirOwnLines) {
     }
 }
 
-// An image replaced under its name goes to the end of the list, which its
-// block in the file cannot show: the scene is then written as new, so that
-// it still loads as the same scene.
+// An image removed and added again under its name goes to the end of the
+// list, which its block in the file cannot show: the scene is then written
+// as new, so that it still loads as the same scene.
 TEST(SceneFile, ASceneTheOldLinesCannotCarryIsWrittenAfresh) {
     Scene s = parsed("QVScene 1\n# two images\nImage A\nFile a.tga\nEnd\nImage B\nFile b.tga\nEnd\n");
     scene_remove_image(s, "A");
     scene_add_image(s, "A", "a2.tga");
     EXPECT_EQ(afresh(s), formatted(s));
+}
+
+// An image pointed at another file keeps its place: saved, only its File
+// line changes.  What is refused changes nothing.
+TEST(SceneFile, AnImageGivenAnotherFileKeepsItsPlaceAndTheUsersLines) {
+    const std::string text =
+        "QVScene 1\n# two images\nImage A\n  # the first\n  File a.tga\nEnd\n\nImage B\nFile b.tga\nEnd\n";
+    Scene s = parsed(text);
+    ASSERT_TRUE(scene_set_image_path(s, "A", "images/a 2.tga"));
+    EXPECT_EQ(replaced(text, {{"File a.tga", "File images/a 2.tga"}}), formatted(s));
+    EXPECT_FALSE(scene_set_image_path(s, "C", "c.tga")) << "no such image";
+    EXPECT_FALSE(scene_set_image_path(s, "B", "ends with a blank ")) << "a path the file cannot carry";
+    ASSERT_EQ(s.images.size(), 2u);
+    EXPECT_EQ(s.images[0].name + " " + s.images[1].name + " " + s.images[1].path, "A B b.tga");
 }
