@@ -167,11 +167,10 @@ int32_t activate(int32_t version, GlobalLookup lookup, void *local) {
     }
 
     if (!getcwd(g_workingDir, sizeof g_workingDir)) g_workingDir[0] = 0;
-    // The initialisation file holds the user's setting of the module, so it
-    // lives with the user's settings, not in whatever folder the host was
-    // started from.  Left empty (and the file unused) when there is no such
-    // folder or the name does not fit.
-    if (!profilePath(SCRIPT_SETTINGS_FOLDER, SCRIPT_INI_FILE, g_iniPath, sizeof g_iniPath)) g_iniPath[0] = 0;
+    // Left empty (and the file unused) when the name does not fit.
+    if (snprintf(g_iniPath, sizeof g_iniPath, "%s%s%s", g_workingDir, kSeparator, SCRIPT_INI_FILE) >=
+        (int)sizeof g_iniPath)
+        g_iniPath[0] = 0;
 
     const CommandHostRecord *record = g_host.record;
     for (int i = 0; i < SCRIPT_COMMAND_COUNT; i++) {

@@ -7,7 +7,6 @@
 
 // Fixed names of the script choice.
 #define SCRIPT_DIR_VARIABLE "QV_SCRIPT_DIR"
-#define SCRIPT_SETTINGS_FOLDER "qv"
 #define SCRIPT_INI_FILE "cmdscript.ini"
 #define SCRIPT_INI_SECTION "Scripts"
 #define SCRIPT_INI_KEY "Folder"

@@ -3,10 +3,8 @@
 #include "cmdscript/binding/script_profile.h"
 
 #include <stdio.h>
-#include <stdlib.h>
 #include <string.h>
 #include <strings.h>
-#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -50,26 +48,7 @@ bool isKey(const std::string &line, const char *key, std::string *value) {
     return true;
 }
 
-// Makes the folders of `file` that are missing, outermost first.
-void makeFolders(const char *file) {
-    std::string path = file;
-    for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1))
-        mkdir(path.substr(0, slash).c_str(), 0777);  // fails harmlessly where a folder is there
-}
-
 }  // namespace
-
-bool profilePath(const char *folder, const char *name, char *out, int capacity) {
-    const char *config = getenv("XDG_CONFIG_HOME"), *home = getenv("HOME");
-    int n;
-    if (config && config[0] == '/')
-        n = snprintf(out, (size_t)capacity, "%s/%s/%s", config, folder, name);
-    else if (home && home[0] == '/')
-        n = snprintf(out, (size_t)capacity, "%s/.config/%s/%s", home, folder, name);
-    else
-        return false;
-    return n > 0 && n < capacity;
-}
 
 void profileRead(const char *file, const char *section, const char *key, const char *fallback, char *out,
                  int capacity) {
@@ -112,7 +91,6 @@ bool profileWrite(const char *file, const char *section, const char *key, const 
         lines.push_back(std::string("[") + section + "]");
         lines.push_back(entry);
     }
-    makeFolders(file);
     FILE *f = fopen(file, "wb");
     if (!f) return false;
     for (const std::string &line : lines)

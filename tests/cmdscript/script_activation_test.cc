@@ -18,7 +18,6 @@
 #include <windows.h>
 #define getcwd _getcwd
 #else
-#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -46,30 +45,7 @@ std::string workingDir() {
 #define SEPARATOR "/"
 #endif
 
-// The user's settings folder of these tests, a scratch folder of their own.
-std::string settingsRoot() { return workingDir() + SEPARATOR "cmdscript_settings"; }
-
-void useSettingsRoot() {
-#ifdef _WIN32
-    _putenv(("APPDATA=" + settingsRoot()).c_str());
-#else
-    setenv("XDG_CONFIG_HOME", settingsRoot().c_str(), 1);
-#endif
-}
-
-std::string iniPath() { return settingsRoot() + SEPARATOR SCRIPT_SETTINGS_FOLDER SEPARATOR SCRIPT_INI_FILE; }
-
-std::string workingDirIni() { return workingDir() + SEPARATOR SCRIPT_INI_FILE; }
-
-void makeSettingsFolder() {
-#ifdef _WIN32
-    _mkdir(settingsRoot().c_str());
-    _mkdir((settingsRoot() + SEPARATOR SCRIPT_SETTINGS_FOLDER).c_str());
-#else
-    mkdir(settingsRoot().c_str(), 0777);
-    mkdir((settingsRoot() + SEPARATOR SCRIPT_SETTINGS_FOLDER).c_str(), 0777);
-#endif
-}
+std::string iniPath() { return workingDir() + SEPARATOR SCRIPT_INI_FILE; }
 
 std::string readWhole(const std::string &path) {
     std::string text;
@@ -87,9 +63,7 @@ class Activation : public ::testing::Test {
     std::string script = scratchPath("activation.qvs");
     void SetUp() override {
         setVariable(nullptr);
-        useSettingsRoot();
         remove(iniPath().c_str());
-        remove(workingDirIni().c_str());
         remove(SCRIPT_CONFIG_FILE);
         writeFile(script, "function main() { AddNull(\"One\")\n print(itemcount()) }");
     }
@@ -175,54 +149,10 @@ TEST_F(Activation, StartingPathFromTheVariableCutTo99) {
 
 TEST_F(Activation, IniFileKeyIsUsedAndTheFileLeftAsItWas) {
     const std::string written = "; the user's own note\r\n[Scripts]\r\nFolder = C:\\Scripts\r\n";
-    makeSettingsFolder();
     writeFile(iniPath(), written);
     host.activate(1, nullptr);
     EXPECT_EQ(host.requesterStart, "C:\\Scripts");
     EXPECT_EQ(readWhole(iniPath()), written);
-}
-
-// The file lives with the user's settings: a run from any folder leaves
-// nothing in that folder.
-TEST_F(Activation, TheIniFileIsMadeInTheSettingsFolderNotTheWorkingFolder) {
-    host.activate(1, nullptr);
-    char value[100];
-    profileRead(iniPath().c_str(), SCRIPT_INI_SECTION, SCRIPT_INI_KEY, "missing", value, 99);
-    EXPECT_STREQ(value, SCRIPT_INI_DEFAULT);
-    FILE *stray = fopen(workingDirIni().c_str(), "rb");
-    EXPECT_EQ(stray, nullptr) << workingDirIni();
-    if (stray) fclose(stray);
-}
-
-// Where no settings folder is named, the file goes where the system keeps
-// such settings by default: beside the module that holds the activation on
-// Windows (here the test executable), under HOME's .config elsewhere.
-TEST_F(Activation, WithoutANamedSettingsFolderTheFileTakesTheSystemsDefault) {
-#ifdef _WIN32
-    _putenv("APPDATA=");
-    char own[MAX_PATH];
-    GetModuleFileNameA(nullptr, own, sizeof own);
-    std::string expected = own;
-    expected = expected.substr(0, expected.rfind('\\') + 1) + SCRIPT_INI_FILE;
-#else
-    unsetenv("XDG_CONFIG_HOME");
-    const char *home = getenv("HOME");
-    std::string keptHome = home ? home : "";
-    setenv("HOME", settingsRoot().c_str(), 1);
-    std::string expected = settingsRoot() + "/.config/" SCRIPT_SETTINGS_FOLDER "/" SCRIPT_INI_FILE;
-#endif
-    remove(expected.c_str());
-    host.activate(1, nullptr);
-#ifndef _WIN32
-    if (home)
-        setenv("HOME", keptHome.c_str(), 1);
-    else
-        unsetenv("HOME");
-#endif
-    char value[100];
-    profileRead(expected.c_str(), SCRIPT_INI_SECTION, SCRIPT_INI_KEY, "missing", value, 99);
-    remove(expected.c_str());
-    EXPECT_STREQ(value, SCRIPT_INI_DEFAULT) << expected;
 }
 
 TEST_F(Activation, IniFileWithoutKeyGetsTheDefaultThenConfigFileIsUsed) {
