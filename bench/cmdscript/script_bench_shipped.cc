@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <stdio.h>
+#include <string.h>
 
 #include <string>
 #include <vector>
@@ -75,7 +76,8 @@ std::string lua(const char *program) {
 
 }  // namespace
 
-int main() {
+// Arguments name the programs to run (all when none is named).
+int main(int argc, char **argv) {
     char self[MAX_PATH];
     DWORD n = GetModuleFileNameA(nullptr, self, sizeof self);
     std::string path(self, n);
@@ -101,7 +103,20 @@ int main() {
                     {"listsort", "list sort of texts"},
                     {"listsplit", "text split and join"}};
     int failed = 0;
+    for (int i = 1; i < argc; i++) {
+        bool known = false;
+        for (const auto &p : programs)
+            known = known || strcmp(argv[i], p.program) == 0;
+        if (!known) {
+            fprintf(stderr, "bench_cmdscript_shipped: no benchmark program %s\n", argv[i]);
+            return 2;
+        }
+    }
     for (const auto &p : programs) {
+        bool chosen = argc < 2;
+        for (int i = 1; i < argc; i++)
+            chosen = chosen || strcmp(argv[i], p.program) == 0;
+        if (!chosen) continue;
         std::vector<double> t =
             bestOfEach(rounds, {ours("empty"), ours(p.program), lua("empty"), lua(p.program)});
         const char *runs[] = {"the empty program, ours", "ours", "the empty program, Lua", "Lua"};

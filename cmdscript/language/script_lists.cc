@@ -117,6 +117,13 @@ bool ownedCopy(const Value &v, Value &entry) {
 }  // namespace
 
 bool appendToList(ScriptList *list, const Value &v) {
+    if (list->count < list->capacity && !isText(v) && v.tag != T_LIST) {
+        // Owns nothing and nests nothing: copied as it is.
+        Value &entry = list->items[list->count++];
+        entry = v;
+        entry.token = nullptr;
+        return true;
+    }
     if (!nestsWithin(list, v) || !reserveList(list, 1)) return false;
     if (!ownedCopy(v, list->items[list->count])) return false;
     list->count++;

@@ -5,8 +5,10 @@
 #include <string.h>
 
 #include "cmdscript/language/script_arith.h"
+#include "cmdscript/language/script_builtins.h"
 #include "cmdscript/language/script_cell_texts.h"
 #include "cmdscript/language/script_frames.h"
+#include "cmdscript/language/script_lists.h"
 #include "cmdscript/language/script_step.h"
 
 namespace {
@@ -24,6 +26,78 @@ inline bool operandValue(const Operand &o, Value &v) {
     }
     if (tag != T_VECTOR) return false;
     copyVector(v.vector, o.vector);
+    return true;
+}
+
+// The variable an operand reads; null for a cell, whose number and vector
+// share their place.
+inline const Symbol *operandVariable(const Operand &o) {
+    if (o.number == o.vector) return nullptr;
+    return (const Symbol *)((const char *)o.tag - offsetof(Symbol, type));
+}
+
+// The value an operand holds, of any kind, as the token run pushes it;
+// false for a variable without a value (the token run reports it).
+inline bool operandAsValue(const Operand &o, Value &v) {
+    const Symbol *s = operandVariable(o);
+    if (!s) {
+        v = *(const Value *)o.tag;  // a cell is a Value, its tag first
+        return true;
+    }
+    return heldValue(s, v);
+}
+
+// The list an operand holds, or null.
+inline const ScriptList *operandList(const Operand &o) {
+    if (*o.tag != T_LIST) return nullptr;
+    const Symbol *s = operandVariable(o);
+    return (const ScriptList *)(s ? s->pointer : ((const Value *)o.tag)->word);
+}
+
+// The entry `index` of `list` into a step's result: a number or a vector,
+// a text where the step takes texts, a list where it may give one; false
+// for anything else (or an index outside the list), which the token run
+// reads or reports.
+inline bool readEntry(const CellStep &s, const ScriptList *list, const Operand &index) {
+    int32_t tag = *index.tag, i;
+    double d = *index.number;
+    if (tag == T_INTEGER)
+        i = integerBits(d);
+    else if (tag == T_NUMBER && d > -2147483649.0 && d < 2147483648.0)
+        i = (int32_t)d;
+    else
+        return false;
+    if ((uint32_t)i >= (uint32_t)list->count) return false;
+    const Value &e = list->items[i];
+    Value &r = *s.result;
+    if (e.tag == T_NUMBER || e.tag == T_INTEGER) {
+        r.tag = e.tag;
+        r.number = e.number;
+    } else if (e.tag == T_VECTOR) {
+        r.tag = T_VECTOR;
+        copyVector(r.vector, e.vector);
+    } else if (e.tag == T_OWNED_TEXT && s.texts) {
+        r.tag = T_TEXT;
+        r.text = e.text;
+    } else if (e.tag == T_LIST && s.n) {
+        r.tag = T_LIST;
+        r.word = e.word;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// A built-in's result that is the text a join of the instruction wrote
+// into its step's buffer, made a temporary, as the token run's join is:
+// the buffer is written again when the step next runs.
+inline bool keepJoined(const Instr *pc, Value &result) {
+    if (!isText(result)) return true;
+    for (int32_t i = 0; i < pc->stepCount; i++)
+        if (pc->steps[i].joined == result.text) {
+            result.text = tempText(result.text, strlen(result.text));
+            return result.text != nullptr;
+        }
     return true;
 }
 
@@ -156,21 +230,21 @@ Token *runCode(Instr *start, Token *end, int32_t depth) {
     const CellStep *s = nullptr;  // the step of a computation
     // Each instruction jumps to the next one's code itself.
     static void *const kCode[] = {
-        &&L_OP_STOP,   &&L_OP_TOKEN,     &&L_OP_REFERENCE, &&L_OP_VALUES,   &&L_OP_VALUES,    &&L_OP_VALUES,
-        &&L_OP_VALUES, &&L_OP_VALUES,    &&L_OP_STEP,      &&L_OP_ASSIGN,   &&L_OP_STATEMENT, &&L_OP_TEST,
-        &&L_OP_JUMP,   &&L_OP_WHILE_END, &&L_OP_STEP_END,  &&L_OP_CONTINUE, &&L_OP_FOR_ROUND, &&L_OP_CALL,
-        &&L_OP_BODY,   &&L_OP_BODY_END,  &&L_OP_RETURN};
+        &&L_OP_STOP,   &&L_OP_TOKEN,  &&L_OP_REFERENCE, &&L_OP_VALUES,   &&L_OP_VALUES,   &&L_OP_VALUES,
+        &&L_OP_VALUES, &&L_OP_VALUES, &&L_OP_VALUES,    &&L_OP_STEP,     &&L_OP_ASSIGN,   &&L_OP_STATEMENT,
+        &&L_OP_TEST,   &&L_OP_JUMP,   &&L_OP_WHILE_END, &&L_OP_STEP_END, &&L_OP_CONTINUE, &&L_OP_FOR_ROUND,
+        &&L_OP_CALL,   &&L_OP_BODY,   &&L_OP_BODY_END,  &&L_OP_RETURN};
     static_assert(sizeof kCode / sizeof kCode[0] == OP_COUNT, "an instruction without its code");
     // The steps of a computation, each jumping to the next one's code, and
     // what each instruction does with the values computed.
-    static void *const kStep[] = {&&S_ADD,          &&S_SUB,       &&S_MUL,   &&S_DIV,   &&S_REMAINDER,
-                                  &&S_REMAINDER_BY, &&S_LT,        &&S_GT,    &&S_LE,    &&S_GE,
-                                  &&S_EQUAL,        &&S_AND,       &&S_OR,    &&S_NOT,   &&S_NEGATE,
-                                  &&S_VECTOR,       &&S_COMPONENT, &&S_INPUT, &&S_CHECK, &&S_DONE};
+    static void *const kStep[] = {
+        &&S_ADD,    &&S_SUB,    &&S_MUL,       &&S_DIV,   &&S_REMAINDER, &&S_REMAINDER_BY, &&S_LT,
+        &&S_GT,     &&S_LE,     &&S_GE,        &&S_EQUAL, &&S_AND,       &&S_OR,           &&S_NOT,
+        &&S_NEGATE, &&S_VECTOR, &&S_COMPONENT, &&S_INDEX, &&S_INPUT,     &&S_CHECK,        &&S_DONE};
     static_assert(sizeof kStep / sizeof kStep[0] == CELL_COUNT, "a step without its code");
-    static void *const kComputed[] = {&&D_VALUES, &&D_VALUES_TEST, &&D_VALUES_ASSIGN, &&D_VALUES_CALL,
-                                      &&D_VALUES_RETURN};
-    static_assert(OP_VALUES_RETURN - OP_VALUES + 1 == sizeof kComputed / sizeof kComputed[0],
+    static void *const kComputed[] = {&&D_VALUES,      &&D_VALUES_TEST,   &&D_VALUES_ASSIGN,
+                                      &&D_VALUES_CALL, &&D_VALUES_RETURN, &&D_VALUES_BUILTIN};
+    static_assert(OP_VALUES_BUILTIN - OP_VALUES + 1 == sizeof kComputed / sizeof kComputed[0],
                   "a computation without its end");
 #define NEXT goto *kCode[pc->op]
 #define NEXT_STEP           \
@@ -331,6 +405,11 @@ S_COMPONENT:
     s->result->tag = T_NUMBER;
     s->result->number = s->var->vector[s->n - 1];
     NEXT_STEP;
+S_INDEX : {
+    const ScriptList *list = operandList(s->a);
+    if (!list || !readEntry(*s, list, s->b)) return pc->tok;
+    NEXT_STEP;
+}
 S_INPUT : {
     int32_t at = g.valueTop - 1 - s->n;
     if (at < 0) return pc->tok;
@@ -444,6 +523,44 @@ D_VALUES_RETURN:
     pushResults(pc, 0, pc->resultCount);
     if (g.frameCount <= 0) return end;
     goto returnFrom;
+D_VALUES_BUILTIN : {
+    // The values go from their operands into the value stack as the token
+    // run pushes them, the arguments last, where the command takes them.
+    int32_t values = pc->resultCount, before = values - pc->arguments;
+    Value *slots = &g.values[g.valueTop];
+    for (int32_t i = 0; i < before; i++)
+        operandValue(pc->results[i], slots[i]);
+    for (int32_t i = before; i < values; i++) {
+        if (!operandAsValue(pc->results[i], slots[i])) {
+            g.valueTop += pc->inputCount;  // taken back: nothing was pushed over them
+            return pc->tok;
+        }
+    }
+    g.valueTop += values;
+    Token *call = pc->last;
+    g.line = call->line;
+    // Arguments all from operands hold values already, which the command
+    // takes where they are; others the token run may have left as
+    // references.
+    Value result;
+    bool ran;
+    if (pc->arguments == call->count) {
+        ran = runCommand(call, &g.values[g.valueTop - call->count], result);
+        g.valueTop -= call->count;
+    } else {
+        ran = runBuiltin(call, result);
+    }
+    if (ran && keepJoined(pc, result)) g.values[g.valueTop++] = result;
+    // As after the call's token in the token run.
+    if (g.stepMode) {
+        stepPrompt();
+        return call->next;
+    }
+    if (g.error) return call->next;
+    if (pc->kind == K_STATEMENT && !statementAt(call->next)) return call->next->next;
+    pc++;
+    NEXT;
+}
 L_OP_STEP:
     if (!stepInPlace(pc)) return pc->tok;
     if (!statementAt(pc->last)) return pc->last->next;

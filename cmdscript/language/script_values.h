@@ -150,6 +150,9 @@ bool holdTempList(ScriptList *list);
 
 // The value a variable pushes (component 1-3: that component as a number).
 bool variableValue(const Symbol *s, int component, Value &out);
+// The value of a variable holding one, as variableValue gives it; false,
+// without an error, for one without (or holding a function).
+bool heldValue(const Symbol *s, Value &out);
 
 // Text form of a value, as print shows it.
 void appendValueText(std::string &out, const Value &v);
