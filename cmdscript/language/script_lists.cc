@@ -130,6 +130,19 @@ bool appendToList(ScriptList *list, const Value &v) {
     return true;
 }
 
+bool appendTextToList(ScriptList *list, const char *text, size_t length) {
+    if (!reserveList(list, 1)) return false;
+    char *copy = scriptCopyText(text, length);
+    if (!copy) {
+        runError(SCRIPT_NO_MEMORY);
+        return false;
+    }
+    Value &entry = list->items[list->count++];
+    entry = textValue(copy);
+    entry.tag = T_OWNED_TEXT;
+    return true;
+}
+
 bool storeInList(ScriptList *list, int32_t index, const Value &v) {
     Value entry;
     if (!nestsWithin(list, v) || !ownedCopy(v, entry)) return false;
