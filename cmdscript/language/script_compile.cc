@@ -585,10 +585,8 @@ class Compiler {
     Token *builtinAfter(Instr &in, Token *call) {
         in.op = OP_VALUES_BUILTIN;
         in.arguments = call->count < in.resultCount ? call->count : in.resultCount;
-        // The token run pushes the values, then the command's result.
-        int32_t afterCall = in.resultCount - call->count + 1;
-        if (in.room < afterCall) in.room = afterCall;
-        if (in.room < 1) in.room = 1;
+        // The command's result is made in the entry above the values.
+        if (in.room < in.resultCount + 1) in.room = in.resultCount + 1;
         finish(in);
         in.last = call;
         in.kind = K_CALL;

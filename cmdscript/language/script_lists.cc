@@ -120,7 +120,7 @@ bool appendToList(ScriptList *list, const Value &v) {
     if (list->count < list->capacity && !isText(v) && v.tag != T_LIST) {
         // Owns nothing and nests nothing: copied as it is.
         Value &entry = list->items[list->count++];
-        entry = v;
+        copyValue(entry, v);
         entry.token = nullptr;
         return true;
     }

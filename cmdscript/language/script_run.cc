@@ -41,7 +41,7 @@ inline const Symbol *operandVariable(const Operand &o) {
 inline bool operandAsValue(const Operand &o, Value &v) {
     const Symbol *s = operandVariable(o);
     if (!s) {
-        v = *(const Value *)o.tag;  // a cell is a Value, its tag first
+        copyValue(v, *(const Value *)o.tag);  // a cell is a Value, its tag first
         return true;
     }
     return heldValue(s, v);
@@ -541,8 +541,9 @@ D_VALUES_BUILTIN : {
     g.line = call->line;
     // Arguments all from operands hold values already, which the command
     // takes where they are; others the token run may have left as
-    // references.
-    Value result;
+    // references.  The result is made in the entry above them and moved
+    // to where the token run pushes it, unless the statement end drops it.
+    Value &result = g.values[g.valueTop];
     bool ran;
     if (pc->arguments == call->count) {
         ran = runCommand(call, &g.values[g.valueTop - call->count], result);
@@ -550,7 +551,10 @@ D_VALUES_BUILTIN : {
     } else {
         ran = runBuiltin(call, result);
     }
-    if (ran && keepJoined(pc, result)) g.values[g.valueTop++] = result;
+    if (ran && keepJoined(pc, result)) {
+        if (pc->kind != K_STATEMENT || g.stepMode) copyValue(g.values[g.valueTop], result);
+        g.valueTop++;
+    }
     // As after the call's token in the token run.
     if (g.stepMode) {
         stepPrompt();
