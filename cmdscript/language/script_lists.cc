@@ -31,18 +31,28 @@ ScriptList *newList(int32_t capacity) {
 
 void retainList(ScriptList *list) { list->refs++; }
 
-void clearEntry(Value &entry) {
+namespace {
+
+// Frees what an entry owns.
+void freeOwned(const Value &entry) {
     if (entry.tag == T_OWNED_TEXT)
         scriptFree((void *)entry.text);
     else if (entry.tag == T_LIST)
         releaseList(listOf(entry));
+}
+
+}  // namespace
+
+void clearEntry(Value &entry) {
+    freeOwned(entry);
     entry.tag = T_NONE;
 }
 
 void releaseList(ScriptList *list) {
     if (--list->refs > 0) return;
+    // Only what the entries own is freed: the entries go with the list.
     for (int32_t i = 0; i < list->count; i++)
-        clearEntry(list->items[i]);
+        freeOwned(list->items[i]);
     scriptFree(list->items);
     scriptFree(list);
 }
