@@ -9,12 +9,14 @@
 #     BUILD_ROOT  a build root made by `QV_BUILD=BUILD_ROOT ./qv build`
 #                 (uses BUILD_ROOT/win/bin and BUILD_ROOT/win/bench_programs)
 #     PROGRAM     count | fib | text | kernel | clamp | grid | words | motion |
+#                 listappend | listsum | listsort | listsplit |
 #                 empty (the programs in
 #                 bench/cmdscript/programs/), or the path of a .qvs/.lua file
 #     which       ours (qvhost script + cmdscript.p), lua (lua_peer.exe) or
 #                 both (default)
 #   e.g.  ./qv profile fib
-#         for p in count fib text kernel clamp grid words motion; do ./qv profile $p; done
+#         for p in count fib text kernel clamp grid words motion listappend listsum \
+#             listsort listsplit; do ./qv profile $p; done
 #
 # Each side is run as bench_cmdscript_shipped runs it, as a process of its
 # own with the working folder BUILD_ROOT/win/bin:
@@ -97,7 +99,7 @@ winpath() { printf 'Z:%s' "$(realpath "$1" | tr / '\\')"; }
 program_file() { # EXT -> path
     case "$PROGRAM" in
     *.qvs | *.lua) realpath -m "${PROGRAM%.*}.$1" ;;
-    */* | *.*) die "$PROGRAM is neither a benchmark program (count, fib, text, kernel, clamp, grid, words, motion, empty) nor a .qvs or .lua file" ;;
+    */* | *.*) die "$PROGRAM is neither a benchmark program (count, fib, text, kernel, clamp, grid, words, motion, listappend, listsum, listsort, listsplit, empty) nor a .qvs or .lua file" ;;
     *) echo "$BUILD/win/bench_programs/$PROGRAM.$1" ;;
     esac
 }

@@ -8,6 +8,7 @@
 #include <string.h>
 
 #include <string>
+#include <vector>
 
 #include "cmdscript/language/script_builtin_kit.h"
 #include "cmdscript/language/script_commands.h"
@@ -599,13 +600,20 @@ const Builtin kBuiltins[] = {
 const BuiltinTable *const kBuiltinTables[] = {&kGeneralBuiltins, &kTextBuiltins, &kFileBuiltins,
                                               &kDialogBuiltins, &kListBuiltins};
 
-// The built-in of a flat index (tables in order), or null past them.
+// The built-ins in the order of their flat index (tables in order), made
+// once, so that a call finds its row at once.
+std::vector<const Builtin *> flatBuiltins() {
+    std::vector<const Builtin *> rows;
+    for (const BuiltinTable *t : kBuiltinTables)
+        for (int i = 0; i < t->count; i++)
+            rows.push_back(&t->rows[i]);
+    return rows;
+}
+
+// The built-in of a flat index, or null past them.
 const Builtin *builtinAt(int index) {
-    for (const BuiltinTable *t : kBuiltinTables) {
-        if (index < t->count) return &t->rows[index];
-        index -= t->count;
-    }
-    return nullptr;
+    static const std::vector<const Builtin *> rows = flatBuiltins();
+    return index >= 0 && index < (int)rows.size() ? rows[index] : nullptr;
 }
 
 int builtinCount() {
@@ -695,7 +703,7 @@ int findBuiltin(const char *name, int *minArgs, int *maxArgs) {
     return index + c;
 }
 
-bool callBuiltin(Token *call) {
+bool runBuiltin(Token *call, Value &result) {
     int count = call->count;
     if (g.valueTop < count) {
         runError("a value is missing here");
@@ -715,13 +723,22 @@ bool callBuiltin(Token *call) {
             return false;
         }
     }
-    Value result = plainValue(T_NONE);
-    const Builtin *builtin = builtinAt(call->builtin);
-    bool ok = builtin ? builtin->run(args, count, result)
-                      : hostCommand(call->builtin - builtinCount(), args, count, result);
-    // Every command leaves one value, so that it can be used in expressions.
+    bool ok = runCommand(call, args, result);
     g.valueTop -= count;
-    return ok && pushValue(result);
+    return ok;
+}
+
+bool runCommand(const Token *call, Value *args, Value &result) {
+    result = plainValue(T_NONE);
+    const Builtin *builtin = builtinAt(call->builtin);
+    return builtin ? builtin->run(args, call->count, result)
+                   : hostCommand(call->builtin - builtinCount(), args, call->count, result);
+}
+
+bool callBuiltin(Token *call) {
+    // Every command leaves one value, so that it can be used in expressions.
+    Value result;
+    return runBuiltin(call, result) && pushValue(result);
 }
 
 void releaseHandle(ScriptHandle *handle) {

@@ -9,8 +9,15 @@
 // or -1; fills the numbers of arguments it accepts.
 int findBuiltin(const char *name, int *minArgs, int *maxArgs);
 
-// Pops the call's arguments, runs the command and pushes its one result.
-// False when the command reported an error (the error flag is set).
+// Runs the command on the call's arguments, the top entries of the value
+// stack, pops them and gives its one result.  False when the command
+// reported an error (the error flag is set).
+bool runBuiltin(Token *call, Value &result);
+// The command of `call` run on `args`, values without references (the
+// variables a command changes aside) that the command only reads; false
+// when it reported an error.
+bool runCommand(const Token *call, Value *args, Value &result);
+// runBuiltin, its result pushed.
 bool callBuiltin(Token *call);
 
 // Closes a handle's object once (the handle-release routine).

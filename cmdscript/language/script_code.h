@@ -19,6 +19,12 @@
 // comparisons and equality of texts compare them, and a join (+ with a
 // text) is written into its step's own buffer instead of a temporary.
 //
+// An entry of a list, l[i], is a step too.  A call of a built-in command
+// ends a computation: its arguments (values of any kind, texts, lists and
+// the variables a command changes included) go from their operands into
+// the value stack where the command takes them, and its result is pushed
+// or, at a statement end, dropped.
+//
 // A computation changes nothing but its cells until it is complete, so
 // where a step meets what only the general path handles (a text pushed, an
 // integer remainder by zero, a value stack that would overflow), the
@@ -36,19 +42,20 @@
 #include "cmdscript/language/script_program.h"
 
 enum ScriptOp {
-    OP_STOP,           // the end of the token list
-    OP_TOKEN,          // one token, run token by token
-    OP_REFERENCE,      // push a reference: a name before ++, --, = or an out argument
-    OP_VALUES,         // a computation: its values pushed
-    OP_VALUES_TEST,    // a computation of one value tested at once by an if, while or for
-    OP_VALUES_ASSIGN,  // x = (+=, -=, /=, *=) a computation of one value, and the statement end after it
-    OP_VALUES_CALL,    // a computation whose last values are the arguments of a script function's call
-    OP_VALUES_RETURN,  // return of a computation's value
-    OP_STEP,           // x++, x--, ++x or --x alone as a statement
-    OP_ASSIGN,         // =, +=, -=, /= or *= of the two top entries (and the statement end after it)
-    OP_STATEMENT,      // statement end
-    OP_TEST,           // if, while or for on the popped top entry
-    OP_JUMP,           // a then-part's end before an else part
+    OP_STOP,            // the end of the token list
+    OP_TOKEN,           // one token, run token by token
+    OP_REFERENCE,       // push a reference: a name before ++, --, = or an out argument
+    OP_VALUES,          // a computation: its values pushed
+    OP_VALUES_TEST,     // a computation of one value tested at once by an if, while or for
+    OP_VALUES_ASSIGN,   // x = (+=, -=, /=, *=) a computation of one value, and the statement end after it
+    OP_VALUES_CALL,     // a computation whose last values are the arguments of a script function's call
+    OP_VALUES_RETURN,   // return of a computation's value
+    OP_VALUES_BUILTIN,  // a computation whose last values are the arguments of a built-in command's call
+    OP_STEP,            // x++, x--, ++x or --x alone as a statement
+    OP_ASSIGN,          // =, +=, -=, /= or *= of the two top entries (and the statement end after it)
+    OP_STATEMENT,       // statement end
+    OP_TEST,            // if, while or for on the popped top entry
+    OP_JUMP,            // a then-part's end before an else part
     OP_WHILE_END,
     OP_STEP_END,
     OP_CONTINUE,
@@ -79,6 +86,7 @@ enum CellOp {
     CELL_NEGATE,
     CELL_VECTOR,     // three numbers made a vector
     CELL_COMPONENT,  // one component of a vector variable
+    CELL_INDEX,      // an entry of a list: a[b]
     CELL_INPUT,      // a number or vector from the value stack
     CELL_CHECK,      // a variable that is a result holds a number or vector
     CELL_DONE,       // the end of the computation
@@ -99,12 +107,16 @@ struct CellStep {
     int32_t op;  // CellOp
     Value *result;
     Operand a, b, c;
-    Symbol *var;      // CELL_COMPONENT
-    int32_t n;        // CELL_COMPONENT: the component, 1 to 3; CELL_INPUT: the entry, 0 the top one
-    int32_t divisor;  // CELL_REMAINDER_BY
+    Symbol *var;  // CELL_COMPONENT
+    // CELL_COMPONENT: the component, 1 to 3; CELL_INPUT: the entry, 0 the top
+    // one; CELL_INDEX: 1 where the entry read may be a list (the list of
+    // another CELL_INDEX)
+    int32_t n;
+    int32_t divisor;                               // CELL_REMAINDER_BY
     libdivide::libdivide_s32_branchfree_t divide;  // that divisor as a multiplication, without branches
-    // CELL_ADD, CELL_CHECK of a computation whose result is tested or
-    // assigned at once: texts are taken too.  A join (of less than 64 KB)
+    // CELL_ADD, CELL_CHECK, CELL_INDEX of a computation whose result is
+    // tested or assigned at once (CELL_ADD: or given to a built-in): texts
+    // are taken too.  A join (of less than 64 KB)
     // is written into the step's own buffer, which no value outlives: the
     // instruction is done with it before the step runs again.
     int32_t texts;

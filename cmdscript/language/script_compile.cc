@@ -3,7 +3,10 @@
 // fused into one instruction and every jump resolved.
 #include <string.h>
 
+#include <vector>
+
 #include "cmdscript/language/script_arith.h"
+#include "cmdscript/language/script_builtins.h"
 #include "cmdscript/language/script_cell_texts.h"
 #include "cmdscript/language/script_memory.h"
 #include "cmdscript/language/script_step.h"
@@ -12,6 +15,7 @@ namespace {
 
 ScriptState &g = g_script;
 bool g_compiling = true;
+int g_entryBuiltin = -1;  // the built-in at(), which l[i] calls
 
 // A token that does nothing when the run reaches it from the token before:
 // the markers, a then-part's end with no else after it, and a case's end
@@ -85,8 +89,15 @@ bool valueKind(int kind) {
     }
 }
 
+// A call of a built-in command: the run goes on after it, as after a token
+// of valueKind().
+bool builtinCall(const Token *t) { return t->kind == K_CALL && !t->function && t->builtin >= 0; }
+
+// An entry read: l[i], or at(l, i) written out.
+bool entryRead(const Token *t) { return builtinCall(t) && t->builtin == g_entryBuiltin && t->count == 2; }
+
 // `t` is reached only from the token before it.
-bool inner(const Token *t) { return t && t->prev && valueKind(t->prev->kind); }
+bool inner(const Token *t) { return t && t->prev && (valueKind(t->prev->kind) || builtinCall(t->prev)); }
 
 bool plainName(const Token *t) { return t->kind == K_NAME && !t->count; }
 
@@ -100,10 +111,13 @@ bool referenced(const Token *name) {
 }
 
 // A token a computation takes: a literal, a name read for its value, an
-// operator of numbers and vectors.  A - or ! alone before a statement end
-// may change the name before it in place, which only its token does.
+// operator of numbers and vectors, an entry read.  A - or ! alone before a
+// statement end may change the name before it in place, which only its
+// token does.
 bool computes(const Token *t) {
     switch (t->kind) {
+    case K_CALL:
+        return entryRead(t);
     case K_NUMBER:
     case K_INTEGER:
     case K_AND:
@@ -171,6 +185,10 @@ Operand variableOperand(Symbol *s) { return {&s->type, &s->number, s->vector}; }
 
 bool textLiteral(const Token *t) { return t->kind == K_TEXT || t->kind == K_RAW_TEXT; }
 
+// A variable given to a command that changes it: `&x`, or the list of
+// append() and the like.
+bool changedVariable(const Token *t) { return t->kind == K_NAME && t->next && t->next->kind == K_OUT; }
+
 // How the instructions are built: the tokens are walked in order; each one
 // that is not swallowed by the instruction before it starts one.
 class Compiler {
@@ -227,8 +245,12 @@ class Compiler {
     Pools p_;
     Instr *instrs_ = nullptr;
     int32_t count_ = 0, stepCount_ = 0, cellCount_ = 0, resultCount_ = 0, inputCount_ = 0;
-    bool texts_ = false;     // text literals are taken into computations
+    bool texts_ = false;     // text literals and changed variables are taken into computations
     bool tookText_ = false;  // the last computation took one
+    // The lowest entry of the compiler's stack that holds a text literal,
+    // a changed variable or a value made of one (INT32_MAX: none).
+    int32_t lowestText_ = INT32_MAX;
+    std::vector<uint8_t> textAt_;  // per entry of the compiler's stack: whether it does
 
     // The instruction `t` starts (or a marker runs); the end of the list
     // is the stop instruction.  Null when `t` lies inside an instruction.
@@ -255,8 +277,14 @@ class Compiler {
     Token *computation(Instr &in, Token *t) {
         in.steps = p_.steps + stepCount_;
         int32_t top = 0, depth = 0, most = 0;  // the compiler's stack; the token run's, as it runs
+        // Whether an operand taken is (or is made of) a text literal or a
+        // changed variable.
+        bool tookTextOperand = false;
         auto pop = [&]() {
-            if (top > 0) return p_.stack[--top];
+            if (top > 0) {
+                tookTextOperand = tookTextOperand || textAt_[top - 1];
+                return p_.stack[--top];
+            }
             // A value on the stack below the computation, taken into a cell.
             Value &cell = newCell();
             CellStep &s = newStep(0, cell);
@@ -266,16 +294,29 @@ class Compiler {
         };
         Token *last = t;
         tookText_ = false;
-        for (Token *at = t; at && (at == t || inner(at)) && (computes(at) || (texts_ && textLiteral(at)));
+        lowestText_ = INT32_MAX;
+        if (textAt_.empty()) textAt_.resize(16);
+        for (Token *at = t; at && (at == t || inner(at)) &&
+                            (computes(at) || (texts_ && (textLiteral(at) || changedVariable(at))));
              at = at->next) {
             last = at;
             Operand made;
+            tookTextOperand = false;
+            bool text = false;
             if (textLiteral(at)) {
                 Value &cell = newCell();
                 cell.tag = at->kind;
                 cell.text = at->text;
                 made = cellOperand(cell);
-                tookText_ = true;
+                tookText_ = text = true;
+            } else if (changedVariable(at)) {
+                // The reference the name pushes; its mark is taken with it.
+                Value &cell = newCell();
+                cell.tag = T_OUT_REF;
+                cell.token = at;
+                made = cellOperand(cell);
+                tookText_ = text = true;
+                last = at = at->next;
             } else if (literal(at)) {
                 Value &cell = newCell();
                 cell.tag = at->kind;
@@ -296,6 +337,18 @@ class Compiler {
                 newStep(at->kind, cell).a = a;
                 made = cellOperand(cell);
                 depth--;  // taken and made again
+            } else if (entryRead(at)) {
+                Operand b = pop(), a = pop();
+                Value &cell = newCell();
+                // The entry of an entry read is a list: that step may give one.
+                for (CellStep *e = const_cast<CellStep *>(in.steps); e < p_.steps + stepCount_; e++)
+                    if (e->op == CELL_INDEX && &e->result->tag == a.tag) e->n = 1;
+                CellStep &s = newStep(0, cell);
+                s.op = CELL_INDEX;
+                s.a = a;
+                s.b = b;
+                made = cellOperand(cell);
+                depth -= 2;
             } else if (at->kind == K_VECTOR) {
                 Operand c = pop(), b = pop(), a = pop();
                 Value &cell = newCell();
@@ -321,6 +374,10 @@ class Compiler {
                 made = cellOperand(cell);
                 depth -= 2;
             }
+            text = text || tookTextOperand;
+            if ((size_t)top + 1 >= textAt_.size()) textAt_.resize(2 * textAt_.size() + 4, 0);
+            textAt_[top] = text;
+            if (text && top < lowestText_) lowestText_ = top;
             p_.stack[top++] = made;
             if (++depth > most) most = depth;
         }
@@ -336,13 +393,17 @@ class Compiler {
     // to hold numbers or vectors (a variable's number and vector lie apart,
     // a cell's share their place), then the end.
     // A result tested or assigned at once may be a text (see
-    // CellStep::texts).
+    // CellStep::texts); the arguments of a built-in may be any value and
+    // are taken as they are.
     void finish(Instr &in) {
         int32_t texts = in.op == OP_VALUES_TEST || (in.op == OP_VALUES_ASSIGN && in.kind == K_ASSIGN);
-        for (CellStep *s = const_cast<CellStep *>(in.steps); s < p_.steps + stepCount_; s++)
-            if (s->op == CELL_ADD) s->texts = texts;
+        for (CellStep *s = const_cast<CellStep *>(in.steps); s < p_.steps + stepCount_; s++) {
+            if (s->op == CELL_ADD) s->texts = texts || in.op == OP_VALUES_BUILTIN;
+            if (s->op == CELL_INDEX) s->texts = texts;
+        }
         in.work = p_.steps + stepCount_ > in.steps;
-        for (int32_t i = 0; i < in.resultCount; i++) {
+        int32_t checked = in.op == OP_VALUES_BUILTIN ? in.resultCount - in.arguments : in.resultCount;
+        for (int32_t i = 0; i < checked; i++) {
             const Operand &o = in.results[i];
             if (o.number == o.vector) continue;
             CellStep &s = p_.steps[stepCount_++];
@@ -405,9 +466,10 @@ class Compiler {
             in.last = n->next;
             return n->next;
         }
-        if (computes(t) || textLiteral(t)) {
-            // Texts only where the result is tested at once: elsewhere
-            // the computation stops before them.
+        if (computes(t) || textLiteral(t) || changedVariable(t)) {
+            // Texts (and changed variables) only where the result is tested
+            // at once or they are a built-in's arguments: elsewhere the
+            // computation stops before them.
             Mark before = mark();
             texts_ = true;
             Token *last = computation(in, t), *after = last->next;
@@ -415,7 +477,9 @@ class Compiler {
             bool tested = after && inner(after) &&
                           (after->kind == K_IF || after->kind == K_WHILE || after->kind == K_FOR) &&
                           in.resultCount == 1;
-            if (tookText_ && !tested) {
+            bool given = after && inner(after) && builtinCall(after) &&
+                         lowestText_ >= in.resultCount - after->count;  // only arguments are texts
+            if (tookText_ && !tested && !given) {
                 backTo(in, before);
                 if (!computes(t)) return compileOther(in, t);
                 last = computation(in, t);
@@ -439,6 +503,8 @@ class Compiler {
                 in.argumentsOfCallee = readsVariablesOf(in, after->function);
             } else if (after->kind == K_RETURN && after->count == 1) {
                 in.op = OP_VALUES_RETURN;
+            } else if (builtinCall(after)) {
+                return builtinAfter(in, after);
             } else {
                 finish(in);
                 return last;
@@ -489,6 +555,12 @@ class Compiler {
             in.op = OP_CONTINUE;
             return t;
         case K_CALL:
+            if (builtinCall(t)) {
+                // Its arguments are on the value stack already.
+                in.steps = p_.steps + stepCount_;
+                in.results = p_.results + resultCount_;
+                return builtinAfter(in, t);
+            }
             in.op = t->function ? OP_CALL : OP_TOKEN;
             return t;
         case K_BODY:
@@ -505,6 +577,24 @@ class Compiler {
             in.op = OP_TOKEN;
             return t;
         }
+    }
+
+    // The call of a built-in after the computation of `in` (which may be
+    // empty): the last of its values are the call's arguments, the others
+    // are pushed first, and the statement end after the call joins it.
+    Token *builtinAfter(Instr &in, Token *call) {
+        in.op = OP_VALUES_BUILTIN;
+        in.arguments = call->count < in.resultCount ? call->count : in.resultCount;
+        // The command's result is made in the entry above the values.
+        if (in.room < in.resultCount + 1) in.room = in.resultCount + 1;
+        finish(in);
+        in.last = call;
+        in.kind = K_CALL;
+        if (call->next && call->next->kind == K_STATEMENT) {
+            in.kind = K_STATEMENT;
+            return call->next;
+        }
+        return call;
     }
 
     // A test whose computation ends in a comparison of two numbers takes
@@ -662,6 +752,8 @@ class Compiler {
 void compileProgram(void) {
     freeCode();
     if (!g_compiling) return;
+    int minArgs, maxArgs;
+    g_entryBuiltin = findBuiltin("at", &minArgs, &maxArgs);
     size_t tokens = 0;
     for (Token *t = g.tokens; t; t = t->next)
         tokens++;

@@ -141,20 +141,30 @@ bool biSort(Value *args, int, Value &result) {
     return listOfEntries(sorted.data(), (int32_t)sorted.size(), result);
 }
 
+// Where the next separator starts in `p`, or null: a separator of one
+// character is searched for as a character.
+const char *nextSeparator(const char *p, const char *sep, size_t sepLength) {
+    if (sepLength == 1) return strchr(p, sep[0]);
+    if (sepLength) return strstr(p, sep);
+    return *p && p[1] ? p + 1 : nullptr;  // each character a piece
+}
+
 bool biSplit(Value *args, int, Value &result) {
     const char *t, *sep;
     if (!needText(args[0], 1, t) || !needText(args[1], 2, sep)) return false;
+    size_t sepLength = strlen(sep);
+    // The pieces are counted first, so that the list is made once (a text
+    // has fewer characters than a list may have entries).
+    int32_t pieces = 1;
+    for (const char *p = t; (p = nextSeparator(p, sep, sepLength)); p += sepLength)
+        pieces++;
     ScriptList *list = newList(0);
     if (!list) return false;
     list->refs = 1;  // held here until the temporary takes it
-    size_t sepLength = strlen(sep);
-    bool ok = true;
-    std::string piece;
+    bool ok = reserveList(list, pieces);
     for (const char *p = t; ok;) {
-        const char *next = sepLength ? strstr(p, sep) : (*p && p[1] ? p + 1 : nullptr);
-        size_t n = next ? (size_t)(next - p) : strlen(p);
-        piece.assign(p, n);
-        ok = appendToList(list, textValue(piece.c_str()));
+        const char *next = nextSeparator(p, sep, sepLength);
+        ok = appendTextToList(list, p, next ? (size_t)(next - p) : strlen(p));
         if (!next) break;
         p = next + sepLength;
     }
@@ -167,10 +177,24 @@ bool biJoin(Value *args, int, Value &result) {
     const ScriptList *list;
     const char *sep;
     if (!needList(args[0], 1, list) || !needText(args[1], 2, sep)) return false;
-    std::string out;
+    // The length of the texts and separators first, so that the result is
+    // written into one buffer of its size.
+    size_t sepLength = strlen(sep), length = 0;
+    for (int32_t i = 0; i < list->count && length <= SCRIPT_TEXT_MAX; i++)
+        length += (i ? sepLength : 0) + (isText(list->items[i]) ? strlen(list->items[i].text) : 0);
+    if (length > SCRIPT_TEXT_MAX) return refuseLongText();
+    std::string out, form;
+    out.reserve(length);
     for (int32_t i = 0; i < list->count; i++) {
-        if (i) out += sep;
-        appendValueText(out, list->items[i]);
+        if (i) out.append(sep, sepLength);
+        const Value &e = list->items[i];
+        if (isText(e)) {
+            out += e.text;
+        } else {
+            form.clear();
+            appendValueText(form, e);
+            out += form;
+        }
         if (out.size() > SCRIPT_TEXT_MAX) return refuseLongText();
     }
     return setText(result, out);

@@ -31,18 +31,28 @@ ScriptList *newList(int32_t capacity) {
 
 void retainList(ScriptList *list) { list->refs++; }
 
-void clearEntry(Value &entry) {
+namespace {
+
+// Frees what an entry owns.
+void freeOwned(const Value &entry) {
     if (entry.tag == T_OWNED_TEXT)
         scriptFree((void *)entry.text);
     else if (entry.tag == T_LIST)
         releaseList(listOf(entry));
+}
+
+}  // namespace
+
+void clearEntry(Value &entry) {
+    freeOwned(entry);
     entry.tag = T_NONE;
 }
 
 void releaseList(ScriptList *list) {
     if (--list->refs > 0) return;
+    // Only what the entries own is freed: the entries go with the list.
     for (int32_t i = 0; i < list->count; i++)
-        clearEntry(list->items[i]);
+        freeOwned(list->items[i]);
     scriptFree(list->items);
     scriptFree(list);
 }
@@ -117,9 +127,29 @@ bool ownedCopy(const Value &v, Value &entry) {
 }  // namespace
 
 bool appendToList(ScriptList *list, const Value &v) {
+    if (list->count < list->capacity && !isText(v) && v.tag != T_LIST) {
+        // Owns nothing and nests nothing: copied as it is.
+        Value &entry = list->items[list->count++];
+        copyValue(entry, v);
+        entry.token = nullptr;
+        return true;
+    }
     if (!nestsWithin(list, v) || !reserveList(list, 1)) return false;
     if (!ownedCopy(v, list->items[list->count])) return false;
     list->count++;
+    return true;
+}
+
+bool appendTextToList(ScriptList *list, const char *text, size_t length) {
+    if (!reserveList(list, 1)) return false;
+    char *copy = scriptCopyText(text, length);
+    if (!copy) {
+        runError(SCRIPT_NO_MEMORY);
+        return false;
+    }
+    Value &entry = list->items[list->count++];
+    entry = textValue(copy);
+    entry.tag = T_OWNED_TEXT;
     return true;
 }
 

@@ -8,6 +8,7 @@
 #ifndef QV_CMDSCRIPT_SCRIPT_LISTS_H
 #define QV_CMDSCRIPT_SCRIPT_LISTS_H
 
+#include <stddef.h>
 #include <stdint.h>
 
 #include <string>
@@ -47,6 +48,8 @@ enum { SCRIPT_LIST_NEST = 100 };
 
 // Adds a copy of `v` at the end (room already reserved, or made here).
 bool appendToList(ScriptList *list, const Value &v);
+// Adds a copy of the `length` characters at `text` as a text at the end.
+bool appendTextToList(ScriptList *list, const char *text, size_t length);
 // Puts a copy of `v` in entry `index` (within the list), freeing the old.
 bool storeInList(ScriptList *list, int32_t index, const Value &v);
 // The value of entry `index` as an expression sees it: texts and lists

@@ -6,26 +6,13 @@
 
 #include "cmdscript/language/script_arith.h"
 #include "cmdscript/language/script_cell_texts.h"
+#include "cmdscript/language/script_cell_values.h"
 #include "cmdscript/language/script_frames.h"
 #include "cmdscript/language/script_step.h"
 
 namespace {
 
 ScriptState &g = g_script;
-
-// The number or vector an operand holds; false for anything else.
-inline bool operandValue(const Operand &o, Value &v) {
-    int32_t tag = *o.tag;
-    v.tag = tag;
-    v.token = nullptr;
-    if (tag == T_INTEGER || tag == T_NUMBER) {
-        v.number = *o.number;
-        return true;
-    }
-    if (tag != T_VECTOR) return false;
-    copyVector(v.vector, o.vector);
-    return true;
-}
 
 // A op B for the operands of a step that are not two integers (two
 // numbers, the vector arithmetic, texts), into its result; false where
@@ -156,21 +143,21 @@ Token *runCode(Instr *start, Token *end, int32_t depth) {
     const CellStep *s = nullptr;  // the step of a computation
     // Each instruction jumps to the next one's code itself.
     static void *const kCode[] = {
-        &&L_OP_STOP,   &&L_OP_TOKEN,     &&L_OP_REFERENCE, &&L_OP_VALUES,   &&L_OP_VALUES,    &&L_OP_VALUES,
-        &&L_OP_VALUES, &&L_OP_VALUES,    &&L_OP_STEP,      &&L_OP_ASSIGN,   &&L_OP_STATEMENT, &&L_OP_TEST,
-        &&L_OP_JUMP,   &&L_OP_WHILE_END, &&L_OP_STEP_END,  &&L_OP_CONTINUE, &&L_OP_FOR_ROUND, &&L_OP_CALL,
-        &&L_OP_BODY,   &&L_OP_BODY_END,  &&L_OP_RETURN};
+        &&L_OP_STOP,   &&L_OP_TOKEN,  &&L_OP_REFERENCE, &&L_OP_VALUES,   &&L_OP_VALUES,   &&L_OP_VALUES,
+        &&L_OP_VALUES, &&L_OP_VALUES, &&L_OP_VALUES,    &&L_OP_STEP,     &&L_OP_ASSIGN,   &&L_OP_STATEMENT,
+        &&L_OP_TEST,   &&L_OP_JUMP,   &&L_OP_WHILE_END, &&L_OP_STEP_END, &&L_OP_CONTINUE, &&L_OP_FOR_ROUND,
+        &&L_OP_CALL,   &&L_OP_BODY,   &&L_OP_BODY_END,  &&L_OP_RETURN};
     static_assert(sizeof kCode / sizeof kCode[0] == OP_COUNT, "an instruction without its code");
     // The steps of a computation, each jumping to the next one's code, and
     // what each instruction does with the values computed.
-    static void *const kStep[] = {&&S_ADD,          &&S_SUB,       &&S_MUL,   &&S_DIV,   &&S_REMAINDER,
-                                  &&S_REMAINDER_BY, &&S_LT,        &&S_GT,    &&S_LE,    &&S_GE,
-                                  &&S_EQUAL,        &&S_AND,       &&S_OR,    &&S_NOT,   &&S_NEGATE,
-                                  &&S_VECTOR,       &&S_COMPONENT, &&S_INPUT, &&S_CHECK, &&S_DONE};
+    static void *const kStep[] = {
+        &&S_ADD,    &&S_SUB,    &&S_MUL,       &&S_DIV,   &&S_REMAINDER, &&S_REMAINDER_BY, &&S_LT,
+        &&S_GT,     &&S_LE,     &&S_GE,        &&S_EQUAL, &&S_AND,       &&S_OR,           &&S_NOT,
+        &&S_NEGATE, &&S_VECTOR, &&S_COMPONENT, &&S_INDEX, &&S_INPUT,     &&S_CHECK,        &&S_DONE};
     static_assert(sizeof kStep / sizeof kStep[0] == CELL_COUNT, "a step without its code");
-    static void *const kComputed[] = {&&D_VALUES, &&D_VALUES_TEST, &&D_VALUES_ASSIGN, &&D_VALUES_CALL,
-                                      &&D_VALUES_RETURN};
-    static_assert(OP_VALUES_RETURN - OP_VALUES + 1 == sizeof kComputed / sizeof kComputed[0],
+    static void *const kComputed[] = {&&D_VALUES,      &&D_VALUES_TEST,   &&D_VALUES_ASSIGN,
+                                      &&D_VALUES_CALL, &&D_VALUES_RETURN, &&D_VALUES_BUILTIN};
+    static_assert(OP_VALUES_BUILTIN - OP_VALUES + 1 == sizeof kComputed / sizeof kComputed[0],
                   "a computation without its end");
 #define NEXT goto *kCode[pc->op]
 #define NEXT_STEP           \
@@ -331,6 +318,11 @@ S_COMPONENT:
     s->result->tag = T_NUMBER;
     s->result->number = s->var->vector[s->n - 1];
     NEXT_STEP;
+S_INDEX : {
+    const ScriptList *list = operandList(s->a);
+    if (!list || !readEntry(*s, list, s->b)) return pc->tok;
+    NEXT_STEP;
+}
 S_INPUT : {
     int32_t at = g.valueTop - 1 - s->n;
     if (at < 0) return pc->tok;
@@ -444,6 +436,21 @@ D_VALUES_RETURN:
     pushResults(pc, 0, pc->resultCount);
     if (g.frameCount <= 0) return end;
     goto returnFrom;
+D_VALUES_BUILTIN : {
+    if (!pushCallValues(pc)) return pc->tok;
+    Token *call = pc->last;
+    g.line = call->line;
+    runCompiledBuiltin(pc);
+    // As after the call's token in the token run.
+    if (g.stepMode) {
+        stepPrompt();
+        return call->next;
+    }
+    if (g.error) return call->next;
+    if (pc->kind == K_STATEMENT && !statementAt(call->next)) return call->next->next;
+    pc++;
+    NEXT;
+}
 L_OP_STEP:
     if (!stepInPlace(pc)) return pc->tok;
     if (!statementAt(pc->last)) return pc->last->next;

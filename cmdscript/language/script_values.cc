@@ -42,15 +42,7 @@ void valueStackFull(void) { runError("too many values at once (the value stack h
 
 void valueMissing(void) { runError("a value is missing here"); }
 
-bool variableValue(const Symbol *s, int component, Value &out) {
-    if (component) {
-        if (s->type != T_VECTOR) {
-            runErrorWith("'%s' is not a vector", s->name);
-            return false;
-        }
-        out = numberValue(s->vector[component - 1]);
-        return true;
-    }
+bool heldValue(const Symbol *s, Value &out) {
     switch (s->type) {
     case T_NUMBER:
     case T_INTEGER:
@@ -78,9 +70,22 @@ bool variableValue(const Symbol *s, int component, Value &out) {
         out = listValue((ScriptList *)s->pointer);
         return true;
     default:
-        runErrorWith("'%s' has no value", s->name);
         return false;
     }
+}
+
+bool variableValue(const Symbol *s, int component, Value &out) {
+    if (component) {
+        if (s->type != T_VECTOR) {
+            runErrorWith("'%s' is not a vector", s->name);
+            return false;
+        }
+        out = numberValue(s->vector[component - 1]);
+        return true;
+    }
+    if (heldValue(s, out)) return true;
+    runErrorWith("'%s' has no value", s->name);
+    return false;
 }
 
 bool dereference(Value &v) {

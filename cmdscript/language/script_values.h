@@ -91,6 +91,20 @@ inline void copyVector(double *to, const double *from) {
     to[2] = from[2];
 }
 
+// A value copied field by field, each as wide as the stores that usually
+// wrote it: a block copy of a value written a moment ago by narrower
+// stores (a tag and a number) waits for them to reach memory.  The
+// payload's words are copied as integers, so that any bits are kept.
+inline void copyValue(Value &to, const Value &from) {
+    to.tag = from.tag;
+    to.token = from.token;
+    for (int i = 0; i < 3; i++) {
+        uint64_t word;
+        memcpy(&word, &from.vector[i], sizeof word);
+        memcpy(&to.vector[i], &word, sizeof word);
+    }
+}
+
 // Whether a variable of this type owns storage that clearVariable frees.
 inline bool ownsStorage(int32_t type) { return type == T_OWNED_TEXT || type == T_LIST; }
 inline bool isNumeric(const Value &v) { return v.tag == T_NUMBER || v.tag == T_INTEGER; }
@@ -150,6 +164,9 @@ bool holdTempList(ScriptList *list);
 
 // The value a variable pushes (component 1-3: that component as a number).
 bool variableValue(const Symbol *s, int component, Value &out);
+// The value of a variable holding one, as variableValue gives it; false,
+// without an error, for one without (or holding a function).
+bool heldValue(const Symbol *s, Value &out);
 
 // Text form of a value, as print shows it.
 void appendValueText(std::string &out, const Value &v);

@@ -220,6 +220,48 @@ const Program kPrograms[] = {
      0},
     {"the user stops a loop of text joins",
      "function main() {\n for i = 0; i >= 0; i++ { t = \"n\" + i\n if t == \"n5\" { x = t + t } }\n}\n", 4},
+    {"list entries read inside computations: numbers, vectors, texts, lists in lists",
+     "function main() {\n l = [: 1, 2.5, [1, 2, 3], \"t\", [: 7, [: 8 :] :] :]\n s = 0\n"
+     " for i = 0; i < 2; i++ { s += l[i] * 2 + l[1] }\n v = l[2] * l[0] + [l[0], 0, l[1]]\n"
+     " t = l[3]\n if l[3] == \"t\" && l[4][1][0] == 8 { print(\"found\") }\n x = l[4][0] + l[1.9]\n"
+     " w = \"x\" + l[3] + l[0]\n u = l[4]\n m = l[4][1]\n print(s, \" \", v, \" \", t, \" \", x, \" \", w, "
+     "\" \","
+     " u, \" \", m, \" \", l[3] + 1, \" \", l[-0.5])\n for each e in l { print(e) }\n"
+     " for each k, e in [: 4, \"f\" :] { print(k, e) }\n}\n",
+     0},
+    {"list entries read at the edges: index -1, the length, not whole, not a number, no list",
+     "function main() {\n l = [: 1, 2 :]\n t = \"ab\"\n n = 3\n print(t[1], l[1])\n"
+     " if n { print(l[n - 2]) }\n x = l[n - 1]\n}\n",
+     0},
+    {"a list index of -1", "function main() {\n l = [: 1 :]\n i = -1\n print(l[i] + 1)\n}\n", 0},
+    {"a list index given as a text", "function main() {\n l = [: 1 :]\n s = l[\"0\"] * 2\n}\n", 0},
+    {"an entry read of a number", "function main() {\n n = 4\n if n[0] > 1 { print(n) }\n}\n", 0},
+    {"an index beyond 32 bits", "function main() {\n l = [: 1 :]\n x = 1 + l[4294967296]\n}\n", 0},
+    {"built-in calls: arguments of every kind, changed lists, results pushed, assigned and dropped",
+     "function one() { return 1 }\nfunction main() {\n l = [::]\n for i = 0; i < 5; i++ { append(l, i * 0.5) "
+     "}\n"
+     " append(l, \"t\" + 1)\n append(l, [1, 2, 3])\n insert(l, 0, \"first\")\n n = length(l)\n"
+     " print(n, \" \", l, \" \", remove(l, 1), \" \", length(l) * 2 + one(), \" \", find(l, 1.5))\n"
+     " append(l, l)\n print(l)\n m = l\n append(m, 9)\n print(length(l), \" \", length(m))\n"
+     " x = put(l, 0, \"a\" + n)\n y = put(l, 1, \"b\" + n) + put(l, 2, \"c\" + n)\n"
+     " print(x, \" \", y, \" \", upper(\"ab\" + 3), \" \", sqrt(16) + abs(-2), \" \", part(l, 1, 2))\n"
+     " s = join(split(\"a,b,c\", \",\"), \"-\")\n print(s, \" \", length(s), \" \", type(l), "
+     "text(one()))\n}\n",
+     0},
+    {"a built-in's join result made in a recursive call",
+     "function f(n) {\n l = [: 0 :]\n if n == 0 { return \"\" }\n return put(l, 0, \"n\" + n) + f(n - 1)\n}\n"
+     "function main() { print(f(4)) }\n",
+     0},
+    {"built-in calls that fail: arguments of the wrong kind, a variable without a value, a changed non-list",
+     "function main() {\n l = [: 1 :]\n print(length(l) + length(\"abc\"))\n n = 5\n append(n, 1)\n}\n", 0},
+    {"a built-in given a variable without a value", "function main() {\n print(1, q)\n}\n", 0},
+    {"a built-in of a wrong kind in a test",
+     "function main() {\n l = [: 1 :]\n if length(l) > 0 { print(\"yes\") }\n if length(5) { print(1) }\n}\n",
+     0},
+    {"the user stops a loop of list appends",
+     "function main() {\n l = [::]\n for i = 0; i >= 0; i++ { append(l, i)\n s = l[i] + length(l) }\n}\n", 4},
+    {"step mode switched on by a built-in call inside a statement",
+     "function main() {\n l = [: 1 :]\n append(l, step(1))\n print(l)\n}\n", 0},
     {"the user stops a computation made of calls",
      "function f(n) {\n if n < 1 { return 0 }\n return f(n - 1) + f(n - 1)\n}\nfunction main() {\n "
      "print(f(8))\n}\n",

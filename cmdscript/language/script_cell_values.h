@@ -1,0 +1,143 @@
+// Values of every kind as operands of compiled computations
+// (script_code.h): the entry of a list a step reads, and the arguments and
+// result of a built-in command's call.
+#ifndef QV_CMDSCRIPT_SCRIPT_CELL_VALUES_H
+#define QV_CMDSCRIPT_SCRIPT_CELL_VALUES_H
+
+#include <stddef.h>
+#include <string.h>
+
+#include "cmdscript/language/script_builtins.h"
+#include "cmdscript/language/script_code.h"
+#include "cmdscript/language/script_lists.h"
+#include "cmdscript/language/script_values.h"
+
+// The number or vector an operand holds; false for anything else.
+inline bool operandValue(const Operand &o, Value &v) {
+    int32_t tag = *o.tag;
+    v.tag = tag;
+    v.token = nullptr;
+    if (tag == T_INTEGER || tag == T_NUMBER) {
+        v.number = *o.number;
+        return true;
+    }
+    if (tag != T_VECTOR) return false;
+    copyVector(v.vector, o.vector);
+    return true;
+}
+
+// The variable an operand reads; null for a cell, whose number and vector
+// share their place.
+inline const Symbol *operandVariable(const Operand &o) {
+    if (o.number == o.vector) return nullptr;
+    return (const Symbol *)((const char *)o.tag - offsetof(Symbol, type));
+}
+
+// The value an operand holds, of any kind, as the token run pushes it;
+// false for a variable without a value (the token run reports it).
+inline bool operandAsValue(const Operand &o, Value &v) {
+    const Symbol *s = operandVariable(o);
+    if (!s) {
+        copyValue(v, *(const Value *)o.tag);  // a cell is a Value, its tag first
+        return true;
+    }
+    return heldValue(s, v);
+}
+
+// The list an operand holds, or null.
+inline const ScriptList *operandList(const Operand &o) {
+    if (*o.tag != T_LIST) return nullptr;
+    const Symbol *s = operandVariable(o);
+    return (const ScriptList *)(s ? s->pointer : ((const Value *)o.tag)->word);
+}
+
+// The entry `index` of `list` into a step's result: a number or a vector,
+// a text where the step takes texts, a list where it may give one; false
+// for anything else (or an index outside the list), which the token run
+// reads or reports.
+inline bool readEntry(const CellStep &s, const ScriptList *list, const Operand &index) {
+    int32_t tag = *index.tag, i;
+    double d = *index.number;
+    if (tag == T_INTEGER)
+        i = integerBits(d);
+    else if (tag == T_NUMBER && d > -2147483649.0 && d < 2147483648.0)
+        i = (int32_t)d;
+    else
+        return false;
+    if ((uint32_t)i >= (uint32_t)list->count) return false;
+    const Value &e = list->items[i];
+    Value &r = *s.result;
+    if (e.tag == T_NUMBER || e.tag == T_INTEGER) {
+        r.tag = e.tag;
+        r.number = e.number;
+    } else if (e.tag == T_VECTOR) {
+        r.tag = T_VECTOR;
+        copyVector(r.vector, e.vector);
+    } else if (e.tag == T_OWNED_TEXT && s.texts) {
+        r.tag = T_TEXT;
+        r.text = e.text;
+    } else if (e.tag == T_LIST && s.n) {
+        r.tag = T_LIST;
+        r.word = e.word;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// A built-in's result that is the text a join of the instruction wrote
+// into its step's buffer, made a temporary, as the token run's join is:
+// the buffer is written again when the step next runs.
+inline bool keepJoined(const Instr *pc, Value &result) {
+    if (!isText(result)) return true;
+    for (int32_t i = 0; i < pc->stepCount; i++)
+        if (pc->steps[i].joined == result.text) {
+            result.text = tempText(result.text, strlen(result.text));
+            return result.text != nullptr;
+        }
+    return true;
+}
+
+// The values of a computation ending in a built-in's call, from their
+// operands into the value stack as the token run pushes them, the
+// arguments last, where the command takes them.  False, with the stack as
+// before the computation, where a variable among them has no value.
+inline bool pushCallValues(const Instr *pc) {
+    int32_t values = pc->resultCount, before = values - pc->arguments;
+    Value *slots = &g_script.values[g_script.valueTop];
+    for (int32_t i = 0; i < before; i++)
+        operandValue(pc->results[i], slots[i]);
+    for (int32_t i = before; i < values; i++) {
+        if (!operandAsValue(pc->results[i], slots[i])) {
+            g_script.valueTop += pc->inputCount;  // taken back: nothing was pushed over them
+            return false;
+        }
+    }
+    g_script.valueTop += values;
+    return true;
+}
+
+// Runs the command of a computation's call, its arguments taken; its
+// result is pushed (where an error did not stop it).  Arguments all from
+// operands hold values already, which the command takes where they are;
+// others the token run may have left as references.  The result is made
+// in the entry above them and moved to where the token run pushes it,
+// unless the statement end after the call drops it.
+inline void runCompiledBuiltin(const Instr *pc) {
+    ScriptState &g = g_script;
+    Token *call = pc->last;
+    Value &result = g.values[g.valueTop];
+    bool ran;
+    if (pc->arguments == call->count) {
+        ran = runCommand(call, &g.values[g.valueTop - call->count], result);
+        g.valueTop -= call->count;
+    } else {
+        ran = runBuiltin(call, result);
+    }
+    if (ran && keepJoined(pc, result)) {
+        if (pc->kind != K_STATEMENT || g.stepMode) copyValue(g.values[g.valueTop], result);
+        g.valueTop++;
+    }
+}
+
+#endif
