@@ -82,6 +82,7 @@ struct Value {
 // the inner run returns.  Only what the variable's type makes its value is
 // kept.
 struct SavedVariable {
+    Symbol *symbol;  // where it comes back to
     int32_t type;
     void *pointer;
     union {
