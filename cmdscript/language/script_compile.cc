@@ -439,6 +439,7 @@ class Compiler {
                 in.arguments = after->count;
                 in.keep = variablesNeededAfter(in, after);
                 in.argumentsOfCallee = readsVariablesOf(in, after->function);
+                in.parametersKept = !changesParameters(after->function);
             } else if (after->kind == K_RETURN && after->count == 1) {
                 in.op = OP_VALUES_RETURN;
             } else {
@@ -605,6 +606,24 @@ class Compiler {
             if (t->kind == K_NAME && (after || referenced(t))) keep |= parameterBit(f, t->symbol);
         }
         return keep;
+    }
+
+    // Whether the body of `f` may give a parameter a new value: a name
+    // assigned, stepped, given to a call to fill, or negated in place.
+    static bool changesParameters(const Function *f) {
+        for (const Token *t = f->body; t && t != f->bodyEnd; t = t->next) {
+            const Token *n = t->next;
+            bool inPlace =
+                n && (n->kind == K_NEGATE || n->kind == K_NOT) && n->next && n->next->kind == K_STATEMENT;
+            if (t->kind == K_NAME && (referenced(t) || inPlace) && parameterOf(f, t->symbol)) return true;
+        }
+        return false;
+    }
+
+    static bool parameterOf(const Function *f, const Symbol *s) {
+        for (const Symbol *p = f->params; p; p = p->next)
+            if (p == s) return true;
+        return false;
     }
 
     static uint32_t parameterBit(const Function *f, const Symbol *s) {

@@ -100,7 +100,7 @@ inline void restoreVariables(int32_t from) {
 }
 
 // Takes the next frame for a run of `f` whose parameters start at `base`,
-// the variables of an outer run saved at `saved` (or -1).
+// the variables of an outer run saved at `saved` (see FrameEntry).
 inline void enterFrame(Function *f, int32_t base, int32_t saved) {
     ScriptState &g = g_script;
     FrameEntry &fr = g.frames[g.frameCount++];
@@ -132,10 +132,11 @@ inline bool callFunction(Token *t, Function *f) {
 // pushing the arguments, the call and the body start make, but for the
 // parameters' values.  The variables of a run of `f` going on that the
 // caller needs (`keep`, see saveVariables; none: 0) are saved, to come back
-// when the call returns.  False, with nothing changed, where those steps
-// must run instead: no room in a stack or in the saved variables, or the
-// call that asks the host.
-inline bool enterCall(Token *t, Function *f, uint32_t keep) {
+// when the call returns.  `numbers`: the parameters are given numbers or
+// vectors, which the body never replaces, so a return has none to clear.
+// False, with nothing changed, where those steps must run instead: no room
+// in a stack or in the saved variables, or the call that asks the host.
+inline bool enterCall(Token *t, Function *f, uint32_t keep, bool numbers) {
     ScriptState &g = g_script;
     int32_t top = g.controlTop + 1;
     bool save = f->depth > 0 && keep;
@@ -146,7 +147,8 @@ inline bool enterCall(Token *t, Function *f, uint32_t keep) {
     g.calls++;
     g.control[top] = {t, K_CALL};
     g.controlTop = top;
-    enterFrame(f, g.valueTop, save ? saveVariables(f, keep) : -1);  // the room is there: the save succeeds
+    // The room is there: the save succeeds.
+    enterFrame(f, g.valueTop, save ? saveVariables(f, keep) : numbers ? -2 : -1);
     return true;
 }
 
@@ -201,7 +203,7 @@ inline void popFrame() {
     // Restoring an outer run's variables releases the texts they held.
     if (fr.saved >= 0) {
         restoreVariables(fr.saved);
-    } else {
+    } else if (fr.saved == -1) {
         for (Symbol *p = f->params; p; p = p->next)
             if (ownsStorage(p->type)) clearVariable(p);
     }

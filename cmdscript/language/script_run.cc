@@ -407,7 +407,7 @@ D_VALUES_CALL : {
         for (int32_t i = 0; i < pc->arguments; i++)
             operandValue(args[i], copies[i]);
     }
-    if (enterCall(call, f, pc->keep)) {
+    if (enterCall(call, f, pc->keep, pc->parametersKept)) {
         int32_t i = 0;
         for (Symbol *p = f->params; p; p = p->next, i++) {
             if (ownsStorage(p->type)) clearVariable(p);
