@@ -443,27 +443,17 @@ D_VALUES_CALL : {
     g.valueTop += pc->arguments;
     goto callFromStack;
 }
-D_VALUES_RETURN : {
+D_VALUES_RETURN:
     // The value handed back, a number or a vector, goes on top of the
     // stack, where the caller takes it; a text the token run returns.
     pushResults(pc, 0, pc->resultCount - 1);
-    const Operand &o = pc->results[pc->resultCount - 1];
-    Value &v = g.values[g.valueTop];
-    int32_t tag = *o.tag;
-    if (tag == T_INTEGER || tag == T_NUMBER) {
-        v.number = *o.number;
-    } else if (tag == T_VECTOR) {
-        copyVector(v.vector, o.vector);
-    } else {
+    if (!operandValue(pc->results[pc->resultCount - 1], g.values[g.valueTop])) {
         g.valueTop += pc->inputCount - (pc->resultCount - 1);  // as the computation found it
         return pc->tok;
     }
-    v.tag = tag;
-    v.token = nullptr;
     g.valueTop++;
     if (g.frameCount <= 0) return end;
     goto returnFrom;
-}
 L_OP_STEP:
     if (!stepInPlace(pc)) return pc->tok;
     if (!statementAt(pc->last)) return pc->last->next;
