@@ -148,8 +148,9 @@ struct Instr {
     int32_t compare;
     Operand left, right;
     int32_t arguments;          // OP_VALUES_CALL: the results that are the call's arguments
-    int32_t nothingToRestore;   // OP_VALUES_CALL: a call the caller's variables need not survive
+    uint32_t keep;              // OP_VALUES_CALL: the variables a run of the function called needs back
     int32_t argumentsOfCallee;  // OP_VALUES_CALL: an argument is a variable of the function called
+    int32_t parametersKept;     // OP_VALUES_CALL: the body of the function called never changes a parameter
     int32_t room;               // stack entries the token-by-token run would push at most
     double number;              // OP_STEP: what the step adds
 };

@@ -402,7 +402,11 @@ class Compiler {
             if (s->op == CELL_INDEX) s->texts = texts;
         }
         in.work = p_.steps + stepCount_ > in.steps;
-        int32_t checked = in.op == OP_VALUES_BUILTIN ? in.resultCount - in.arguments : in.resultCount;
+        // A built-in takes its arguments as they are; a return checks the
+        // value it hands back itself.
+        int32_t checked = in.op == OP_VALUES_BUILTIN  ? in.resultCount - in.arguments
+                          : in.op == OP_VALUES_RETURN ? in.resultCount - 1
+                                                      : in.resultCount;
         for (int32_t i = 0; i < checked; i++) {
             const Operand &o = in.results[i];
             if (o.number == o.vector) continue;
@@ -499,8 +503,9 @@ class Compiler {
             } else if (after->kind == K_CALL && after->function && after->count <= in.resultCount) {
                 in.op = OP_VALUES_CALL;
                 in.arguments = after->count;
-                in.nothingToRestore = readsNothingAfter(in, after);
+                in.keep = variablesNeededAfter(in, after);
                 in.argumentsOfCallee = readsVariablesOf(in, after->function);
+                in.parametersKept = !changesParameters(after->function);
             } else if (after->kind == K_RETURN && after->count == 1) {
                 in.op = OP_VALUES_RETURN;
             } else if (builtinCall(after)) {
@@ -663,23 +668,95 @@ class Compiler {
         in.jump = condition;
     }
 
-    // A call of the function it is in, after which that run reads none of
-    // its variables: it goes on with literals, operators, other names and
-    // calls of the function up to a return of one value.  The variables of
-    // the run need not come back after the call, so the call need not save
-    // them.  Only for a function without locals: its parameters are given
-    // anew at each call, so nothing ever sees what the inner run left.
-    static bool readsNothingAfter(const Instr &in, const Token *call) {
+    // The variables of the function called that a run of it going on may
+    // still read when the call returns, as bits (see saveVariables; 0:
+    // none).  For a call of another function, all of them: the run going on
+    // is not the caller.  For a call of the function it is in: its locals,
+    // whose values outlive a run and which a run may read before it gives
+    // them one, and the parameters that the call's statement refers to (a
+    // name before =, += or ++ is read or written after the call) or that are
+    // named after it, or anywhere in the body when the call is inside a
+    // loop, which may come back to them.  The other parameters are given
+    // anew at each call.
+    static uint32_t variablesNeededAfter(const Instr &in, const Token *call) {
         const Function *f = call->function;
-        if (f != in.function || f->variableCount != f->paramCount || in.resultCount != in.arguments)
-            return false;
-        for (const Token *t = call->next; t; t = t->next) {
-            if (t->kind == K_RETURN) return t->count == 1;
-            bool allowed = literal(t) || numericKind(t->kind) || (t->kind == K_CALL && t->function == f) ||
-                           (t->kind == K_NAME && !variableOf(f, t->symbol));
-            if (!allowed) return false;
+        if (f != in.function || f->variableCount > 31) return ~0u;
+        bool loop = false;
+        for (const Token *t = f->body; t != call; t = t->next)
+            loop |=
+                t->kind == K_WHILE_START || t->kind == K_WHILE || t->kind == K_CONDITION || t->kind == K_FOR;
+        const Token *from = call;
+        if (loop)
+            from = f->body;
+        else
+            while (from->prev && !startsStatement(from->prev))
+                from = from->prev;
+        uint32_t keep = f->variableCount > f->paramCount ? ~0u << f->paramCount : 0;
+        bool after = loop;  // in a loop every name may be read again after the call
+        for (const Token *t = from; t && t != f->bodyEnd; t = t->next) {
+            after |= t == call;
+            if (t->kind == K_NAME && (after || referenced(t))) keep |= parameterBit(f, t->symbol);
+        }
+        return keep;
+    }
+
+    // Whether the body of `f` may give a parameter a new value: a name
+    // assigned, stepped, given to a call to fill, or negated in place.
+    static bool changesParameters(const Function *f) {
+        for (const Token *t = f->body; t && t != f->bodyEnd; t = t->next) {
+            const Token *n = t->next;
+            bool inPlace =
+                n && (n->kind == K_NEGATE || n->kind == K_NOT) && n->next && n->next->kind == K_STATEMENT;
+            if (t->kind == K_NAME && (referenced(t) || inPlace) && parameterOf(f, t->symbol)) return true;
         }
         return false;
+    }
+
+    static bool parameterOf(const Function *f, const Symbol *s) {
+        for (const Symbol *p = f->params; p; p = p->next)
+            if (p == s) return true;
+        return false;
+    }
+
+    static uint32_t parameterBit(const Function *f, const Symbol *s) {
+        uint32_t bit = 1;
+        for (const Symbol *p = f->params; p; p = p->next, bit <<= 1)
+            if (p == s) return bit;
+        return 0;
+    }
+
+    // A token that no statement holds: a statement's end and the tokens of
+    // the constructs around statements.
+    static bool startsStatement(const Token *t) {
+        switch (t->kind) {
+        case K_STATEMENT:
+        case K_BODY:
+        case K_IF:
+        case K_ELSE:
+        case K_THEN_END:
+        case K_ELSE_END:
+        case K_WHILE_START:
+        case K_WHILE:
+        case K_WHILE_END:
+        case K_CONDITION:
+        case K_FOR:
+        case K_FOR_AGAIN:
+        case K_STEP_END:
+        case K_SWITCH:
+        case K_CASE:
+        case K_CASE_END:
+        case K_SWITCH_END:
+        case K_WHEN_TEST:
+        case K_FALL:
+        case K_WHEN:
+        case K_WHEN_END:
+        case K_RETURN:
+        case K_BREAK:
+        case K_CONTINUE:
+            return true;
+        default:
+            return false;
+        }
     }
 
     // Whether a call's arguments read a variable of the function called,
@@ -688,12 +765,6 @@ class Compiler {
         for (int32_t i = in.resultCount - in.arguments; i < in.resultCount; i++)
             for (const Symbol *v = f->variables; v; v = v->nextVariable)
                 if (in.results[i].tag == &v->type) return true;
-        return false;
-    }
-
-    static bool variableOf(const Function *f, const Symbol *s) {
-        for (const Symbol *v = f->variables; v; v = v->nextVariable)
-            if (v == s) return true;
         return false;
     }
 

@@ -69,29 +69,38 @@ inline void restoreVariable(Symbol *s, const SavedVariable *k) {
     }
 }
 
-// Where the variables of `f` went, or -1 (with an error) without memory;
-// then every variable stays where it was.
-inline int32_t saveVariables(Function *f) {
+// Saves the variables of `f` that the caller's run still needs: bit i of
+// `keep` stands for the i-th variable (those from the 32nd on are always
+// kept).  A text or list a variable left unsaved owns stays while a value
+// on the stack shows it (see clearVariable).  Returns where they went, or
+// -1 (with an error) without memory; then every variable stays where it
+// was.
+inline int32_t saveVariables(Function *f, uint32_t keep) {
     ScriptState &g = g_script;
     size_t from = g.savedTop, count = (size_t)f->variableCount;
     if (from + count > g.savedCapacity && !growSavedVariables(count)) return -1;
-    g.savedTop = from + count;
     SavedVariable *k = g.saved + from;
-    for (Symbol *s = f->variables; s; s = s->nextVariable)
-        saveVariable(k++, s);
+    int32_t i = 0;
+    for (Symbol *s = f->variables; s; s = s->nextVariable, i++)
+        if (i >= 31 || (keep >> i & 1)) {
+            k->symbol = s;
+            saveVariable(k++, s);
+        }
+    g.savedTop = (size_t)(k - g.saved);
     return (int32_t)from;
 }
 
-inline void restoreVariables(Function *f, int32_t from) {
+// Brings back the variables saved from `from` on: the last ones saved.
+inline void restoreVariables(int32_t from) {
     ScriptState &g = g_script;
-    const SavedVariable *k = g.saved + from;
-    for (Symbol *s = f->variables; s; s = s->nextVariable)
-        restoreVariable(s, k++);
+    const SavedVariable *k = g.saved + from, *end = g.saved + g.savedTop;
+    for (; k < end; k++)
+        restoreVariable(k->symbol, k);
     g.savedTop = (size_t)from;
 }
 
 // Takes the next frame for a run of `f` whose parameters start at `base`,
-// the variables of an outer run saved at `saved` (or -1).
+// the variables of an outer run saved at `saved` (see FrameEntry).
 inline void enterFrame(Function *f, int32_t base, int32_t saved) {
     ScriptState &g = g_script;
     FrameEntry &fr = g.frames[g.frameCount++];
@@ -113,7 +122,7 @@ inline bool callFunction(Token *t, Function *f) {
         return false;
     }
     int32_t base = g.valueTop - f->paramCount, saved = -1;
-    if (f->depth > 0 && (saved = saveVariables(f)) < 0) return false;
+    if (f->depth > 0 && (saved = saveVariables(f, ~0u)) < 0) return false;
     enterFrame(f, base < 0 ? 0 : base, saved);
     return true;
 }
@@ -121,15 +130,16 @@ inline bool callFunction(Token *t, Function *f) {
 // A call of `f` from the call token `t`, and the body start after it,
 // whose arguments the caller gives to the parameters itself: the state that
 // pushing the arguments, the call and the body start make, but for the
-// parameters' values.  `restore`: the variables of a run of `f` going on
-// are saved, to come back when the call returns; without it they are left
-// to the call.  False, with nothing changed, where those steps must run
-// instead: no room in a stack or in the saved variables, or the call that
-// asks the host.
-inline bool enterCall(Token *t, Function *f, bool restore) {
+// parameters' values.  The variables of a run of `f` going on that the
+// caller needs (`keep`, see saveVariables; none: 0) are saved, to come back
+// when the call returns.  `numbers`: the parameters are given numbers or
+// vectors, which the body never replaces, so a return has none to clear.
+// False, with nothing changed, where those steps must run instead: no room
+// in a stack or in the saved variables, or the call that asks the host.
+inline bool enterCall(Token *t, Function *f, uint32_t keep, bool numbers) {
     ScriptState &g = g_script;
     int32_t top = g.controlTop + 1;
-    bool save = f->depth > 0 && restore;
+    bool save = f->depth > 0 && keep;
     if (top >= g.controlCapacity || g.frameCount >= g.controlCapacity + 1 ||
         g.calls + 1 >= SCRIPT_HOUSEKEEPING ||
         (save && g.savedTop + (size_t)f->variableCount > g.savedCapacity))
@@ -137,7 +147,8 @@ inline bool enterCall(Token *t, Function *f, bool restore) {
     g.calls++;
     g.control[top] = {t, K_CALL};
     g.controlTop = top;
-    enterFrame(f, g.valueTop, save ? saveVariables(f) : -1);  // the room is there: the save succeeds
+    // The room is there: the save succeeds.
+    enterFrame(f, g.valueTop, save ? saveVariables(f, keep) : numbers ? -2 : -1);
     return true;
 }
 
@@ -191,8 +202,8 @@ inline void popFrame() {
     f->depth--;
     // Restoring an outer run's variables releases the texts they held.
     if (fr.saved >= 0) {
-        restoreVariables(f, fr.saved);
-    } else {
+        restoreVariables(fr.saved);
+    } else if (fr.saved == -1) {
         for (Symbol *p = f->params; p; p = p->next)
             if (ownsStorage(p->type)) clearVariable(p);
     }

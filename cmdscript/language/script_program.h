@@ -82,6 +82,7 @@ struct Value {
 // the inner run returns.  Only what the variable's type makes its value is
 // kept.
 struct SavedVariable {
+    Symbol *symbol;  // where it comes back to
     int32_t type;
     void *pointer;
     union {
@@ -100,8 +101,11 @@ struct ControlEntry {
 
 struct FrameEntry {
     Function *function;
-    int32_t base;   // value-stack index where the parameters started
-    int32_t saved;  // where the outer run's variables were saved, or -1
+    int32_t base;  // value-stack index where the parameters started
+    // Where the outer run's variables were saved; without a save, -1 when
+    // the parameters are cleared at the return, -2 when they hold nothing
+    // to clear (numbers the call gave, which the body never replaces).
+    int32_t saved;
 };
 
 struct ScriptList;

@@ -71,6 +71,18 @@ inline void pushResults(const Instr *pc, int32_t first, int32_t count) {
         operandValue(pc->results[i], g.values[g.valueTop++]);
 }
 
+// Parameter `p` takes a number or vector (`number` is the first component
+// of a vector); `clean`: it holds nothing to clear.
+inline void giveParameter(Symbol *p, int32_t tag, double number, const double *vector, bool clean) {
+    if (!clean && ownsStorage(p->type)) clearVariable(p);
+    p->type = tag;
+    if (tag == T_VECTOR)
+        copyVector(p->vector, vector);
+    else
+        p->number = number;
+    p->pointer = nullptr;
+}
+
 // A reference to the variable of the name token `t`, as a name before '='
 // pushes it.
 inline void pushReference(Token *t, int32_t tag) { g.values[g.valueTop++] = {tag, t, {0}}; }
@@ -399,26 +411,17 @@ D_VALUES_CALL : {
         for (int32_t i = 0; i < pc->arguments; i++)
             operandValue(args[i], copies[i]);
     }
-    if (enterCall(call, f, !pc->nothingToRestore)) {
-        int32_t i = 0;
-        for (Symbol *p = f->params; p; p = p->next, i++) {
-            if (ownsStorage(p->type)) clearVariable(p);
-            if (copied) {
-                const Value &v = copies[i];
-                p->type = v.tag;
-                if (v.tag == T_VECTOR)
-                    copyVector(p->vector, v.vector);
-                else
-                    p->number = v.number;
-            } else {
-                const Operand &o = args[i];
-                p->type = *o.tag;
-                if (p->type == T_VECTOR)
-                    copyVector(p->vector, o.vector);
-                else
-                    p->number = *o.number;
-            }
-            p->pointer = nullptr;
+    // Parameters hold no text or list to clear, but where the call leaves
+    // them the values of a run going on.
+    bool clean = f->depth == 0;
+    if (enterCall(call, f, pc->keep, pc->parametersKept)) {
+        Symbol *p = f->params;
+        if (copied) {
+            for (const Value *v = copies; p; p = p->next, v++)
+                giveParameter(p, v->tag, v->number, v->vector, clean);
+        } else {
+            for (const Operand *o = args; p; p = p->next, o++)
+                giveParameter(p, *o->tag, *o->number, o->vector, clean);
         }
         // After the body start, done: the current line is left to the
         // checks and error reports that need it, as at a statement end.
@@ -433,7 +436,14 @@ D_VALUES_CALL : {
     goto callFromStack;
 }
 D_VALUES_RETURN:
-    pushResults(pc, 0, pc->resultCount);
+    // The value handed back, a number or a vector, goes on top of the
+    // stack, where the caller takes it; a text the token run returns.
+    pushResults(pc, 0, pc->resultCount - 1);
+    if (!operandValue(pc->results[pc->resultCount - 1], g.values[g.valueTop])) {
+        g.valueTop += pc->inputCount - (pc->resultCount - 1);  // as the computation found it
+        return pc->tok;
+    }
+    g.valueTop++;
     if (g.frameCount <= 0) return end;
     goto returnFrom;
 D_VALUES_BUILTIN : {

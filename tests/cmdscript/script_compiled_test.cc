@@ -151,6 +151,19 @@ const Program kPrograms[] = {
      "function h(n) {\n if n < 2 { return n }\n return h(n - 2) + h(n - 1)\n}\n"
      "function main() {\n print(f(5), \" \", g(3), \" \", g(0), \" \", h(10), \" \", h(\"t\"))\n}\n",
      0},
+    {"recursive calls that need some of their variables back: after the call, through a reference, in a "
+     "loop, texts on the stack",
+     "function a(n, m) {\n if n < 1 { return m }\n m += a(n - 1, m * 2)\n return m + n\n}\n"
+     "function b(n, q) {\n if n < 1 { return q }\n s = 0\n for i = 0; i < 2; i++ {\n  s += n * 100\n"
+     "  s += b(n - 1, q + i)\n }\n for j = 0; j < n; j++ {\n  s += n\n  s = s + b(n - 1, q)\n }\n return "
+     "s\n}\n"
+     "function c(n, t) {\n if n == 0 { return t }\n return t + c(n - 1, t + \"x\") + t\n}\n"
+     "function d(n, p) {\n if n == 0 { return 0 }\n k = n * 10\n r = d(n - 1, k) + d(n - 1, p)\n"
+     " return r + k + p\n}\n"
+     "function e(n) {\n if n < 1 { return 1 }\n n = e(n - 1) + e(n - 2)\n return n\n}\n"
+     "function main() {\n print(a(4, 1), \" \", b(2, 2), \" \", c(3, \"q\"), \" \", d(3, 1), \" \", "
+     "e(6))\n}\n",
+     0},
     {"main calling itself and the error handler",
      "depth = 0\nfunction main() {\n global depth\n depth++\n if depth < 3 { main() }\n"
      " print(\"depth \", depth)\n x = 1 % 0\n}\nfunction onerror() {\n print(\"handled\")\n}\n",

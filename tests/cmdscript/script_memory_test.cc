@@ -23,11 +23,12 @@ const char kScript[] =
     "greeting = \"hello\"\n"
     "function join(a, b) { return a + \" \" + b }\n"
     "function depth(n, t) { if n == 0 { return t }\n return depth(n - 1, t + n) }\n"
+    "function mix(n, t) { if n == 0 { return t }\n return mix(n - 1, t) + mix(n - 1, n) }\n"
     "function main() {\n"
     " s = \"\"\n"
     " for i = 0; i < 40; i++ { s += \"piece\" + i }\n"
     " u = join(greeting, part(s, 0, 6))\n"
-    " print(u, \" \", length(s), \" \", depth(5, \"d\"), \" \", [1, 2, 3] * 2)\n"
+    " print(u, \" \", length(s), \" \", depth(5, \"d\"), \" \", [1, 2, 3] * 2, \" \", mix(3, \"m\"))\n"
     "}\n";
 
 struct SweepResult {
@@ -80,7 +81,7 @@ void sweepAllocations(const char *label, const char *script, const char *printed
 }
 
 TEST(OutOfMemory, EveryAllocationOfLoadingAndRunningMayFail) {
-    sweepAllocations("cmdscript load and run", kScript, "hello piece0 270 d54321 [2, 4, 6]");
+    sweepAllocations("cmdscript load and run", kScript, "hello piece0 270 d54321 [2, 4, 6] m137");
 }
 
 // The text and dialog functions, with a host side that takes every dialog
