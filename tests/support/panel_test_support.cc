@@ -9,6 +9,7 @@
 #include "sdk/qv_host_services.h"
 #include "tests/support/wait_handled.h"
 #include "wmgr/display/display.h"
+#include "wmgr/display/palette.h"
 #include "wmgr/windows/events.h"
 #include "wmgr/windows/winmgr.h"
 
@@ -31,9 +32,18 @@ void startHost() {
     if (started) return;
     wm_configure(GetModuleHandleA(nullptr), SW_SHOWNORMAL, 0);
     ASSERT_EQ(0, wm_start());
+    defineHostPalette();
     ds_attach(nullptr);
     wm_attach(nullptr);
     started = true;
+}
+
+void defineHostPalette() {
+    const DisplayInfo *info = ds_info();
+    if (!info || info->bitsPerPixel <= 0) return;
+    ds_palette_free();
+    ds_palette_make_default();
+    ds_palette_default_colour_map();
 }
 
 HostAttached::HostAttached() {

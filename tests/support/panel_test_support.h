@@ -21,6 +21,12 @@ namespace ptest {
 // detached, so that the activation attaches to its records as ctrlpad
 // attaches to a host's.
 void startHost();
+// The shared palette as qvhost defines it when its display starts
+// (host/services/winmgr_sync.cc): on a palette screen the library's default
+// palette, the interface colours pointed at their places in it, so that
+// panels show the colours they show in the host.  Also for a test that
+// defined a palette of its own, to leave the host's in place again.
+void defineHostPalette();
 // While it lives, the host side's own copy is attached to its records, as a
 // host's is while a module works with them (for tests of built modules).
 struct HostAttached {
