@@ -97,11 +97,7 @@ void keyCombo(WORD modifier, WORD vk) { qvtest::key_combo(modifier, vk); }
 
 void typeText(const char *text) { qvtest::type_text(text); }
 
-void moveTo(HWND hwnd, int x, int y) {
-    POINT p = qvtest::client_to_screen(hwnd, x, y);
-    SetCursorPos(p.x, p.y);
-    qvtest::mouse_move_screen(p.x, p.y);
-}
+void moveTo(HWND hwnd, int x, int y) { qvtest::mouse_move(hwnd, x, y); }
 
 void click(HWND hwnd, int x, int y, int button) {
     moveTo(hwnd, x, y);

@@ -346,7 +346,6 @@ void chooseThird(ChoiceSeen &seen) {
     HWND menu = FindWindowA(PM_CLASS, nullptr);
     if (!menu || !IsWindowVisible(menu)) {
         seen.error = "the press on the pop-up button opened no menu";
-        run("release\n", seen.error);
         return;
     }
     seen.rows = menuRows(menu, 3);
@@ -373,7 +372,10 @@ TEST(ScreenCheck, AScriptsChoiceOpensOnAPressAndGivesTheItemReleasedOn) {
     ChoiceSeen seen;
     std::thread user([&] {
         chooseThird(seen);
-        // However it went, the dialog closes so that the script ends.
+        // However it went, the button is up and the dialog closes, so that
+        // the script ends.
+        std::string ignored;
+        if (!seen.error.empty()) run("release\n", ignored);
         for (int tries = 0; tries < 300 && !seen.error.empty(); ++tries) {
             if (HWND panel = FindWindowA(nullptr, kChoiceTitle)) {
                 PostMessageA(panel, WM_CLOSE, 0, 0);
