@@ -39,11 +39,29 @@ void startHost() {
 }
 
 void defineHostPalette() {
+    // The host side's record, attached for the while when the library is
+    // detached (between two activations).
+    bool detached = ds_current() == nullptr;
+    if (detached && ds_attach(ds_record()) != 0) return;
     const DisplayInfo *info = ds_info();
-    if (!info || info->bitsPerPixel <= 0) return;
-    ds_palette_free();
-    ds_palette_make_default();
-    ds_palette_default_colour_map();
+    if (info && info->bitsPerPixel > 0) {
+        ds_palette_free();
+        ds_palette_make_default();
+        ds_palette_default_colour_map();
+    }
+    if (detached) ds_attach(nullptr);
+}
+
+void resetHostPalette() {
+    bool detached = ds_current() == nullptr;
+    if (detached && ds_attach(ds_record()) != 0) return;
+    const DisplayRecord *d = ds_current();
+    if (d && d->palette && d->paletteSize == DS_DEFAULT_PALETTE_SIZE) {
+        PALETTEENTRY entries[DS_DEFAULT_PALETTE_SIZE];
+        ds_palette_default_entries(entries);
+        SetPaletteEntries(d->palette, 0, DS_DEFAULT_PALETTE_SIZE, entries);
+    }
+    if (detached) ds_attach(nullptr);
 }
 
 HostAttached::HostAttached() {
@@ -77,6 +95,7 @@ void *QV_CALL hostLookup(const char *name, int32_t) {
 
 const PanelFuncs *activate() {
     startHost();
+    resetHostPalette();
     GlobalRequest request = {QV_SERVICE_PANELS, nullptr};
     if (panelServicesActivate(1, hostLookup, &request) != ACT_OK) return nullptr;
     return (const PanelFuncs *)request.result;
