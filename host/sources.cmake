@@ -42,6 +42,7 @@ set(QVHOST_WIN32_SOURCES
   ${QVHOST_DIR}/services/file_request.cc
   ${QVHOST_DIR}/services/winmgr_sync.cc
   ${QVHOST_DIR}/panels/input_runner.cc
+  ${QVHOST_DIR}/panels/settled_pointer.cc
   ${QVHOST_DIR}/panels/panel_records.cc
   ${QVHOST_DIR}/panels/recorder.cc
   ${QVHOST_DIR}/panels/driven_run.cc

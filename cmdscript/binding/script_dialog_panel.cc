@@ -144,6 +144,16 @@ void alignFields(Control *const *made, int32_t count) {
     }
 }
 
+// A dialog of narrow controls is widened so that its Ok and Cancel
+// buttons (each as wide as "Cancel" and 48 pixels, 16 from the panel's
+// edges) lie side by side, 16 apart, instead of one over the other.
+void fitButtons(const PanelFuncs *f, Panel *panel) {
+    const int32_t kMargin = 16;
+    int32_t button = f->drawing->measureText(panel, "Cancel") + 48;
+    int32_t wanted = 2 * button + 3 * kMargin;
+    if (qvGetPanelInt(f, panel, PT_WIDTH) < wanted) qvSetPanelInt(f, panel, PT_WIDTH, wanted);
+}
+
 // Marks that the panel's window was activated, which every window the
 // user can answer is: a panel that closes without it never opened (no
 // display), which openPanel reports as a cancel.
@@ -180,6 +190,7 @@ int32_t scriptShowDialog(ScriptDialog *dialog, char *why, int32_t capacity) {
         return refuse(why, capacity, "the panel services could not make its panel or one of its controls");
     }
     alignFields(made, count);
+    fitButtons(f, panel);
     for (int32_t i = 0; i < count; i++)
         showValue(made[i], dialog->controls[i]);
     f->setPanelAttr(panel, PT_ON_ACTIVATE, (intptr_t)noteActivation);

@@ -5,10 +5,10 @@
 #include "host/panels/info_log.h"
 #include "host/panels/panel_records.h"
 #include "host/panels/picture.h"
+#include "host/panels/settled_pointer.h"
 
 #include <windows.h>
 
-#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -16,86 +16,14 @@ namespace {
 
 const DWORD kWaitWindowMs = 10000;
 const int kWaitInfoMs = 10000;
-const DWORD kHandledTimeoutMs = 10000;
-const DWORD kPointerSettleMs = 10;  // for the display to move its pointer
 
 std::string lineError(const InputCommand &c, const std::string &what) {
     return "line " + std::to_string(c.line) + ": " + what;
 }
 
-// The marker timer that came back last, the event the waiting thread
-// sleeps on, and, while the user thread moves the pointer, the event the
-// window's thread is held on.
-std::atomic<UINT_PTR> g_markerBack{0};
-std::atomic<bool> g_holdThread{false};
-HANDLE markerEvent() {
-    static HANDLE event = CreateEventA(nullptr, FALSE, FALSE, nullptr);
-    return event;
-}
-HANDLE releaseEvent() {
-    static HANDLE event = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-    return event;
-}
-
-void CALLBACK markerReturned(HWND hwnd, UINT, UINT_PTR id, DWORD) {
-    KillTimer(hwnd, id);
-    bool hold = g_holdThread;
-    g_markerBack = id;
-    SetEvent(markerEvent());
-    if (hold) WaitForSingleObject(releaseEvent(), kHandledTimeoutMs);
-}
-
-// The window whose messages the thread takes now: the one holding the
-// capture (a pop-up menu's loop takes only its own window's messages),
-// else the given one.
-HWND takingWindow(HWND h) {
-    GUITHREADINFO gui = {};
-    gui.cbSize = sizeof gui;
-    DWORD thread = GetWindowThreadProcessId(h, nullptr);
-    if (thread && GetGUIThreadInfo(thread, &gui) && gui.hwndCapture) return gui.hwndCapture;
-    return h;
-}
-
-// Waits until the thread of the window has handled all the input sent so
-// far (false when no answer came): a timer message is taken only when no
-// sent, posted or input message and no paint is waiting, so a timer of that
-// window set after the input comes round once the thread has handled the
-// last of it.  The timer goes
-// on the window the thread takes messages for, followed as it changes (a
-// press that opens a menu); the wait ends early when the window goes.
-bool roundTrip(HWND h) {
-    static UINT_PTR nextId = 0x7100;
-    HWND target = h ? takingWindow(h) : nullptr;
-    UINT_PTR id = 0;
-    DWORD start = GetTickCount();
-    while (target && IsWindow(target) && GetTickCount() - start < kHandledTimeoutMs) {
-        if (!id) {
-            id = ++nextId;
-            ResetEvent(markerEvent());
-            if (!SetTimer(target, id, USER_TIMER_MINIMUM, markerReturned)) {
-                // No timer for that window: at least a round trip.
-                DWORD_PTR ignored;
-                SendMessageTimeoutA(target, WM_NULL, 0, 0, SMTO_BLOCK | SMTO_ABORTIFHUNG, kHandledTimeoutMs,
-                                    &ignored);
-                return false;
-            }
-        }
-        WaitForSingleObject(markerEvent(), 20);
-        if (g_markerBack == id) return true;
-        HWND now = IsWindow(h) ? takingWindow(h) : nullptr;
-        if (now != target) {
-            if (IsWindow(target)) KillTimer(target, id);
-            target = now;
-            id = 0;
-        }
-    }
-    if (id && target && IsWindow(target)) KillTimer(target, id);
-    return false;
-}
-
 void waitHandled(HWND h) {
     Sleep(30);
-    if (roundTrip(h)) Sleep(20);
+    if (waitInputHandled(h)) Sleep(20);
 }
 
 void sendKey(WORD vk, bool up) {
@@ -131,27 +59,12 @@ void stroke(const InputKey &k) {
     modifiers(mods, true);
 }
 
-// Moves the pointer once (a second positioning, SetCursorPos before the
-// input, would count twice in a drag that pins the pointer between the
-// two), while the thread of the window waits with all input before
-// handled: the system's pointer and the display's follow each other in two
-// steps, and a drag that re-pinned the pointer between them would see it
-// move twice.  The wait lets the second step land first.
+// Moves the pointer once: a second positioning (SetCursorPos before the
+// input) would count twice in a drag that pins the pointer between the two.
 void moveTo(HWND h, int x, int y) {
     POINT p = {x, y};
     ClientToScreen(h, &p);
-    INPUT in = {};
-    in.type = INPUT_MOUSE;
-    in.mi.dx = (p.x * 65536 + 65535 / 2) / GetSystemMetrics(SM_CXSCREEN);
-    in.mi.dy = (p.y * 65536 + 65535 / 2) / GetSystemMetrics(SM_CYSCREEN);
-    in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-    ResetEvent(releaseEvent());
-    g_holdThread = true;
-    bool held = roundTrip(h);
-    g_holdThread = false;
-    SendInput(1, &in, sizeof in);
-    if (held) Sleep(kPointerSettleMs);
-    SetEvent(releaseEvent());
+    movePointerSettled(h, p.x, p.y);
 }
 
 void button(int b, bool up) {

@@ -14,6 +14,7 @@
 #include "panels/knob.h"
 #include "tests/panels/picture_checks.h"
 #include "tests/support/panel_test_support.h"
+#include "tests/support/static_colours.h"
 #include "wmgr/display/display.h"
 #include "wmgr/display/glyph.h"
 #include "wmgr/display/text.h"
@@ -85,16 +86,19 @@ RECT knobOf(Control *c, int i) {
     return RECT{k.knobX, k.knobY, k.knobX + k.knobW, k.knobY + k.knobH};
 }
 
-// The swatch filled with one colour inside its inset bevel; on the
-// true-colour screen that colour is the control's own.  (The palette
-// screen shows the nearest of its static colours.)
+// The swatch filled with the control's colour inside its inset bevel: on
+// the true-colour screen that colour itself, on the palette screen the
+// pattern of static colours it shows as (the host's palette holds the
+// exact colour in the swatch's entry).
 void expectSwatch(const Picture &pic, Control *c, int32_t r, int32_t g, int32_t b, COLORREF background) {
     RECT s = swatchOf(c);
-    EXPECT_EQ("", uniform(pic, s)) << "the swatch is filled";
     EXPECT_NE(background, pic.at(s.left - 2, (s.top + s.bottom) / 2)) << "its bevel";
-    if (!eightBitScreen()) {
-        EXPECT_EQ(RGB(r, g, b), pic.at(s.left, s.top)) << "in its colour";
+    if (eightBitScreen()) {
+        EXPECT_EQ("", qvtest::showsThroughStatics(pic.region(s), RGB(r, g, b))) << "the swatch in its colour";
+        return;
     }
+    EXPECT_EQ("", uniform(pic, s)) << "the swatch is filled";
+    EXPECT_EQ(RGB(r, g, b), pic.at(s.left, s.top)) << "in its colour";
 }
 
 // Three components, each in its field.
@@ -236,11 +240,19 @@ TEST_F(ClassPictures, PictureOfPaletteTextAreaOpenGLAndItemLists) {
             LONG x = grid.left + (i % 16) * 12, y = grid.top + (i / 16) * 6;
             return RECT{x, y, x + 12, y + 6};
         };
-        EXPECT_EQ("", uniform(pic, cell(2))) << "a plain cell";
+        // Each plain cell shows its entry of the host's palette as the
+        // screen shows colours, through the static colours.
+        PALETTEENTRY entries[16] = {};
+        ASSERT_EQ(16u, GetPaletteEntries(ds_current()->palette, 0, 16, entries));
+        for (int i : {1, 2, 9, 12}) {
+            const PALETTEENTRY &e = entries[i];
+            EXPECT_EQ("", qvtest::showsThroughStatics(pic.region(cell(i)), RGB(e.peRed, e.peGreen, e.peBlue)))
+                << "cell " << i;
+        }
+        EXPECT_NE(pic.region(cell(1)), pic.region(cell(2))) << "neighbouring entries look unlike";
         EXPECT_NE("", uniform(pic, cell(3))) << "the framed cell";
         EXPECT_EQ(pic.at(cell(3).left, cell(3).top), pic.at(cell(3).right - 1, cell(3).bottom - 1))
             << "its frame";
-        EXPECT_NE(pic.at(cell(1).left + 6, cell(1).top + 3), pic.at(cell(2).left + 6, cell(2).top + 3));
         EXPECT_NE(bg, pic.at(grid.right + 1, grid.top + 20)) << "the grid's bevel";
     } else {
         EXPECT_EQ("", uniform(pic, grid)) << "no grid";
@@ -249,7 +261,10 @@ TEST_F(ClassPictures, PictureOfPaletteTextAreaOpenGLAndItemLists) {
     // The area: its bevel and the client's drawing in it.
     RECT inside = fieldRect(area, 0);
     EXPECT_NE(bg, pic.at(inside.left - 1, inside.top + 25)) << "the area's bevel";
-    if (!eightBitScreen()) {
+    if (eightBitScreen()) {
+        RECT fill{inside.left + 100, inside.top + 10, inside.left + 112, inside.top + 18};
+        EXPECT_EQ("", qvtest::showsThroughStatics(pic.region(fill), RGB(30, 60, 90))) << "the client's fill";
+    } else {
         EXPECT_EQ(RGB(30, 60, 90), pic.at(inside.left + 100, inside.top + 10)) << "the client's fill";
     }
     EXPECT_NE("", uniform(pic, RECT{inside.left + 8, inside.top + 4, inside.left + 60, inside.top + 4 + fh}))

@@ -228,7 +228,7 @@ TEST_F(Colours, SwatchesSetTheirPaletteEntryOnThePaletteScreen) {
     EXPECT_EQ(12, e.peRed);
     EXPECT_EQ(34, e.peGreen);
     EXPECT_EQ(56, e.peBlue);
-    ds_palette_free();
+    defineHostPalette();
 }
 
 TEST_F(Colours, KnobDragsRepaintTheSwatchAtEveryStep) {

@@ -126,7 +126,7 @@ TEST_F(Content, AGhostedPalettePressResetsThePaletteAndChangesNothing) {
     grid->paint(grid, DM_NORMAL);
     pressAt(grid, 40, 10);
     EXPECT_EQ(1u, changes.size());
-    ds_palette_free();
+    defineHostPalette();
 }
 
 TEST_F(Content, TextLinesStartBesideTheCaptionAndKeepTheirRows) {

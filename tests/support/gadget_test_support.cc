@@ -1,5 +1,6 @@
 #include "tests/support/gadget_test_support.h"
 
+#include "host/panels/settled_pointer.h"
 #include "tests/support/pictures.h"
 
 #include <gtest/gtest.h>
@@ -85,7 +86,7 @@ void place(WmGadget *g, WmWindow *w, int x, int y, int width, int height) {
 }
 
 void move_to(int x, int y) {
-    wmtest::mouse_move_screen(x, y);
+    movePointerSettled(g_ui_window, x, y);
     input_handled();
 }
 

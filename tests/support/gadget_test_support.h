@@ -37,7 +37,10 @@ void close_window(WmWindow *w);
 void place(WmGadget *g, WmWindow *w, int x, int y, int width, int height);
 
 // Real input at screen positions.  Sent from a script's thread, each
-// returns once the windows' thread has handled it (and painted).
+// returns once the windows' thread has handled it (and painted); a move is
+// sent as the input runner sends it, once the windows' thread has handled
+// what came before and so that the display's pointer has moved before that
+// thread takes it (host/panels/settled_pointer.h).
 void move_to(int x, int y);
 void press(int button = 1);
 void release(int button = 1);

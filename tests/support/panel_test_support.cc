@@ -9,6 +9,7 @@
 #include "sdk/qv_host_services.h"
 #include "tests/support/wait_handled.h"
 #include "wmgr/display/display.h"
+#include "wmgr/display/palette.h"
 #include "wmgr/windows/events.h"
 #include "wmgr/windows/winmgr.h"
 
@@ -31,9 +32,36 @@ void startHost() {
     if (started) return;
     wm_configure(GetModuleHandleA(nullptr), SW_SHOWNORMAL, 0);
     ASSERT_EQ(0, wm_start());
+    defineHostPalette();
     ds_attach(nullptr);
     wm_attach(nullptr);
     started = true;
+}
+
+void defineHostPalette() {
+    // The host side's record, attached for the while when the library is
+    // detached (between two activations).
+    bool detached = ds_current() == nullptr;
+    if (detached && ds_attach(ds_record()) != 0) return;
+    const DisplayInfo *info = ds_info();
+    if (info && info->bitsPerPixel > 0) {
+        ds_palette_free();
+        ds_palette_make_default();
+        ds_palette_default_colour_map();
+    }
+    if (detached) ds_attach(nullptr);
+}
+
+void resetHostPalette() {
+    bool detached = ds_current() == nullptr;
+    if (detached && ds_attach(ds_record()) != 0) return;
+    const DisplayRecord *d = ds_current();
+    if (d && d->palette && d->paletteSize == DS_DEFAULT_PALETTE_SIZE) {
+        PALETTEENTRY entries[DS_DEFAULT_PALETTE_SIZE];
+        ds_palette_default_entries(entries);
+        SetPaletteEntries(d->palette, 0, DS_DEFAULT_PALETTE_SIZE, entries);
+    }
+    if (detached) ds_attach(nullptr);
 }
 
 HostAttached::HostAttached() {
@@ -67,6 +95,7 @@ void *QV_CALL hostLookup(const char *name, int32_t) {
 
 const PanelFuncs *activate() {
     startHost();
+    resetHostPalette();
     GlobalRequest request = {QV_SERVICE_PANELS, nullptr};
     if (panelServicesActivate(1, hostLookup, &request) != ACT_OK) return nullptr;
     return (const PanelFuncs *)request.result;
@@ -87,11 +116,7 @@ void keyCombo(WORD modifier, WORD vk) { qvtest::key_combo(modifier, vk); }
 
 void typeText(const char *text) { qvtest::type_text(text); }
 
-void moveTo(HWND hwnd, int x, int y) {
-    POINT p = qvtest::client_to_screen(hwnd, x, y);
-    SetCursorPos(p.x, p.y);
-    qvtest::mouse_move_screen(p.x, p.y);
-}
+void moveTo(HWND hwnd, int x, int y) { qvtest::mouse_move(hwnd, x, y); }
 
 void click(HWND hwnd, int x, int y, int button) {
     moveTo(hwnd, x, y);

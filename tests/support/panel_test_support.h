@@ -21,6 +21,17 @@ namespace ptest {
 // detached, so that the activation attaches to its records as ctrlpad
 // attaches to a host's.
 void startHost();
+// The shared palette as qvhost defines it when its display starts
+// (host/services/winmgr_sync.cc): on a palette screen the library's default
+// palette, the interface colours pointed at their places in it, so that
+// panels show the colours they show in the host.  Also for a test that
+// defined a palette of its own, to leave the host's in place again.
+void defineHostPalette();
+// The entries of that palette as it was defined, without allocating (so
+// also inside a fault sweep): a swatch of an earlier test leaves its colour
+// in its entry, and the next panel would show it where the host shows an
+// interface colour.
+void resetHostPalette();
 // While it lives, the host side's own copy is attached to its records, as a
 // host's is while a module works with them (for tests of built modules).
 struct HostAttached {
@@ -39,8 +50,9 @@ struct HostAnswers {
 HostAnswers &hostAnswers();
 void *QV_CALL hostLookup(const char *name, int32_t mode);
 
-// Activates the panel services (version 1, "QVPanelServices"); null when
-// the activation did not return ACT_OK.
+// Activates the panel services (version 1, "QVPanelServices") with the
+// host's palette's entries as they are when the host starts
+// (resetHostPalette); null when the activation did not return ACT_OK.
 const PanelFuncs *activate();
 
 // Dispatches the waiting messages (as the panel's modal loop would) until

@@ -1,5 +1,7 @@
 #include "tests/support/real_input.h"
 
+#include "host/panels/settled_pointer.h"
+
 namespace qvtest {
 namespace {
 
@@ -39,14 +41,7 @@ void type_text(const char *text) {
     }
 }
 
-void mouse_move_screen(int x, int y) {
-    INPUT in = {};
-    in.type = INPUT_MOUSE;
-    in.mi.dx = (x * 65536 + 65535 / 2) / GetSystemMetrics(SM_CXSCREEN);
-    in.mi.dy = (y * 65536 + 65535 / 2) / GetSystemMetrics(SM_CYSCREEN);
-    in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-    SendInput(1, &in, sizeof in);
-}
+void mouse_move_screen(int x, int y) { sendPointerMove(x, y); }
 
 POINT client_to_screen(HWND hwnd, int x, int y) {
     POINT p = {x, y};
@@ -56,7 +51,7 @@ POINT client_to_screen(HWND hwnd, int x, int y) {
 
 void mouse_move(HWND hwnd, int x, int y) {
     POINT p = client_to_screen(hwnd, x, y);
-    mouse_move_screen(p.x, p.y);
+    movePointerSettled(hwnd, p.x, p.y);
 }
 
 void mouse_button(int button, bool down) {

@@ -17,7 +17,11 @@ void key_combo(WORD modifier, WORD vk);
 // needed); characters the layout has no key for are skipped.
 void type_text(const char *text);
 
-// The pointer moved to a screen position, or to a client position of a window.
+// The pointer moved to a screen position, or to a client position of a
+// window as the input runner moves it (host/panels/settled_pointer.h): from
+// another thread once the window's thread has handled what came before,
+// and so that the display's own pointer has moved before the window's
+// thread takes the move.
 void mouse_move_screen(int x, int y);
 void mouse_move(HWND hwnd, int x, int y);
 POINT client_to_screen(HWND hwnd, int x, int y);

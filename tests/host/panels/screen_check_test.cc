@@ -17,10 +17,14 @@
 #include "host/app/cli.h"
 #include "host/panels/input_runner.h"
 #include "host/panels/input_script.h"
+#include "host/panels/panel_records.h"
+#include "tests/support/host_test_util.h"
+#include "tests/support/static_colours.h"
 #include "tests/support/x_screen.h"
 #include "wmgr/display/display.h"
-#include "wmgr/display/palette.h"
+#include "wmgr/display/text.h"
 #include "wmgr/gadgets/gadget.h"
+#include "wmgr/menu/menu.h"
 
 namespace {
 
@@ -31,29 +35,6 @@ const COLORREF kViewClear = RGB(31, 36, 51);
 bool paletteScreen() {
     const DisplayInfo *info = ds_info();
     return info && info->bitsPerPixel > 0;
-}
-
-COLORREF staticColour(int i) {
-    const PALETTEENTRY &e = ds_system_colours[i];
-    return RGB(e.peRed, e.peGreen, e.peBlue);
-}
-
-int distance(COLORREF a, COLORREF b) {
-    int r = GetRValue(a) - GetRValue(b), g = GetGValue(a) - GetGValue(b), bl = GetBValue(a) - GetBValue(b);
-    return r * r + g * g + bl * bl;
-}
-
-COLORREF nearestStatic(COLORREF c) {
-    COLORREF best = staticColour(0);
-    for (int i = 1; i < DS_SYSTEM_COLOURS; ++i)
-        if (distance(staticColour(i), c) < distance(best, c)) best = staticColour(i);
-    return best;
-}
-
-bool isStatic(COLORREF c) {
-    for (int i = 0; i < DS_SYSTEM_COLOURS; ++i)
-        if (staticColour(i) == c) return true;
-    return false;
 }
 
 struct ChildSearch {
@@ -247,22 +228,12 @@ TEST(ScreenCheck, GalleryShowsItsViewAndSwatchesOnTheScreen) {
         // Wine fills with a pattern of static colours for a colour it has
         // not got: the nearest of them among it, the pattern's mean near
         // the colour.
-        COLORREF nearest = nearestStatic(s.colour);
-        EXPECT_GT(seen.screen.count(inside, nearest), 0)
-            << s.name << " swatch lacks its nearest static colour " << std::hex << nearest;
-        EXPECT_EQ(0, black) << s.name << " swatch shows black";
-        int sum[3] = {};
+        std::vector<COLORREF> shown;
         for (int y = inside.top; y < inside.bottom; ++y)
-            for (int x = inside.left; x < inside.right; ++x) {
-                COLORREF c = seen.screen.at(x, y);
-                ASSERT_TRUE(isStatic(c)) << s.name << " at " << x << ", " << y << std::hex << ": " << c;
-                sum[0] += GetRValue(c);
-                sum[1] += GetGValue(c);
-                sum[2] += GetBValue(c);
-            }
-        COLORREF mean = RGB(sum[0] / n, sum[1] / n, sum[2] / n);
-        EXPECT_LT(distance(mean, s.colour) * 4, distance(RGB(0, 0, 0), s.colour))
-            << s.name << " swatch's mean colour " << std::hex << mean;
+            for (int x = inside.left; x < inside.right; ++x)
+                shown.push_back(seen.screen.at(x, y));
+        EXPECT_EQ("", qvtest::showsThroughStatics(shown, s.colour)) << s.name << " swatch";
+        EXPECT_EQ(0, black) << s.name << " swatch shows black";
     }
 
     if (!paletteScreen()) {
@@ -288,3 +259,145 @@ TEST(ScreenCheck, GalleryShowsItsViewAndSwatchesOnTheScreen) {
 }
 
 }  // namespace
+
+namespace {
+
+// A script's choice as a user makes it: the pop-up's menu is open while the
+// button is held on the pop-up button (a press, not a click: the release
+// ends the menu), follows the pointer, and gives the item under the
+// pointer at the release.
+const char kChoiceTitle[] = "Export";
+const char kChoiceScript[] =
+    "function main() {\n"
+    "    d = dialog(\"Export\")\n"
+    "    kinds = [: \"Depth\", \"Normals\", \"Special\" :]\n"
+    "    kind = addchoice(d, \"Buffer\", kinds)\n"
+    "    if showdialog(d) { print(\"chose \", value(kind), \" \", kinds[value(kind)]) }\n"
+    "}\n";
+
+// The rows of the open menu's items on the screen, from its window: items
+// start PM_ITEM_LEFT and PM_ITEM_TOP in, and the frame takes
+// PM_FRAME_WIDTH by PM_FRAME_HEIGHT.
+std::vector<RECT> menuRows(HWND menu, int count) {
+    RECT m = screenRect(menu);
+    int itemHeight = (m.bottom - m.top - PM_FRAME_HEIGHT) / count;
+    std::vector<RECT> rows;
+    for (int i = 0; i < count; ++i) {
+        LONG top = m.top + PM_ITEM_TOP + i * itemHeight;
+        rows.push_back(
+            RECT{m.left + PM_ITEM_LEFT, top, m.right - (PM_FRAME_WIDTH - PM_ITEM_LEFT), top + itemHeight});
+    }
+    return rows;
+}
+
+// An item's row as the screen shows it: a plain one is its text (ink of
+// the menu's text colour, black) on the menu's face, a highlighted one its
+// text in the face colour on black.  The ink is as wide as the text from
+// the row's left (smoothing may add a few pixels), and nothing else in the
+// row is drawn in it.
+RECT inkBox(const qvtest::XScreen &screen, const RECT &r, bool black) {
+    RECT box{r.right, r.bottom, r.left, r.top};
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x)
+            if ((screen.at(x, y) == RGB(0, 0, 0)) == black) {
+                box.left = std::min(box.left, (LONG)x);
+                box.top = std::min(box.top, (LONG)y);
+                box.right = std::max(box.right, (LONG)x + 1);
+                box.bottom = std::max(box.bottom, (LONG)y + 1);
+            }
+    return box;
+}
+
+// "" when the row shows the item so, else what it shows.
+std::string itemShown(const qvtest::XScreen &screen, const RECT &row, const char *text, bool highlighted) {
+    bool blackMostly = screen.count(row, RGB(0, 0, 0)) * 2 > area(row);
+    RECT ink = inkBox(screen, row, !highlighted);
+    int width = ds_text_width(text);
+    if (blackMostly == highlighted && ink.left >= row.left && ink.left <= row.left + 2 &&
+        ink.right >= row.left + width - 4 && ink.right <= row.left + width + 2 && ink.top > row.top &&
+        ink.bottom <= row.bottom)
+        return "";
+    return std::string(blackMostly ? "black" : "not black") + " mostly, ink from " +
+           std::to_string(ink.left) + ", " + std::to_string(ink.top) + " to " + std::to_string(ink.right) +
+           ", " + std::to_string(ink.bottom) + " in the row from " + std::to_string(row.left) + ", " +
+           std::to_string(row.top) + " to " + std::to_string(row.right) + ", " + std::to_string(row.bottom) +
+           " for a text " + std::to_string(width) + " wide";
+}
+
+struct ChoiceSeen {
+    std::string error;
+    qvtest::XScreen before, open, onThird, closed;
+    std::vector<RECT> rows;
+    bool menuGone = false;
+};
+
+bool look(const char *stage, qvtest::XScreen &screen, std::string &error) {
+    return qvtest::readXScreen(std::string("script-choice-") + stage + (paletteScreen() ? "-8bit" : "-24bit"),
+                               screen, error);
+}
+
+void chooseThird(ChoiceSeen &seen) {
+    if (!run(std::string("wait-window ") + kChoiceTitle + "\n", seen.error)) return;
+    HWND panel = FindWindowA(nullptr, kChoiceTitle);
+    int x = 0, y = 0;
+    if (!controlPoint(panel, "Buffer", 1, x, y, seen.error) || !look("before", seen.before, seen.error) ||
+        !run("press " + std::to_string(x) + " " + std::to_string(y) + "\n", seen.error))
+        return;
+    HWND menu = FindWindowA(PM_CLASS, nullptr);
+    if (!menu || !IsWindowVisible(menu)) {
+        seen.error = "the press on the pop-up button opened no menu";
+        return;
+    }
+    seen.rows = menuRows(menu, 3);
+    if (!look("open", seen.open, seen.error)) return;
+    POINT third{(seen.rows[2].left + seen.rows[2].right) / 2, (seen.rows[2].top + seen.rows[2].bottom) / 2};
+    ScreenToClient(panel, &third);
+    if (!run("move " + std::to_string(third.x) + " " + std::to_string(third.y) + "\n", seen.error) ||
+        !look("third", seen.onThird, seen.error) || !run("release\n", seen.error))
+        return;
+    seen.menuGone = !FindWindowA(PM_CLASS, nullptr);
+    if (look("closed", seen.closed, seen.error)) run("click-control Ok\n", seen.error);
+}
+
+}  // namespace
+
+TEST(ScreenCheck, AScriptsChoiceOpensOnAPressAndGivesTheItemReleasedOn) {
+    std::string dir = "script_choice";
+    CreateDirectoryA(dir.c_str(), nullptr);
+    const std::string script = dir + "\\choice.qvs";
+    FILE *f = fopen(script.c_str(), "wb");
+    ASSERT_NE(nullptr, f);
+    fputs(kChoiceScript, f);
+    fclose(f);
+    ChoiceSeen seen;
+    std::thread user([&] {
+        chooseThird(seen);
+        // However it went, the button is up and the dialog closes, so that
+        // the script ends.
+        std::string ignored;
+        if (!seen.error.empty()) run("release\n", ignored);
+        for (int tries = 0; tries < 300 && !seen.error.empty(); ++tries) {
+            if (HWND panel = FindWindowA(nullptr, kChoiceTitle)) {
+                PostMessageA(panel, WM_CLOSE, 0, 0);
+                return;
+            }
+            Sleep(100);
+        }
+    });
+    CliRun r = run_cli({"script", script});
+    user.join();
+    ASSERT_EQ("", seen.error);
+    EXPECT_EQ(CLI_OK, r.status) << r.out << r.err;
+    EXPECT_NE(r.out.find("info: chose 2 Special\n"), std::string::npos) << r.out << r.err;
+
+    ASSERT_EQ(3u, seen.rows.size());
+    const char *items[] = {"Depth", "Normals", "Special"};
+    for (int i = 1; i < 3; ++i) {
+        EXPECT_NE("", itemShown(seen.before, seen.rows[i], items[i], false)) << "before the press";
+        EXPECT_EQ("", itemShown(seen.open, seen.rows[i], items[i], false)) << items[i] << " in the open menu";
+    }
+    EXPECT_EQ("", itemShown(seen.onThird, seen.rows[2], items[2], true)) << "the item under the pointer";
+    EXPECT_EQ("", itemShown(seen.onThird, seen.rows[1], items[1], false)) << "the item left";
+    EXPECT_TRUE(seen.menuGone) << "the release closes the menu";
+    EXPECT_NE("", itemShown(seen.closed, seen.rows[2], items[2], true)) << "the screen after the menu closed";
+}
