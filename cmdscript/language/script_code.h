@@ -52,7 +52,8 @@ enum ScriptOp {
     OP_WHILE_END,
     OP_STEP_END,
     OP_CONTINUE,
-    OP_FOR_ROUND,  // a for loop's next round: its continue, its step x++ and the step's end
+    OP_FOR_ROUND,  // a for loop's next round: its continue, its step x++, the step's end and a condition
+                   // that is one comparison (its steps: that comparison's step)
     OP_CALL,       // a call of a script function
     OP_BODY,
     OP_BODY_END,
@@ -82,6 +83,13 @@ enum CellOp {
     CELL_INPUT,      // a number or vector from the value stack
     CELL_CHECK,      // a variable that is a result holds a number or vector
     CELL_DONE,       // the end of the computation
+    // A test's comparison and its branch at once (in the order of CELL_LT
+    // to CELL_EQUAL): the body when true, the jump when false.
+    CELL_TEST_LT,
+    CELL_TEST_GT,
+    CELL_TEST_LE,
+    CELL_TEST_GE,
+    CELL_TEST_EQUAL,
     CELL_COUNT
 };
 
@@ -129,12 +137,7 @@ struct Instr {
     const Operand *results;
     int32_t resultCount;
     int32_t inputCount;
-    int32_t work;  // steps before CELL_DONE
-    // OP_VALUES_TEST whose last step is a comparison: the comparison
-    // (K_LT, K_GT, K_LE, K_GE or K_EQUAL) is tested at once, without its
-    // result, on these operands.
-    int32_t compare;
-    Operand left, right;
+    int32_t work;               // steps before CELL_DONE
     int32_t arguments;          // OP_VALUES_CALL: the results that are the call's arguments
     int32_t nothingToRestore;   // OP_VALUES_CALL: a call the caller's variables need not survive
     int32_t argumentsOfCallee;  // OP_VALUES_CALL: an argument is a variable of the function called

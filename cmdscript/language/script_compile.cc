@@ -507,17 +507,13 @@ class Compiler {
         }
     }
 
-    // A test whose computation ends in a comparison of two numbers takes
-    // the comparison's answer as it is (see Instr::compare).
+    // A test whose computation ends in a comparison branches on it at once
+    // (CELL_TEST_LT and the like), without its result.
     void compareAtOnce(Instr &in) {
-        static const int kKinds[] = {K_LT, K_GT, K_LE, K_GE, K_EQUAL};
         if (p_.steps + stepCount_ == in.steps) return;
-        const CellStep &last = p_.steps[stepCount_ - 1];
+        CellStep &last = p_.steps[stepCount_ - 1];
         if (last.op < CELL_LT || last.op > CELL_EQUAL || in.results[0].tag != &last.result->tag) return;
-        in.compare = kKinds[last.op - CELL_LT];
-        in.left = last.a;
-        in.right = last.b;
-        stepCount_--;
+        last.op = CELL_TEST_LT + (last.op - CELL_LT);
     }
 
     // A statement end right after `t` joins the instruction.
@@ -559,7 +555,7 @@ class Compiler {
 
     // The continue that ends a for loop's body, with the loop's step when it
     // is x++ (or the like) right before the step's end: one instruction
-    // runs them and goes on with the condition.
+    // runs them and goes on with the condition (see OP_FOR_ROUND).
     void fuseRound(Instr &in, Token *loop) {
         Instr *step = codeOf(loop->next);
         Token *stepEnd = loop->stepEnd;
@@ -571,6 +567,10 @@ class Compiler {
         in.op = OP_FOR_ROUND;
         in.body = step;
         in.jump = condition;
+        // A condition that is one comparison is tested by the round itself.
+        if (condition->op == OP_VALUES_TEST && !condition->inputCount && condition->steps &&
+            condition->steps[0].op >= CELL_TEST_LT && condition->steps[0].op <= CELL_TEST_EQUAL)
+            in.steps = condition->steps;
     }
 
     // A call of the function it is in, after which that run reads none of

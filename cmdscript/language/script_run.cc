@@ -54,18 +54,10 @@ inline int32_t remainderBy(int32_t a, const CellStep &s) {
     return (int32_t)((uint32_t)a - (uint32_t)q * (uint32_t)s.divisor);
 }
 
-// The answer of a test's comparison (Instr::compare) of two numbers or
-// texts; false for operands of other kinds.
-inline bool compareOperands(const Instr *pc, bool &yes) {
-    int32_t ta = *pc->left.tag, tb = *pc->right.tag;
-    if ((ta != T_NUMBER && ta != T_INTEGER) || (tb != T_NUMBER && tb != T_INTEGER)) {
-        int32_t answer = compareTexts(pc->compare, pc->left, pc->right);
-        yes = answer > 0;
-        return answer >= 0;
-    }
-    double x = *pc->left.number, y = *pc->right.number;
-    yes = pc->compare == K_LT ? x < y : compareNumbers(pc->compare, x, y);  // the usual condition, first
-    return true;
+// The comparison of a test step (CELL_TEST_LT and the like).
+inline int testKind(int32_t op) {
+    static const int kKinds[] = {K_LT, K_GT, K_LE, K_GE, K_EQUAL};
+    return kKinds[op - CELL_TEST_LT];
 }
 
 // Whether an operand holding a number or a vector is true; false where it
@@ -96,9 +88,8 @@ inline bool stepInPlace(const Instr *step) {
     if ((x->type != T_INTEGER && x->type != T_NUMBER) || g.valueTop + step->room > SCRIPT_VALUE_STACK)
         return false;
     double d = x->number + step->number;
-    // One bound: the step is 1 or -1.
-    if (x->type == T_INTEGER && !(step->number > 0 ? d < 2147483648.0 : d >= -2147483648.0))
-        d = truncate32Slow(d);
+    // -2^31 itself is wrapped too, to itself: one test for both bounds.
+    if (x->type == T_INTEGER && fabs(d) >= 2147483648.0) d = truncate32Slow(d);
     x->number = d;
     x->pointer = nullptr;
     return true;
@@ -163,10 +154,11 @@ Token *runCode(Instr *start, Token *end, int32_t depth) {
     static_assert(sizeof kCode / sizeof kCode[0] == OP_COUNT, "an instruction without its code");
     // The steps of a computation, each jumping to the next one's code, and
     // what each instruction does with the values computed.
-    static void *const kStep[] = {&&S_ADD,          &&S_SUB,       &&S_MUL,   &&S_DIV,   &&S_REMAINDER,
-                                  &&S_REMAINDER_BY, &&S_LT,        &&S_GT,    &&S_LE,    &&S_GE,
-                                  &&S_EQUAL,        &&S_AND,       &&S_OR,    &&S_NOT,   &&S_NEGATE,
-                                  &&S_VECTOR,       &&S_COMPONENT, &&S_INPUT, &&S_CHECK, &&S_DONE};
+    static void *const kStep[] = {&&S_ADD,          &&S_SUB,       &&S_MUL,     &&S_DIV,     &&S_REMAINDER,
+                                  &&S_REMAINDER_BY, &&S_LT,        &&S_GT,      &&S_LE,      &&S_GE,
+                                  &&S_EQUAL,        &&S_AND,       &&S_OR,      &&S_NOT,     &&S_NEGATE,
+                                  &&S_VECTOR,       &&S_COMPONENT, &&S_INPUT,   &&S_CHECK,   &&S_DONE,
+                                  &&S_TEST_LT,      &&S_TEST_GT,   &&S_TEST_LE, &&S_TEST_GE, &&S_TEST_EQUAL};
     static_assert(sizeof kStep / sizeof kStep[0] == CELL_COUNT, "a step without its code");
     static void *const kComputed[] = {&&D_VALUES, &&D_VALUES_TEST, &&D_VALUES_ASSIGN, &&D_VALUES_CALL,
                                       &&D_VALUES_RETURN};
@@ -262,6 +254,26 @@ L_OP_VALUES:
         }                                                                                 \
         NEXT_STEP;                                                                        \
     }
+// A test's comparison: two numbers compared, texts out of line; then the
+// branch, from each comparison's own code.
+#define TEST(LABEL, KIND)                                                                 \
+    LABEL : {                                                                             \
+        int32_t ta = *s->a.tag, tb = *s->b.tag;                                           \
+        bool yes;                                                                         \
+        if ((ta == T_NUMBER || ta == T_INTEGER) && (tb == T_NUMBER || tb == T_INTEGER)) { \
+            yes = compareNumbers(KIND, *s->a.number, *s->b.number);                       \
+        } else {                                                                          \
+            int32_t answer = compareTexts(KIND, s->a, s->b);                              \
+            if (answer < 0) return pc->tok;                                               \
+            yes = answer > 0;                                                             \
+        }                                                                                 \
+        g.valueTop -= pc->inputCount;                                                     \
+        if (!yes) {                                                                       \
+            pc = pc->jump;                                                                \
+            NEXT;                                                                         \
+        }                                                                                 \
+        goto testTrue;                                                                    \
+    }
     SUM(S_ADD, K_ADD, +)
     SUM(S_SUB, K_SUB, -)
     PRODUCT(S_MUL, K_MUL, *)
@@ -271,6 +283,12 @@ L_OP_VALUES:
     COMPARISON(S_LE, K_LE)
     COMPARISON(S_GE, K_GE)
     COMPARISON(S_EQUAL, K_EQUAL)
+    TEST(S_TEST_LT, K_LT)
+    TEST(S_TEST_GT, K_GT)
+    TEST(S_TEST_LE, K_LE)
+    TEST(S_TEST_GE, K_GE)
+    TEST(S_TEST_EQUAL, K_EQUAL)
+#undef TEST
 #undef SUM
 #undef PRODUCT
 #undef COMPARISON
@@ -352,18 +370,15 @@ D_VALUES:
     pc++;
     NEXT;
 D_VALUES_TEST : {
-    bool yes;
-    if (pc->compare) {
-        if (!compareOperands(pc, yes)) {
-            g.valueTop += pc->inputCount;  // taken back: nothing was pushed over them
-            return pc->tok;
-        }
-    } else {
-        Value r;
-        if (!operandValue(pc->results[0], r)) r.text = operandText(pc->results[0]);  // a text
-        yes = isTrue(r);
+    Value r;
+    if (!operandValue(pc->results[0], r)) r.text = operandText(pc->results[0]);  // a text
+    if (!isTrue(r)) {
+        pc = pc->jump;
+        NEXT;
     }
-    Instr *to = testGoesTo(pc, pc->last, yes);
+}
+testTrue : {
+    Instr *to = testGoesTo(pc, pc->last, true);
     if (!to) return pc->last->next;
     pc = to;
     NEXT;
@@ -536,19 +551,22 @@ L_OP_FOR_ROUND : {
     }
     if (!statementAt(step->last)) return step->last->next;
     Instr *condition = pc->jump;
-    bool yes;
-    if (condition->compare && !condition->work && g.valueTop + condition->room <= SCRIPT_VALUE_STACK &&
-        compareOperands(condition, yes)) {
-        // The condition tested here: a true one leaves the loop's entry
-        // where the test would enter it again.
-        if (yes) {
-            pc = condition->body;
+    const CellStep *test = pc->steps;  // the condition, when it is a comparison alone
+    if (test && g.valueTop + condition->room <= SCRIPT_VALUE_STACK) {
+        int32_t ta = *test->a.tag, tb = *test->b.tag;
+        if ((ta == T_NUMBER || ta == T_INTEGER) && (tb == T_NUMBER || tb == T_INTEGER)) {
+            // A true condition leaves the loop's entry where the test
+            // would enter it again.
+            if (compareNumbers(testKind(test->op), *test->a.number, *test->b.number)) {
+                pc = condition->body;
+                NEXT;
+            }
+            g.controlTop--;
+            pc = condition->jump;
             NEXT;
         }
-        g.controlTop--;
-        pc = condition->jump;
-        NEXT;
     }
+    // The step's end leaves the loop; the condition's test enters it again.
     g.controlTop--;
     pc = condition;
     NEXT;
