@@ -90,6 +90,25 @@ enum CellOp {
     CELL_TEST_LE,
     CELL_TEST_GE,
     CELL_TEST_EQUAL,
+    // Typed steps, where the loader sees that both operands hold numbers
+    // (integers or not): literals, results of steps that only make
+    // numbers, variables a guard checked.  They check nothing.
+    CELL_GUARD,  // the variables a, b and c hold numbers; else the computation checks every operand from now
+                 // on
+    CELL_ADD_N,
+    CELL_SUB_N,
+    CELL_MUL_N,
+    CELL_DIV_N,
+    CELL_LT_N,  // CELL_LT_N to CELL_EQUAL_N and CELL_TEST_LT_N to CELL_TEST_EQUAL_N: in the order of CELL_LT
+    CELL_GT_N,
+    CELL_LE_N,
+    CELL_GE_N,
+    CELL_EQUAL_N,
+    CELL_TEST_LT_N,
+    CELL_TEST_GT_N,
+    CELL_TEST_LE_N,
+    CELL_TEST_GE_N,
+    CELL_TEST_EQUAL_N,
     CELL_COUNT
 };
 
@@ -107,9 +126,11 @@ struct CellStep {
     int32_t op;  // CellOp
     Value *result;
     Operand a, b, c;
-    Symbol *var;      // CELL_COMPONENT
-    int32_t n;        // CELL_COMPONENT: the component, 1 to 3; CELL_INPUT: the entry, 0 the top one
-    int32_t divisor;  // CELL_REMAINDER_BY
+    Symbol *var;              // CELL_COMPONENT
+    int32_t n;                // CELL_COMPONENT: the component, 1 to 3; CELL_INPUT: the entry, 0 the top one;
+                              // CELL_GUARD: the number of steps of `checked`
+    const CellStep *checked;  // CELL_GUARD: the same computation in steps that check every operand
+    int32_t divisor;          // CELL_REMAINDER_BY
     libdivide::libdivide_s32_branchfree_t divide;  // that divisor as a multiplication, without branches
     // CELL_ADD, CELL_CHECK of a computation whose result is tested or
     // assigned at once: texts are taken too.  A join (of less than 64 KB)

@@ -201,6 +201,57 @@ class Compiler {
         return count_;
     }
 
+    CellStep *steps() const { return p_.steps; }
+
+    // Types every computation's steps (see typing()): in place where no
+    // guard is needed; with a guard in a copy, kept with the steps that
+    // check every operand for when a guarded variable holds another kind.
+    // The steps move into a pool of the size they take, the copies at its
+    // end; without memory for it they stay, untyped where a copy would be
+    // needed.
+    void typeAll() {
+        Typing t;
+        int32_t copies = 0;
+        for (int32_t i = 0; i < count_; i++)
+            if (typingOf(instrs_[i], t) && t.guardCount) copies += instrs_[i].stepCount + 1;
+        CellStep *pool = (CellStep *)scriptAlloc((size_t)(stepCount_ + copies + 1) * sizeof(CellStep));
+        if (pool) {
+            memcpy(pool, p_.steps, (size_t)stepCount_ * sizeof(CellStep));
+            for (int32_t i = 0; i < count_; i++)
+                if (instrs_[i].steps) instrs_[i].steps = pool + (instrs_[i].steps - p_.steps);
+            scriptFree(p_.steps);
+            p_.steps = pool;
+        }
+        for (int32_t i = 0; i < count_; i++) {
+            Instr &in = instrs_[i];
+            if (!typingOf(in, t)) continue;
+            CellStep *steps = const_cast<CellStep *>(in.steps);
+            if (!t.guardCount) {
+                for (int32_t k = 0; k < in.stepCount; k++)
+                    steps[k].op = t.ops[k];
+                continue;
+            }
+            if (!pool) continue;
+            CellStep *copy = p_.steps + stepCount_;
+            stepCount_ += in.stepCount + 1;
+            memset(copy, 0, sizeof *copy);
+            copy->op = CELL_GUARD;
+            // A guard's unused operands read a tag that is always a number's.
+            static const int32_t kNumber = T_NUMBER;
+            copy->a.tag = t.guards[0];
+            copy->b.tag = t.guardCount > 1 ? t.guards[1] : &kNumber;
+            copy->c.tag = t.guardCount > 2 ? t.guards[2] : &kNumber;
+            copy->checked = steps;
+            copy->n = in.stepCount;
+            for (int32_t k = 0; k < in.stepCount; k++) {
+                copy[1 + k] = steps[k];
+                copy[1 + k].op = t.ops[k];
+            }
+            in.steps = copy;
+            in.stepCount++;
+        }
+    }
+
     // Markers run the instruction after them; then jumps are resolved.
     void link() {
         Instr *following = &instrs_[count_ - 1];
@@ -224,6 +275,7 @@ class Compiler {
     }
 
   private:
+    static constexpr int32_t kTypedSteps = 64;  // the most steps of a computation that is typed
     Pools p_;
     Instr *instrs_ = nullptr;
     int32_t count_ = 0, stepCount_ = 0, cellCount_ = 0, resultCount_ = 0, inputCount_ = 0;
@@ -356,6 +408,99 @@ class Compiler {
         memset(&end, 0, sizeof end);
         end.op = CELL_DONE;
         in.stepCount = (int32_t)(p_.steps + stepCount_ - in.steps);
+    }
+
+    // The typed form of a computation's steps (CELL_ADD_N and the like):
+    // steps whose operands the loader sees to be numbers check nothing.
+    // Literals and the results of steps that only make numbers are
+    // numbers; with `guarding`, so are up to three variables, which a
+    // guard at the start checks.  `ops` gets each step's op; the answer is
+    // the number of typed steps.  `joins`: a step that may join texts stays.
+    static int32_t typing(const CellStep *steps, int32_t count, bool guarding, int32_t *ops,
+                          const int32_t **guards, int32_t &guardCount, bool &joins) {
+        const int32_t *numbers[kTypedSteps];  // the result tags of steps that made numbers
+        int32_t numberCount = 0, typed = 0;
+        guardCount = 0;
+        joins = false;
+        auto known = [&](const Operand &o, const int32_t **guard) {
+            *guard = nullptr;
+            if (o.number != o.vector) {  // a variable: its number and vector lie apart
+                for (int32_t i = 0; i < guardCount; i++)
+                    if (guards[i] == o.tag) return true;
+                *guard = o.tag;
+                return guarding;
+            }
+            if (*o.tag == T_NUMBER || *o.tag == T_INTEGER) return true;  // a literal: a step's cell is unset
+            for (int32_t i = 0; i < numberCount; i++)
+                if (numbers[i] == o.tag) return true;
+            return false;
+        };
+        for (int32_t i = 0; i < count; i++) {
+            const CellStep &s = steps[i];
+            int32_t op = typedOp(s.op);
+            const int32_t *ga, *gb;
+            if (op >= 0 && known(s.a, &ga) && known(s.b, &gb) &&
+                guardCount + (ga != nullptr) + (gb != nullptr && gb != ga) <= 3) {
+                if (ga) guards[guardCount++] = ga;
+                if (gb && gb != ga) guards[guardCount++] = gb;
+                typed++;
+            } else {
+                op = s.op;
+                if (s.op == CELL_ADD && s.texts) joins = true;
+            }
+            ops[i] = op;
+            if (makesNumber(op)) numbers[numberCount++] = &s.result->tag;
+        }
+        return typed;
+    }
+
+    // The typed step of a step, -1 for none.
+    static int32_t typedOp(int32_t op) {
+        switch (op) {
+        case CELL_ADD:
+            return CELL_ADD_N;
+        case CELL_SUB:
+            return CELL_SUB_N;
+        case CELL_MUL:
+            return CELL_MUL_N;
+        case CELL_DIV:
+            return CELL_DIV_N;
+        default:
+            if (op >= CELL_LT && op <= CELL_EQUAL) return CELL_LT_N + (op - CELL_LT);
+            if (op >= CELL_TEST_LT && op <= CELL_TEST_EQUAL) return CELL_TEST_LT_N + (op - CELL_TEST_LT);
+            return -1;
+        }
+    }
+
+    // A step whose result is a number whenever the computation goes on
+    // after it: comparisons, remainders and logic give numbers or leave
+    // the computation to the token run.
+    static bool makesNumber(int32_t op) {
+        return (op >= CELL_ADD_N && op <= CELL_EQUAL_N) || (op >= CELL_LT && op <= CELL_NOT) ||
+               op == CELL_REMAINDER || op == CELL_REMAINDER_BY || op == CELL_COMPONENT;
+    }
+
+    // How a computation is typed: each step's op and the guarded variables.
+    struct Typing {
+        int32_t ops[kTypedSteps];
+        const int32_t *guards[3];
+        int32_t guardCount;
+    };
+
+    // The typing of an instruction's computation into `t`; false where
+    // none of its steps is typed.  A guard is taken where it saves more
+    // than it costs and the steps hold no join, whose buffer the run of
+    // either copy would keep.
+    static bool typingOf(const Instr &in, Typing &t) {
+        if (!in.steps || in.stepCount > kTypedSteps) return false;
+        Typing plain;
+        bool joins;
+        int32_t typed =
+            typing(in.steps, in.stepCount, false, plain.ops, plain.guards, plain.guardCount, joins);
+        int32_t typedGuarded = typing(in.steps, in.stepCount, true, t.ops, t.guards, t.guardCount, joins);
+        if (t.guardCount > 0 && typedGuarded >= typed + 2 && !joins) return true;
+        t = plain;
+        return typed > 0;
     }
 
     // Where the pools stand, to give back a computation that is not used.
@@ -569,7 +714,8 @@ class Compiler {
         in.jump = condition;
         // A condition that is one comparison is tested by the round itself.
         if (condition->op == OP_VALUES_TEST && !condition->inputCount && condition->steps &&
-            condition->steps[0].op >= CELL_TEST_LT && condition->steps[0].op <= CELL_TEST_EQUAL)
+            ((condition->steps[0].op >= CELL_TEST_LT && condition->steps[0].op <= CELL_TEST_EQUAL) ||
+             (condition->steps[0].op >= CELL_TEST_LT_N && condition->steps[0].op <= CELL_TEST_EQUAL_N)))
             in.steps = condition->steps;
     }
 
@@ -685,10 +831,11 @@ void compileProgram(void) {
     }
     Compiler compiler(pools);
     compiler.build(instrs);
+    compiler.typeAll();
     compiler.link();
     scriptFree(pools.stack);
     g.code = instrs;
-    g.codeSteps = pools.steps;
+    g.codeSteps = compiler.steps();
     g.cells = pools.cells;
     g.codeResults = pools.results;
 }

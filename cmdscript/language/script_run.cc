@@ -54,11 +54,13 @@ inline int32_t remainderBy(int32_t a, const CellStep &s) {
     return (int32_t)((uint32_t)a - (uint32_t)q * (uint32_t)s.divisor);
 }
 
-// The comparison of a test step (CELL_TEST_LT and the like).
+// The comparison of a test step (CELL_TEST_LT, CELL_TEST_LT_N and the like).
 inline int testKind(int32_t op) {
     static const int kKinds[] = {K_LT, K_GT, K_LE, K_GE, K_EQUAL};
-    return kKinds[op - CELL_TEST_LT];
+    return kKinds[op >= CELL_TEST_LT_N ? op - CELL_TEST_LT_N : op - CELL_TEST_LT];
 }
+
+inline bool numberTag(int32_t tag) { return tag == T_NUMBER || tag == T_INTEGER; }
 
 // Whether an operand holding a number or a vector is true; false where it
 // holds something else.
@@ -154,11 +156,14 @@ Token *runCode(Instr *start, Token *end, int32_t depth) {
     static_assert(sizeof kCode / sizeof kCode[0] == OP_COUNT, "an instruction without its code");
     // The steps of a computation, each jumping to the next one's code, and
     // what each instruction does with the values computed.
-    static void *const kStep[] = {&&S_ADD,          &&S_SUB,       &&S_MUL,     &&S_DIV,     &&S_REMAINDER,
-                                  &&S_REMAINDER_BY, &&S_LT,        &&S_GT,      &&S_LE,      &&S_GE,
-                                  &&S_EQUAL,        &&S_AND,       &&S_OR,      &&S_NOT,     &&S_NEGATE,
-                                  &&S_VECTOR,       &&S_COMPONENT, &&S_INPUT,   &&S_CHECK,   &&S_DONE,
-                                  &&S_TEST_LT,      &&S_TEST_GT,   &&S_TEST_LE, &&S_TEST_GE, &&S_TEST_EQUAL};
+    static void *const kStep[] = {
+        &&S_ADD,        &&S_SUB,       &&S_MUL,       &&S_DIV,         &&S_REMAINDER, &&S_REMAINDER_BY,
+        &&S_LT,         &&S_GT,        &&S_LE,        &&S_GE,          &&S_EQUAL,     &&S_AND,
+        &&S_OR,         &&S_NOT,       &&S_NEGATE,    &&S_VECTOR,      &&S_COMPONENT, &&S_INPUT,
+        &&S_CHECK,      &&S_DONE,      &&S_TEST_LT,   &&S_TEST_GT,     &&S_TEST_LE,   &&S_TEST_GE,
+        &&S_TEST_EQUAL, &&S_GUARD,     &&S_ADD_N,     &&S_SUB_N,       &&S_MUL_N,     &&S_DIV_N,
+        &&S_LT_N,       &&S_GT_N,      &&S_LE_N,      &&S_GE_N,        &&S_EQUAL_N,   &&S_TEST_LT_N,
+        &&S_TEST_GT_N,  &&S_TEST_LE_N, &&S_TEST_GE_N, &&S_TEST_EQUAL_N};
     static_assert(sizeof kStep / sizeof kStep[0] == CELL_COUNT, "a step without its code");
     static void *const kComputed[] = {&&D_VALUES, &&D_VALUES_TEST, &&D_VALUES_ASSIGN, &&D_VALUES_CALL,
                                       &&D_VALUES_RETURN};
@@ -288,6 +293,62 @@ L_OP_VALUES:
     TEST(S_TEST_LE, K_LE)
     TEST(S_TEST_GE, K_GE)
     TEST(S_TEST_EQUAL, K_EQUAL)
+// The typed steps: their operands hold numbers.
+#define SUM_N(LABEL, OP)                                        \
+    LABEL : {                                                   \
+        Value &r = *s->result;                                  \
+        double d = *s->a.number OP * s->b.number;               \
+        if (*s->a.tag == T_INTEGER && *s->b.tag == T_INTEGER) { \
+            r.tag = T_INTEGER;                                  \
+            r.number = wrapIntegerSum(d);                       \
+        } else {                                                \
+            r.tag = T_NUMBER;                                   \
+            r.number = d;                                       \
+        }                                                       \
+        NEXT_STEP;                                              \
+    }
+#define PRODUCT_N(LABEL, OP)                      \
+    LABEL : {                                     \
+        Value &r = *s->result;                    \
+        r.tag = T_NUMBER;                         \
+        r.number = *s->a.number OP * s->b.number; \
+        NEXT_STEP;                                \
+    }
+#define COMPARISON_N(LABEL, KIND)                                    \
+    LABEL : {                                                        \
+        Value &r = *s->result;                                       \
+        r.tag = T_INTEGER;                                           \
+        r.number = compareNumbers(KIND, *s->a.number, *s->b.number); \
+        NEXT_STEP;                                                   \
+    }
+#define TEST_N(LABEL, KIND)                                          \
+    LABEL : {                                                        \
+        bool yes = compareNumbers(KIND, *s->a.number, *s->b.number); \
+        g.valueTop -= pc->inputCount;                                \
+        if (!yes) {                                                  \
+            pc = pc->jump;                                           \
+            NEXT;                                                    \
+        }                                                            \
+        goto testTrue;                                               \
+    }
+    SUM_N(S_ADD_N, +)
+    SUM_N(S_SUB_N, -)
+    PRODUCT_N(S_MUL_N, *)
+    PRODUCT_N(S_DIV_N, /)
+    COMPARISON_N(S_LT_N, K_LT)
+    COMPARISON_N(S_GT_N, K_GT)
+    COMPARISON_N(S_LE_N, K_LE)
+    COMPARISON_N(S_GE_N, K_GE)
+    COMPARISON_N(S_EQUAL_N, K_EQUAL)
+    TEST_N(S_TEST_LT_N, K_LT)
+    TEST_N(S_TEST_GT_N, K_GT)
+    TEST_N(S_TEST_LE_N, K_LE)
+    TEST_N(S_TEST_GE_N, K_GE)
+    TEST_N(S_TEST_EQUAL_N, K_EQUAL)
+#undef SUM_N
+#undef PRODUCT_N
+#undef COMPARISON_N
+#undef TEST_N
 #undef TEST
 #undef SUM
 #undef PRODUCT
@@ -357,6 +418,15 @@ S_INPUT : {
     *s->result = v;
     NEXT_STEP;
 }
+S_GUARD:
+    if (!numberTag(*s->a.tag) || !numberTag(*s->b.tag) || !numberTag(*s->c.tag)) {
+        // A variable holds another kind: from now on the computation runs
+        // the steps that check every operand.
+        pc->stepCount = s->n;
+        s = pc->steps = s->checked;
+        goto *kStep[s->op];
+    }
+    NEXT_STEP;
 S_CHECK : {
     Value v;  // a number or a vector; a text where the result may be one
     if (!operandValue(s->a, v) && !(s->texts && isTextTag(v.tag))) return pc->tok;

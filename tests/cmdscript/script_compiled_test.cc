@@ -94,6 +94,18 @@ const Program kPrograms[] = {
      0},
     {"a for loop's counter joined to a text inside the loop",
      "function main() {\n for i = 0; i < 3; i++ {\n  i = i + \"u\"\n  print(i)\n }\n}\n", 0},
+    {"typed computations whose variables change kind between rounds",
+     "function main() {\n a = 1\n b = 2.5\n c = 3\n d = 4\n s = 0\n for i = 0; i < 9; i++ {\n"
+     "  x = a * a + b * b - 0.5 * a * b\n  y = a + c - d * 2 + (a < b) + (c >= d) * 10 + (i % 3 == 1)\n"
+     "  if a * b - c * d + i > 2 { s++ }\n  s = s + x + y\n  print(s, \" \", x, \" \", y)\n"
+     "  if i == 2 { a = [1, 2, 3] }\n  if i == 4 { a = 2147483647\n   c = 1 }\n  if i == 6 { b = \"t\" }\n "
+     "}\n}\n",
+     0},
+    {"typed sums of integers that wrap, and of integers with numbers",
+     "function main() {\n a = 2147483647\n b = -2147483647\n for i = 0; i < 4; i++ {\n"
+     "  x = a + i - b * 1 + (a + a) - (b - a)\n  y = a - b - i + 0.5 + (a - 1 <= i * 1.5)\n"
+     "  print(x, \" \", y, \" \", a + a == -2, \" \", (a + 1) * 1 / 2)\n  a = a - 1\n }\n}\n",
+     0},
     {"switch, case, fall and when",
      "function main() {\n for i = 0; i < 6; i++ {\n  switch i % 4 {\n  case 0: print(\"zero\")\n  case 1:\n"
      "   print(\"one\")\n   break\n  case 2: print(\"two\")\n  default: print(\"other\")\n  }\n"
