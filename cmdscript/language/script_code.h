@@ -131,7 +131,7 @@ struct CellStep {
                               // CELL_GUARD: the number of steps of `checked`
     const CellStep *checked;  // CELL_GUARD: the same computation in steps that check every operand
     int32_t divisor;          // CELL_REMAINDER_BY
-    libdivide::libdivide_s32_branchfree_t divide;  // that divisor as a multiplication, without branches
+    libdivide::libdivide_s32_t divide;  // that divisor as a multiplication
     // CELL_ADD, CELL_CHECK of a computation whose result is tested or
     // assigned at once: texts are taken too.  A join (of less than 64 KB)
     // is written into the step's own buffer, which no value outlives: the
@@ -143,7 +143,8 @@ struct CellStep {
 
 struct Instr {
     int32_t op;          // ScriptOp
-    int32_t kind;        // the test (K_IF, K_WHILE, K_FOR), the assignment or the step's kind
+    int32_t kind;        // the test (K_IF, K_WHILE, K_FOR), the assignment or the step's kind; OP_FOR_ROUND
+                         // with steps: the condition's comparison (K_LT, K_GT, K_LE, K_GE or K_EQUAL)
     Token *tok;          // the first token covered
     Token *last;         // the last token covered: a test, an assignment, a call or a statement end
     Instr *jump;         // a taken jump: a false test, a loop's way back, a then-part's end
@@ -163,6 +164,7 @@ struct Instr {
     int32_t nothingToRestore;   // OP_VALUES_CALL: a call the caller's variables need not survive
     int32_t argumentsOfCallee;  // OP_VALUES_CALL: an argument is a variable of the function called
     int32_t room;               // stack entries the token-by-token run would push at most
+    int32_t numbers;            // OP_FOR_ROUND: the condition's operands are known to hold numbers
     double number;              // OP_STEP: what the step adds
 };
 

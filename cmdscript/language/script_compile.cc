@@ -368,7 +368,7 @@ class Compiler {
                     d != 0 && d != -1) {
                     s.op = CELL_REMAINDER_BY;
                     s.divisor = (int32_t)d;
-                    s.divide = libdivide::libdivide_s32_branchfree_gen(s.divisor);
+                    s.divide = libdivide::libdivide_s32_gen(s.divisor);
                 }
                 made = cellOperand(cell);
                 depth -= 2;
@@ -715,8 +715,21 @@ class Compiler {
         // A condition that is one comparison is tested by the round itself.
         if (condition->op == OP_VALUES_TEST && !condition->inputCount && condition->steps &&
             ((condition->steps[0].op >= CELL_TEST_LT && condition->steps[0].op <= CELL_TEST_EQUAL) ||
-             (condition->steps[0].op >= CELL_TEST_LT_N && condition->steps[0].op <= CELL_TEST_EQUAL_N)))
+             (condition->steps[0].op >= CELL_TEST_LT_N && condition->steps[0].op <= CELL_TEST_EQUAL_N))) {
             in.steps = condition->steps;
+            static const int kKinds[] = {K_LT, K_GT, K_LE, K_GE, K_EQUAL};
+            int32_t op = in.steps->op;
+            in.kind =
+                kKinds[op >= CELL_TEST_LT_N ? op - CELL_TEST_LT_N : op - CELL_TEST_LT];  // its comparison
+            // The counter the round has just stepped holds a number, and so
+            // does a literal.
+            const Symbol *counter = step->target;
+            auto number = [counter](const Operand &o) {
+                return o.tag == &counter->type ||
+                       (o.number == o.vector && (*o.tag == T_NUMBER || *o.tag == T_INTEGER));
+            };
+            in.numbers = number(in.steps->a) && number(in.steps->b);
+        }
     }
 
     // A call of the function it is in, after which that run reads none of

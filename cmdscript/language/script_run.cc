@@ -50,14 +50,8 @@ __attribute__((noinline)) bool combineOperands(int kind, const CellStep &s) {
 // The remainder of the integer `a` by a step's literal divisor, without
 // the slow division.
 inline int32_t remainderBy(int32_t a, const CellStep &s) {
-    int32_t q = libdivide::libdivide_s32_branchfree_do(a, &s.divide);
+    int32_t q = libdivide::libdivide_s32_do(a, &s.divide);
     return (int32_t)((uint32_t)a - (uint32_t)q * (uint32_t)s.divisor);
-}
-
-// The comparison of a test step (CELL_TEST_LT, CELL_TEST_LT_N and the like).
-inline int testKind(int32_t op) {
-    static const int kKinds[] = {K_LT, K_GT, K_LE, K_GE, K_EQUAL};
-    return kKinds[op >= CELL_TEST_LT_N ? op - CELL_TEST_LT_N : op - CELL_TEST_LT];
 }
 
 inline bool numberTag(int32_t tag) { return tag == T_NUMBER || tag == T_INTEGER; }
@@ -623,11 +617,10 @@ L_OP_FOR_ROUND : {
     Instr *condition = pc->jump;
     const CellStep *test = pc->steps;  // the condition, when it is a comparison alone
     if (test && g.valueTop + condition->room <= SCRIPT_VALUE_STACK) {
-        int32_t ta = *test->a.tag, tb = *test->b.tag;
-        if ((ta == T_NUMBER || ta == T_INTEGER) && (tb == T_NUMBER || tb == T_INTEGER)) {
+        if (pc->numbers || (numberTag(*test->a.tag) && numberTag(*test->b.tag))) {
             // A true condition leaves the loop's entry where the test
             // would enter it again.
-            if (compareNumbers(testKind(test->op), *test->a.number, *test->b.number)) {
+            if (compareNumbers(pc->kind, *test->a.number, *test->b.number)) {
                 pc = condition->body;
                 NEXT;
             }
