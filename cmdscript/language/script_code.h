@@ -97,6 +97,8 @@ enum CellOp {
                  // on
     CELL_ADD_N,
     CELL_SUB_N,
+    CELL_ADD_F,  // + and - where an operand is a number that is not an integer: the result is one too
+    CELL_SUB_F,
     CELL_MUL_N,
     CELL_DIV_N,
     CELL_LT_N,  // CELL_LT_N to CELL_EQUAL_N and CELL_TEST_LT_N to CELL_TEST_EQUAL_N: in the order of CELL_LT

@@ -418,8 +418,9 @@ class Compiler {
     // the number of typed steps.  `joins`: a step that may join texts stays.
     static int32_t typing(const CellStep *steps, int32_t count, bool guarding, int32_t *ops,
                           const int32_t **guards, int32_t &guardCount, bool &joins) {
-        const int32_t *numbers[kTypedSteps];  // the result tags of steps that made numbers
-        int32_t numberCount = 0, typed = 0;
+        const int32_t *numbers[kTypedSteps];    // the result tags of steps that made numbers
+        const int32_t *fractions[kTypedSteps];  // of those that made numbers that are not integers
+        int32_t numberCount = 0, fractionCount = 0, typed = 0;
         guardCount = 0;
         joins = false;
         auto known = [&](const Operand &o, const int32_t **guard) {
@@ -435,6 +436,13 @@ class Compiler {
                 if (numbers[i] == o.tag) return true;
             return false;
         };
+        // A number that is never an integer: a literal one, a product's.
+        auto fraction = [&](const Operand &o) {
+            if (o.number != o.vector) return false;
+            for (int32_t i = 0; i < fractionCount; i++)
+                if (fractions[i] == o.tag) return true;
+            return *o.tag == T_NUMBER;
+        };
         for (int32_t i = 0; i < count; i++) {
             const CellStep &s = steps[i];
             int32_t op = typedOp(s.op);
@@ -443,6 +451,8 @@ class Compiler {
                 guardCount + (ga != nullptr) + (gb != nullptr && gb != ga) <= 3) {
                 if (ga) guards[guardCount++] = ga;
                 if (gb && gb != ga) guards[guardCount++] = gb;
+                if ((op == CELL_ADD_N || op == CELL_SUB_N) && (fraction(s.a) || fraction(s.b)))
+                    op = op == CELL_ADD_N ? CELL_ADD_F : CELL_SUB_F;
                 typed++;
             } else {
                 op = s.op;
@@ -450,6 +460,7 @@ class Compiler {
             }
             ops[i] = op;
             if (makesNumber(op)) numbers[numberCount++] = &s.result->tag;
+            if (op >= CELL_ADD_F && op <= CELL_DIV_N) fractions[fractionCount++] = &s.result->tag;
         }
         return typed;
     }

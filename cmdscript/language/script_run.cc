@@ -84,8 +84,7 @@ inline bool stepInPlace(const Instr *step) {
     if ((x->type != T_INTEGER && x->type != T_NUMBER) || g.valueTop + step->room > SCRIPT_VALUE_STACK)
         return false;
     double d = x->number + step->number;
-    // -2^31 itself is wrapped too, to itself: one test for both bounds.
-    if (x->type == T_INTEGER && fabs(d) >= 2147483648.0) d = truncate32Slow(d);
+    if (x->type == T_INTEGER) d = wrapIntegerSum(d);
     x->number = d;
     x->pointer = nullptr;
     return true;
@@ -151,13 +150,13 @@ Token *runCode(Instr *start, Token *end, int32_t depth) {
     // The steps of a computation, each jumping to the next one's code, and
     // what each instruction does with the values computed.
     static void *const kStep[] = {
-        &&S_ADD,        &&S_SUB,       &&S_MUL,       &&S_DIV,         &&S_REMAINDER, &&S_REMAINDER_BY,
-        &&S_LT,         &&S_GT,        &&S_LE,        &&S_GE,          &&S_EQUAL,     &&S_AND,
-        &&S_OR,         &&S_NOT,       &&S_NEGATE,    &&S_VECTOR,      &&S_COMPONENT, &&S_INPUT,
-        &&S_CHECK,      &&S_DONE,      &&S_TEST_LT,   &&S_TEST_GT,     &&S_TEST_LE,   &&S_TEST_GE,
-        &&S_TEST_EQUAL, &&S_GUARD,     &&S_ADD_N,     &&S_SUB_N,       &&S_MUL_N,     &&S_DIV_N,
-        &&S_LT_N,       &&S_GT_N,      &&S_LE_N,      &&S_GE_N,        &&S_EQUAL_N,   &&S_TEST_LT_N,
-        &&S_TEST_GT_N,  &&S_TEST_LE_N, &&S_TEST_GE_N, &&S_TEST_EQUAL_N};
+        &&S_ADD,        &&S_SUB,       &&S_MUL,       &&S_DIV,       &&S_REMAINDER, &&S_REMAINDER_BY,
+        &&S_LT,         &&S_GT,        &&S_LE,        &&S_GE,        &&S_EQUAL,     &&S_AND,
+        &&S_OR,         &&S_NOT,       &&S_NEGATE,    &&S_VECTOR,    &&S_COMPONENT, &&S_INPUT,
+        &&S_CHECK,      &&S_DONE,      &&S_TEST_LT,   &&S_TEST_GT,   &&S_TEST_LE,   &&S_TEST_GE,
+        &&S_TEST_EQUAL, &&S_GUARD,     &&S_ADD_N,     &&S_SUB_N,     &&S_ADD_F,     &&S_SUB_F,
+        &&S_MUL_N,      &&S_DIV_N,     &&S_LT_N,      &&S_GT_N,      &&S_LE_N,      &&S_GE_N,
+        &&S_EQUAL_N,    &&S_TEST_LT_N, &&S_TEST_GT_N, &&S_TEST_LE_N, &&S_TEST_GE_N, &&S_TEST_EQUAL_N};
     static_assert(sizeof kStep / sizeof kStep[0] == CELL_COUNT, "a step without its code");
     static void *const kComputed[] = {&&D_VALUES, &&D_VALUES_TEST, &&D_VALUES_ASSIGN, &&D_VALUES_CALL,
                                       &&D_VALUES_RETURN};
@@ -287,7 +286,8 @@ L_OP_VALUES:
     TEST(S_TEST_LE, K_LE)
     TEST(S_TEST_GE, K_GE)
     TEST(S_TEST_EQUAL, K_EQUAL)
-// The typed steps: their operands hold numbers.
+// The typed steps: their operands hold numbers; a product's is never an
+// integer, nor a sum's with a number that is not one.
 #define SUM_N(LABEL, OP)                                        \
     LABEL : {                                                   \
         Value &r = *s->result;                                  \
@@ -327,6 +327,8 @@ L_OP_VALUES:
     }
     SUM_N(S_ADD_N, +)
     SUM_N(S_SUB_N, -)
+    PRODUCT_N(S_ADD_F, +)
+    PRODUCT_N(S_SUB_F, -)
     PRODUCT_N(S_MUL_N, *)
     PRODUCT_N(S_DIV_N, /)
     COMPARISON_N(S_LT_N, K_LT)
