@@ -197,95 +197,6 @@ L_OP_VALUES:
     if (!pc->work) goto *kComputed[pc->op - OP_VALUES];
     s = pc->steps;
     goto *kStep[s->op];
-// + and -: two integers wrap to 32 bits, two numbers give a number.
-#define SUM(LABEL, KIND, OP)                                                                     \
-    LABEL : {                                                                                    \
-        int32_t ta = *s->a.tag, tb = *s->b.tag;                                                  \
-        Value &r = *s->result;                                                                   \
-        if (ta == T_INTEGER && tb == T_INTEGER) {                                                \
-            r.tag = T_INTEGER;                                                                   \
-            r.number = wrapIntegerSum(*s->a.number OP * s->b.number);                            \
-        } else if ((ta == T_NUMBER || ta == T_INTEGER) && (tb == T_NUMBER || tb == T_INTEGER)) { \
-            r.tag = T_NUMBER;                                                                    \
-            r.number = *s->a.number OP * s->b.number;                                            \
-        } else if (ta == T_VECTOR && tb == T_VECTOR) {                                           \
-            const double *u = s->a.vector, *w = s->b.vector;                                     \
-            r.tag = T_VECTOR;                                                                    \
-            r.vector[0] = u[0] OP w[0];                                                          \
-            r.vector[1] = u[1] OP w[1];                                                          \
-            r.vector[2] = u[2] OP w[2];                                                          \
-        } else if (!combineOperands(KIND, *s)) {                                                 \
-            return pc->tok;                                                                      \
-        }                                                                                        \
-        NEXT_STEP;                                                                               \
-    }
-// * and /: two numbers give a number, a vector and a number a vector.
-#define PRODUCT(LABEL, KIND, OP)                              \
-    LABEL : {                                                 \
-        int32_t ta = *s->a.tag, tb = *s->b.tag;               \
-        Value &r = *s->result;                                \
-        bool numberB = tb == T_NUMBER || tb == T_INTEGER;     \
-        if ((ta == T_NUMBER || ta == T_INTEGER) && numberB) { \
-            r.tag = T_NUMBER;                                 \
-            r.number = *s->a.number OP * s->b.number;         \
-        } else if (ta == T_VECTOR && numberB) {               \
-            const double *u = s->a.vector, y = *s->b.number;  \
-            r.tag = T_VECTOR;                                 \
-            r.vector[0] = u[0] OP y;                          \
-            r.vector[1] = u[1] OP y;                          \
-            r.vector[2] = u[2] OP y;                          \
-        } else if (!combineOperands(KIND, *s)) {              \
-            return pc->tok;                                   \
-        }                                                     \
-        NEXT_STEP;                                            \
-    }
-// Comparisons and equality: two numbers give the integer 1 or 0.
-#define COMPARISON(LABEL, KIND)                                                           \
-    LABEL : {                                                                             \
-        int32_t ta = *s->a.tag, tb = *s->b.tag;                                           \
-        Value &r = *s->result;                                                            \
-        if ((ta == T_NUMBER || ta == T_INTEGER) && (tb == T_NUMBER || tb == T_INTEGER)) { \
-            r.tag = T_INTEGER;                                                            \
-            r.number = compareNumbers(KIND, *s->a.number, *s->b.number);                  \
-        } else if (!combineOperands(KIND, *s)) {                                          \
-            return pc->tok;                                                               \
-        }                                                                                 \
-        NEXT_STEP;                                                                        \
-    }
-// A test's comparison: two numbers compared, texts out of line; then the
-// branch, from each comparison's own code.
-#define TEST(LABEL, KIND)                                                                 \
-    LABEL : {                                                                             \
-        int32_t ta = *s->a.tag, tb = *s->b.tag;                                           \
-        bool yes;                                                                         \
-        if ((ta == T_NUMBER || ta == T_INTEGER) && (tb == T_NUMBER || tb == T_INTEGER)) { \
-            yes = compareNumbers(KIND, *s->a.number, *s->b.number);                       \
-        } else {                                                                          \
-            int32_t answer = compareTexts(KIND, s->a, s->b);                              \
-            if (answer < 0) return pc->tok;                                               \
-            yes = answer > 0;                                                             \
-        }                                                                                 \
-        g.valueTop -= pc->inputCount;                                                     \
-        if (!yes) {                                                                       \
-            pc = pc->jump;                                                                \
-            NEXT;                                                                         \
-        }                                                                                 \
-        goto testTrue;                                                                    \
-    }
-    SUM(S_ADD, K_ADD, +)
-    SUM(S_SUB, K_SUB, -)
-    PRODUCT(S_MUL, K_MUL, *)
-    PRODUCT(S_DIV, K_DIV, /)
-    COMPARISON(S_LT, K_LT)
-    COMPARISON(S_GT, K_GT)
-    COMPARISON(S_LE, K_LE)
-    COMPARISON(S_GE, K_GE)
-    COMPARISON(S_EQUAL, K_EQUAL)
-    TEST(S_TEST_LT, K_LT)
-    TEST(S_TEST_GT, K_GT)
-    TEST(S_TEST_LE, K_LE)
-    TEST(S_TEST_GE, K_GE)
-    TEST(S_TEST_EQUAL, K_EQUAL)
 // The typed steps: their operands hold numbers; a product's is never an
 // integer, nor a sum's with a number that is not one.
 #define SUM_N(LABEL, OP)                                        \
@@ -315,6 +226,7 @@ L_OP_VALUES:
         r.number = compareNumbers(KIND, *s->a.number, *s->b.number); \
         NEXT_STEP;                                                   \
     }
+// A test's comparison and then its branch, from each comparison's own code.
 #define TEST_N(LABEL, KIND)                                          \
     LABEL : {                                                        \
         bool yes = compareNumbers(KIND, *s->a.number, *s->b.number); \
@@ -341,6 +253,79 @@ L_OP_VALUES:
     TEST_N(S_TEST_LE_N, K_LE)
     TEST_N(S_TEST_GE_N, K_GE)
     TEST_N(S_TEST_EQUAL_N, K_EQUAL)
+// The steps that check their operands: two numbers go to a typed step's
+// code; + and - of two vectors, * and / of a vector by a number here; the
+// rest out of line.
+#define NUMBERS numberTag(*s->a.tag) && numberTag(*s->b.tag)
+// Two integers first: they are the usual operands of + and -.
+#define SUM(LABEL, KIND, OP, FRACTION)                                \
+    LABEL : {                                                         \
+        Value &r = *s->result;                                        \
+        if (*s->a.tag == T_INTEGER && *s->b.tag == T_INTEGER) {       \
+            r.tag = T_INTEGER;                                        \
+            r.number = wrapIntegerSum(*s->a.number OP * s->b.number); \
+            NEXT_STEP;                                                \
+        }                                                             \
+        if (NUMBERS) goto FRACTION;                                   \
+        if (*s->a.tag == T_VECTOR && *s->b.tag == T_VECTOR) {         \
+            const double *u = s->a.vector, *w = s->b.vector;          \
+            r.tag = T_VECTOR;                                         \
+            r.vector[0] = u[0] OP w[0];                               \
+            r.vector[1] = u[1] OP w[1];                               \
+            r.vector[2] = u[2] OP w[2];                               \
+        } else if (!combineOperands(KIND, *s)) {                      \
+            return pc->tok;                                           \
+        }                                                             \
+        NEXT_STEP;                                                    \
+    }
+#define PRODUCT(LABEL, KIND, OP, TYPED)                      \
+    LABEL : {                                                \
+        if (NUMBERS) goto TYPED;                             \
+        Value &r = *s->result;                               \
+        if (*s->a.tag == T_VECTOR && numberTag(*s->b.tag)) { \
+            const double *u = s->a.vector, y = *s->b.number; \
+            r.tag = T_VECTOR;                                \
+            r.vector[0] = u[0] OP y;                         \
+            r.vector[1] = u[1] OP y;                         \
+            r.vector[2] = u[2] OP y;                         \
+        } else if (!combineOperands(KIND, *s)) {             \
+            return pc->tok;                                  \
+        }                                                    \
+        NEXT_STEP;                                           \
+    }
+#define COMPARISON(LABEL, KIND, TYPED)              \
+    LABEL:                                          \
+    if (NUMBERS) goto TYPED;                        \
+    if (!combineOperands(KIND, *s)) return pc->tok; \
+    NEXT_STEP;
+// Texts compared out of line.
+#define TEST(LABEL, KIND, TYPED)                         \
+    LABEL : {                                            \
+        if (NUMBERS) goto TYPED;                         \
+        int32_t answer = compareTexts(KIND, s->a, s->b); \
+        if (answer < 0) return pc->tok;                  \
+        g.valueTop -= pc->inputCount;                    \
+        if (!answer) {                                   \
+            pc = pc->jump;                               \
+            NEXT;                                        \
+        }                                                \
+        goto testTrue;                                   \
+    }
+    SUM(S_ADD, K_ADD, +, S_ADD_F)
+    SUM(S_SUB, K_SUB, -, S_SUB_F)
+    PRODUCT(S_MUL, K_MUL, *, S_MUL_N)
+    PRODUCT(S_DIV, K_DIV, /, S_DIV_N)
+    COMPARISON(S_LT, K_LT, S_LT_N)
+    COMPARISON(S_GT, K_GT, S_GT_N)
+    COMPARISON(S_LE, K_LE, S_LE_N)
+    COMPARISON(S_GE, K_GE, S_GE_N)
+    COMPARISON(S_EQUAL, K_EQUAL, S_EQUAL_N)
+    TEST(S_TEST_LT, K_LT, S_TEST_LT_N)
+    TEST(S_TEST_GT, K_GT, S_TEST_GT_N)
+    TEST(S_TEST_LE, K_LE, S_TEST_LE_N)
+    TEST(S_TEST_GE, K_GE, S_TEST_GE_N)
+    TEST(S_TEST_EQUAL, K_EQUAL, S_TEST_EQUAL_N)
+#undef NUMBERS
 #undef SUM_N
 #undef PRODUCT_N
 #undef COMPARISON_N
