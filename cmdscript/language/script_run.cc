@@ -140,6 +140,7 @@ Token *runCode(Instr *start, Token *end, int32_t depth) {
     Token *call;  // a call that takes its arguments from the value stack, and its body start
     Instr *body;
     const CellStep *s = nullptr;  // the step of a computation
+    int32_t textAnswer;           // a test's comparison of texts: 1, 0, or -1 where they do not compare
     // Each instruction jumps to the next one's code itself.
     static void *const kCode[] = {
         &&L_OP_STOP,   &&L_OP_TOKEN,     &&L_OP_REFERENCE, &&L_OP_VALUES,   &&L_OP_VALUES,    &&L_OP_VALUES,
@@ -299,18 +300,11 @@ L_OP_VALUES:
     if (!combineOperands(KIND, *s)) return pc->tok; \
     NEXT_STEP;
 // Texts compared out of line.
-#define TEST(LABEL, KIND, TYPED)                         \
-    LABEL : {                                            \
-        if (NUMBERS) goto TYPED;                         \
-        int32_t answer = compareTexts(KIND, s->a, s->b); \
-        if (answer < 0) return pc->tok;                  \
-        g.valueTop -= pc->inputCount;                    \
-        if (!answer) {                                   \
-            pc = pc->jump;                               \
-            NEXT;                                        \
-        }                                                \
-        goto testTrue;                                   \
-    }
+#define TEST(LABEL, KIND, TYPED)                 \
+    LABEL:                                       \
+    if (NUMBERS) goto TYPED;                     \
+    textAnswer = compareTexts(KIND, s->a, s->b); \
+    goto textsCompared;
     SUM(S_ADD, K_ADD, +, S_ADD_F)
     SUM(S_SUB, K_SUB, -, S_SUB_F)
     PRODUCT(S_MUL, K_MUL, *, S_MUL_N)
@@ -325,6 +319,14 @@ L_OP_VALUES:
     TEST(S_TEST_LE, K_LE, S_TEST_LE_N)
     TEST(S_TEST_GE, K_GE, S_TEST_GE_N)
     TEST(S_TEST_EQUAL, K_EQUAL, S_TEST_EQUAL_N)
+textsCompared:
+    if (textAnswer < 0) return pc->tok;
+    g.valueTop -= pc->inputCount;
+    if (!textAnswer) {
+        pc = pc->jump;
+        NEXT;
+    }
+    goto testTrue;
 #undef NUMBERS
 #undef SUM_N
 #undef PRODUCT_N
