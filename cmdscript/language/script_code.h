@@ -19,6 +19,13 @@
 // comparisons and equality of texts compare them, and a join (+ with a
 // text) is written into its step's own buffer instead of a temporary.
 //
+// A test's computation that ends in a comparison branches on it at once.
+// Where the loader sees that both operands of a step hold numbers
+// (literals, results of steps that only make numbers, variables a guard
+// at the computation's start checks), the step is typed and checks
+// nothing; a computation whose guard meets another kind runs its steps
+// that check every operand from then on.
+//
 // A computation changes nothing but its cells until it is complete, so
 // where a step meets what only the general path handles (a text pushed, an
 // integer remainder by zero, a value stack that would overflow), the
