@@ -25,6 +25,13 @@
 // the value stack where the command takes them, and its result is pushed
 // or, at a statement end, dropped.
 //
+// A test's computation that ends in a comparison branches on it at once.
+// Where the loader sees that both operands of a step hold numbers
+// (literals, results of steps that only make numbers, variables a guard
+// at the computation's start checks), the step is typed and checks
+// nothing; a computation whose guard meets another kind runs its steps
+// that check every operand from then on.
+//
 // A computation changes nothing but its cells until it is complete, so
 // where a step meets what only the general path handles (a text pushed, an
 // integer remainder by zero, a value stack that would overflow), the
@@ -59,7 +66,8 @@ enum ScriptOp {
     OP_WHILE_END,
     OP_STEP_END,
     OP_CONTINUE,
-    OP_FOR_ROUND,  // a for loop's next round: its continue, its step x++ and the step's end
+    OP_FOR_ROUND,  // a for loop's next round: its continue, its step x++, the step's end and a condition
+                   // that is one comparison (its steps: that comparison's step)
     OP_CALL,       // a call of a script function
     OP_BODY,
     OP_BODY_END,
@@ -90,6 +98,34 @@ enum CellOp {
     CELL_INPUT,      // a number or vector from the value stack
     CELL_CHECK,      // a variable that is a result holds a number or vector
     CELL_DONE,       // the end of the computation
+    // A test's comparison and its branch at once (in the order of CELL_LT
+    // to CELL_EQUAL): the body when true, the jump when false.
+    CELL_TEST_LT,
+    CELL_TEST_GT,
+    CELL_TEST_LE,
+    CELL_TEST_GE,
+    CELL_TEST_EQUAL,
+    // Typed steps, where the loader sees that both operands hold numbers
+    // (integers or not): literals, results of steps that only make
+    // numbers, variables a guard checked.  They check nothing.
+    CELL_GUARD,  // the variables a, b and c hold numbers; else the computation checks every operand from now
+                 // on
+    CELL_ADD_N,
+    CELL_SUB_N,
+    CELL_ADD_F,  // + and - where an operand is a number that is not an integer: the result is one too
+    CELL_SUB_F,
+    CELL_MUL_N,
+    CELL_DIV_N,
+    CELL_LT_N,  // CELL_LT_N to CELL_EQUAL_N and CELL_TEST_LT_N to CELL_TEST_EQUAL_N: in the order of CELL_LT
+    CELL_GT_N,
+    CELL_LE_N,
+    CELL_GE_N,
+    CELL_EQUAL_N,
+    CELL_TEST_LT_N,
+    CELL_TEST_GT_N,
+    CELL_TEST_LE_N,
+    CELL_TEST_GE_N,
+    CELL_TEST_EQUAL_N,
     CELL_COUNT
 };
 
@@ -110,10 +146,11 @@ struct CellStep {
     Symbol *var;  // CELL_COMPONENT
     // CELL_COMPONENT: the component, 1 to 3; CELL_INPUT: the entry, 0 the top
     // one; CELL_INDEX: 1 where the entry read may be a list (the list of
-    // another CELL_INDEX)
+    // another CELL_INDEX); CELL_GUARD: the number of steps of `checked`
     int32_t n;
-    int32_t divisor;                               // CELL_REMAINDER_BY
-    libdivide::libdivide_s32_branchfree_t divide;  // that divisor as a multiplication, without branches
+    const CellStep *checked;            // CELL_GUARD: the same computation in steps that check every operand
+    int32_t divisor;                    // CELL_REMAINDER_BY
+    libdivide::libdivide_s32_t divide;  // that divisor as a multiplication
     // CELL_ADD, CELL_CHECK, CELL_INDEX of a computation whose result is
     // tested or assigned at once (CELL_ADD: or given to a built-in): texts
     // are taken too.  A join (of less than 64 KB)
@@ -126,7 +163,8 @@ struct CellStep {
 
 struct Instr {
     int32_t op;          // ScriptOp
-    int32_t kind;        // the test (K_IF, K_WHILE, K_FOR), the assignment or the step's kind
+    int32_t kind;        // the test (K_IF, K_WHILE, K_FOR), the assignment or the step's kind; OP_FOR_ROUND
+                         // with steps: the condition's comparison (K_LT, K_GT, K_LE, K_GE or K_EQUAL)
     Token *tok;          // the first token covered
     Token *last;         // the last token covered: a test, an assignment, a call or a statement end
     Instr *jump;         // a taken jump: a false test, a loop's way back, a then-part's end
@@ -141,17 +179,13 @@ struct Instr {
     const Operand *results;
     int32_t resultCount;
     int32_t inputCount;
-    int32_t work;  // steps before CELL_DONE
-    // OP_VALUES_TEST whose last step is a comparison: the comparison
-    // (K_LT, K_GT, K_LE, K_GE or K_EQUAL) is tested at once, without its
-    // result, on these operands.
-    int32_t compare;
-    Operand left, right;
+    int32_t work;               // steps before CELL_DONE
     int32_t arguments;          // OP_VALUES_CALL: the results that are the call's arguments
     uint32_t keep;              // OP_VALUES_CALL: the variables a run of the function called needs back
     int32_t argumentsOfCallee;  // OP_VALUES_CALL: an argument is a variable of the function called
     int32_t parametersKept;     // OP_VALUES_CALL: the body of the function called never changes a parameter
     int32_t room;               // stack entries the token-by-token run would push at most
+    int32_t numbers;            // OP_FOR_ROUND: the condition's operands are known to hold numbers
     double number;              // OP_STEP: what the step adds
 };
 

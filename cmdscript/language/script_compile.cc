@@ -219,6 +219,57 @@ class Compiler {
         return count_;
     }
 
+    CellStep *steps() const { return p_.steps; }
+
+    // Types every computation's steps (see typing()): in place where no
+    // guard is needed; with a guard in a copy, kept with the steps that
+    // check every operand for when a guarded variable holds another kind.
+    // The steps move into a pool of the size they take, the copies at its
+    // end; without memory for it they stay, untyped where a copy would be
+    // needed.
+    void typeAll() {
+        Typing t;
+        int32_t copies = 0;
+        for (int32_t i = 0; i < count_; i++)
+            if (typingOf(instrs_[i], t) && t.guardCount) copies += instrs_[i].stepCount + 1;
+        CellStep *pool = (CellStep *)scriptAlloc((size_t)(stepCount_ + copies + 1) * sizeof(CellStep));
+        if (pool) {
+            memcpy(pool, p_.steps, (size_t)stepCount_ * sizeof(CellStep));
+            for (int32_t i = 0; i < count_; i++)
+                if (instrs_[i].steps) instrs_[i].steps = pool + (instrs_[i].steps - p_.steps);
+            scriptFree(p_.steps);
+            p_.steps = pool;
+        }
+        for (int32_t i = 0; i < count_; i++) {
+            Instr &in = instrs_[i];
+            if (!typingOf(in, t)) continue;
+            CellStep *steps = const_cast<CellStep *>(in.steps);
+            if (!t.guardCount) {
+                for (int32_t k = 0; k < in.stepCount; k++)
+                    steps[k].op = t.ops[k];
+                continue;
+            }
+            if (!pool) continue;
+            CellStep *copy = p_.steps + stepCount_;
+            stepCount_ += in.stepCount + 1;
+            memset(copy, 0, sizeof *copy);
+            copy->op = CELL_GUARD;
+            // A guard's unused operands read a tag that is always a number's.
+            static const int32_t kNumber = T_NUMBER;
+            copy->a.tag = t.guards[0];
+            copy->b.tag = t.guardCount > 1 ? t.guards[1] : &kNumber;
+            copy->c.tag = t.guardCount > 2 ? t.guards[2] : &kNumber;
+            copy->checked = steps;
+            copy->n = in.stepCount;
+            for (int32_t k = 0; k < in.stepCount; k++) {
+                copy[1 + k] = steps[k];
+                copy[1 + k].op = t.ops[k];
+            }
+            in.steps = copy;
+            in.stepCount++;
+        }
+    }
+
     // Markers run the instruction after them; then jumps are resolved.
     void link() {
         Instr *following = &instrs_[count_ - 1];
@@ -242,6 +293,7 @@ class Compiler {
     }
 
   private:
+    static constexpr int32_t kTypedSteps = 64;  // the most steps of a computation that is typed
     Pools p_;
     Instr *instrs_ = nullptr;
     int32_t count_ = 0, stepCount_ = 0, cellCount_ = 0, resultCount_ = 0, inputCount_ = 0;
@@ -369,7 +421,7 @@ class Compiler {
                     d != 0 && d != -1) {
                     s.op = CELL_REMAINDER_BY;
                     s.divisor = (int32_t)d;
-                    s.divide = libdivide::libdivide_s32_branchfree_gen(s.divisor);
+                    s.divide = libdivide::libdivide_s32_gen(s.divisor);
                 }
                 made = cellOperand(cell);
                 depth -= 2;
@@ -421,6 +473,110 @@ class Compiler {
         memset(&end, 0, sizeof end);
         end.op = CELL_DONE;
         in.stepCount = (int32_t)(p_.steps + stepCount_ - in.steps);
+    }
+
+    // The typed form of a computation's steps (CELL_ADD_N and the like):
+    // steps whose operands the loader sees to be numbers check nothing.
+    // Literals and the results of steps that only make numbers are
+    // numbers; with `guarding`, so are up to three variables, which a
+    // guard at the start checks.  `ops` gets each step's op; the answer is
+    // the number of typed steps.  `joins`: a step that may join texts stays.
+    static int32_t typing(const CellStep *steps, int32_t count, bool guarding, int32_t *ops,
+                          const int32_t **guards, int32_t &guardCount, bool &joins) {
+        const int32_t *numbers[kTypedSteps];    // the result tags of steps that made numbers
+        const int32_t *fractions[kTypedSteps];  // of those that made numbers that are not integers
+        int32_t numberCount = 0, fractionCount = 0, typed = 0;
+        guardCount = 0;
+        joins = false;
+        auto known = [&](const Operand &o, const int32_t **guard) {
+            *guard = nullptr;
+            if (o.number != o.vector) {  // a variable: its number and vector lie apart
+                for (int32_t i = 0; i < guardCount; i++)
+                    if (guards[i] == o.tag) return true;
+                *guard = o.tag;
+                return guarding;
+            }
+            if (*o.tag == T_NUMBER || *o.tag == T_INTEGER) return true;  // a literal: a step's cell is unset
+            for (int32_t i = 0; i < numberCount; i++)
+                if (numbers[i] == o.tag) return true;
+            return false;
+        };
+        // A number that is never an integer: a literal one, a product's.
+        auto fraction = [&](const Operand &o) {
+            if (o.number != o.vector) return false;
+            for (int32_t i = 0; i < fractionCount; i++)
+                if (fractions[i] == o.tag) return true;
+            return *o.tag == T_NUMBER;
+        };
+        for (int32_t i = 0; i < count; i++) {
+            const CellStep &s = steps[i];
+            int32_t op = typedOp(s.op);
+            const int32_t *ga, *gb;
+            if (op >= 0 && known(s.a, &ga) && known(s.b, &gb) &&
+                guardCount + (ga != nullptr) + (gb != nullptr && gb != ga) <= 3) {
+                if (ga) guards[guardCount++] = ga;
+                if (gb && gb != ga) guards[guardCount++] = gb;
+                if ((op == CELL_ADD_N || op == CELL_SUB_N) && (fraction(s.a) || fraction(s.b)))
+                    op = op == CELL_ADD_N ? CELL_ADD_F : CELL_SUB_F;
+                typed++;
+            } else {
+                op = s.op;
+                if (s.op == CELL_ADD && s.texts) joins = true;
+            }
+            ops[i] = op;
+            if (makesNumber(op)) numbers[numberCount++] = &s.result->tag;
+            if (op >= CELL_ADD_F && op <= CELL_DIV_N) fractions[fractionCount++] = &s.result->tag;
+        }
+        return typed;
+    }
+
+    // The typed step of a step, -1 for none.
+    static int32_t typedOp(int32_t op) {
+        switch (op) {
+        case CELL_ADD:
+            return CELL_ADD_N;
+        case CELL_SUB:
+            return CELL_SUB_N;
+        case CELL_MUL:
+            return CELL_MUL_N;
+        case CELL_DIV:
+            return CELL_DIV_N;
+        default:
+            if (op >= CELL_LT && op <= CELL_EQUAL) return CELL_LT_N + (op - CELL_LT);
+            if (op >= CELL_TEST_LT && op <= CELL_TEST_EQUAL) return CELL_TEST_LT_N + (op - CELL_TEST_LT);
+            return -1;
+        }
+    }
+
+    // A step whose result is a number whenever the computation goes on
+    // after it: comparisons, remainders and logic give numbers or leave
+    // the computation to the token run.
+    static bool makesNumber(int32_t op) {
+        return (op >= CELL_ADD_N && op <= CELL_EQUAL_N) || (op >= CELL_LT && op <= CELL_NOT) ||
+               op == CELL_REMAINDER || op == CELL_REMAINDER_BY || op == CELL_COMPONENT;
+    }
+
+    // How a computation is typed: each step's op and the guarded variables.
+    struct Typing {
+        int32_t ops[kTypedSteps];
+        const int32_t *guards[3];
+        int32_t guardCount;
+    };
+
+    // The typing of an instruction's computation into `t`; false where
+    // none of its steps is typed.  A guard is taken where it saves more
+    // than it costs and the steps hold no join, whose buffer the run of
+    // either copy would keep.
+    static bool typingOf(const Instr &in, Typing &t) {
+        if (!in.steps || in.stepCount > kTypedSteps) return false;
+        Typing plain;
+        bool joins;
+        int32_t typed =
+            typing(in.steps, in.stepCount, false, plain.ops, plain.guards, plain.guardCount, joins);
+        int32_t typedGuarded = typing(in.steps, in.stepCount, true, t.ops, t.guards, t.guardCount, joins);
+        if (t.guardCount > 0 && typedGuarded >= typed + 2 && !joins) return true;
+        t = plain;
+        return typed > 0;
     }
 
     // Where the pools stand, to give back a computation that is not used.
@@ -602,17 +758,13 @@ class Compiler {
         return call;
     }
 
-    // A test whose computation ends in a comparison of two numbers takes
-    // the comparison's answer as it is (see Instr::compare).
+    // A test whose computation ends in a comparison branches on it at once
+    // (CELL_TEST_LT and the like), without its result.
     void compareAtOnce(Instr &in) {
-        static const int kKinds[] = {K_LT, K_GT, K_LE, K_GE, K_EQUAL};
         if (p_.steps + stepCount_ == in.steps) return;
-        const CellStep &last = p_.steps[stepCount_ - 1];
+        CellStep &last = p_.steps[stepCount_ - 1];
         if (last.op < CELL_LT || last.op > CELL_EQUAL || in.results[0].tag != &last.result->tag) return;
-        in.compare = kKinds[last.op - CELL_LT];
-        in.left = last.a;
-        in.right = last.b;
-        stepCount_--;
+        last.op = CELL_TEST_LT + (last.op - CELL_LT);
     }
 
     // A statement end right after `t` joins the instruction.
@@ -654,7 +806,7 @@ class Compiler {
 
     // The continue that ends a for loop's body, with the loop's step when it
     // is x++ (or the like) right before the step's end: one instruction
-    // runs them and goes on with the condition.
+    // runs them and goes on with the condition (see OP_FOR_ROUND).
     void fuseRound(Instr &in, Token *loop) {
         Instr *step = codeOf(loop->next);
         Token *stepEnd = loop->stepEnd;
@@ -666,6 +818,24 @@ class Compiler {
         in.op = OP_FOR_ROUND;
         in.body = step;
         in.jump = condition;
+        // A condition that is one comparison is tested by the round itself.
+        if (condition->op == OP_VALUES_TEST && !condition->inputCount && condition->steps &&
+            ((condition->steps[0].op >= CELL_TEST_LT && condition->steps[0].op <= CELL_TEST_EQUAL) ||
+             (condition->steps[0].op >= CELL_TEST_LT_N && condition->steps[0].op <= CELL_TEST_EQUAL_N))) {
+            in.steps = condition->steps;
+            static const int kKinds[] = {K_LT, K_GT, K_LE, K_GE, K_EQUAL};
+            int32_t op = in.steps->op;
+            in.kind =
+                kKinds[op >= CELL_TEST_LT_N ? op - CELL_TEST_LT_N : op - CELL_TEST_LT];  // its comparison
+            // The counter the round has just stepped holds a number, and so
+            // does a literal.
+            const Symbol *counter = step->target;
+            auto number = [counter](const Operand &o) {
+                return o.tag == &counter->type ||
+                       (o.number == o.vector && (*o.tag == T_NUMBER || *o.tag == T_INTEGER));
+            };
+            in.numbers = number(in.steps->a) && number(in.steps->b);
+        }
     }
 
     // The variables of the function called that a run of it going on may
@@ -848,10 +1018,11 @@ void compileProgram(void) {
     }
     Compiler compiler(pools);
     compiler.build(instrs);
+    compiler.typeAll();
     compiler.link();
     scriptFree(pools.stack);
     g.code = instrs;
-    g.codeSteps = pools.steps;
+    g.codeSteps = compiler.steps();
     g.cells = pools.cells;
     g.codeResults = pools.results;
 }

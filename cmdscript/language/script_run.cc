@@ -37,23 +37,11 @@ __attribute__((noinline)) bool combineOperands(int kind, const CellStep &s) {
 // The remainder of the integer `a` by a step's literal divisor, without
 // the slow division.
 inline int32_t remainderBy(int32_t a, const CellStep &s) {
-    int32_t q = libdivide::libdivide_s32_branchfree_do(a, &s.divide);
+    int32_t q = libdivide::libdivide_s32_do(a, &s.divide);
     return (int32_t)((uint32_t)a - (uint32_t)q * (uint32_t)s.divisor);
 }
 
-// The answer of a test's comparison (Instr::compare) of two numbers or
-// texts; false for operands of other kinds.
-inline bool compareOperands(const Instr *pc, bool &yes) {
-    int32_t ta = *pc->left.tag, tb = *pc->right.tag;
-    if ((ta != T_NUMBER && ta != T_INTEGER) || (tb != T_NUMBER && tb != T_INTEGER)) {
-        int32_t answer = compareTexts(pc->compare, pc->left, pc->right);
-        yes = answer > 0;
-        return answer >= 0;
-    }
-    double x = *pc->left.number, y = *pc->right.number;
-    yes = pc->compare == K_LT ? x < y : compareNumbers(pc->compare, x, y);  // the usual condition, first
-    return true;
-}
+inline bool numberTag(int32_t tag) { return tag == T_NUMBER || tag == T_INTEGER; }
 
 // Whether an operand holding a number or a vector is true; false where it
 // holds something else.
@@ -95,9 +83,7 @@ inline bool stepInPlace(const Instr *step) {
     if ((x->type != T_INTEGER && x->type != T_NUMBER) || g.valueTop + step->room > SCRIPT_VALUE_STACK)
         return false;
     double d = x->number + step->number;
-    // One bound: the step is 1 or -1.
-    if (x->type == T_INTEGER && !(step->number > 0 ? d < 2147483648.0 : d >= -2147483648.0))
-        d = truncate32Slow(d);
+    if (x->type == T_INTEGER) d = wrapIntegerSum(d);
     x->number = d;
     x->pointer = nullptr;
     return true;
@@ -153,6 +139,7 @@ Token *runCode(Instr *start, Token *end, int32_t depth) {
     Token *call;  // a call that takes its arguments from the value stack, and its body start
     Instr *body;
     const CellStep *s = nullptr;  // the step of a computation
+    int32_t textAnswer;           // a test's comparison of texts: 1, 0, or -1 where they do not compare
     // Each instruction jumps to the next one's code itself.
     static void *const kCode[] = {
         &&L_OP_STOP,   &&L_OP_TOKEN,  &&L_OP_REFERENCE, &&L_OP_VALUES,   &&L_OP_VALUES,   &&L_OP_VALUES,
@@ -163,9 +150,14 @@ Token *runCode(Instr *start, Token *end, int32_t depth) {
     // The steps of a computation, each jumping to the next one's code, and
     // what each instruction does with the values computed.
     static void *const kStep[] = {
-        &&S_ADD,    &&S_SUB,    &&S_MUL,       &&S_DIV,   &&S_REMAINDER, &&S_REMAINDER_BY, &&S_LT,
-        &&S_GT,     &&S_LE,     &&S_GE,        &&S_EQUAL, &&S_AND,       &&S_OR,           &&S_NOT,
-        &&S_NEGATE, &&S_VECTOR, &&S_COMPONENT, &&S_INDEX, &&S_INPUT,     &&S_CHECK,        &&S_DONE};
+        &&S_ADD,         &&S_SUB,        &&S_MUL,       &&S_DIV,       &&S_REMAINDER, &&S_REMAINDER_BY,
+        &&S_LT,          &&S_GT,         &&S_LE,        &&S_GE,        &&S_EQUAL,     &&S_AND,
+        &&S_OR,          &&S_NOT,        &&S_NEGATE,    &&S_VECTOR,    &&S_COMPONENT, &&S_INDEX,
+        &&S_INPUT,       &&S_CHECK,      &&S_DONE,      &&S_TEST_LT,   &&S_TEST_GT,   &&S_TEST_LE,
+        &&S_TEST_GE,     &&S_TEST_EQUAL, &&S_GUARD,     &&S_ADD_N,     &&S_SUB_N,     &&S_ADD_F,
+        &&S_SUB_F,       &&S_MUL_N,      &&S_DIV_N,     &&S_LT_N,      &&S_GT_N,      &&S_LE_N,
+        &&S_GE_N,        &&S_EQUAL_N,    &&S_TEST_LT_N, &&S_TEST_GT_N, &&S_TEST_LE_N, &&S_TEST_GE_N,
+        &&S_TEST_EQUAL_N};
     static_assert(sizeof kStep / sizeof kStep[0] == CELL_COUNT, "a step without its code");
     static void *const kComputed[] = {&&D_VALUES,      &&D_VALUES_TEST,   &&D_VALUES_ASSIGN,
                                       &&D_VALUES_CALL, &&D_VALUES_RETURN, &&D_VALUES_BUILTIN};
@@ -206,70 +198,141 @@ L_OP_VALUES:
     if (!pc->work) goto *kComputed[pc->op - OP_VALUES];
     s = pc->steps;
     goto *kStep[s->op];
-// + and -: two integers wrap to 32 bits, two numbers give a number.
-#define SUM(LABEL, KIND, OP)                                                                     \
-    LABEL : {                                                                                    \
-        int32_t ta = *s->a.tag, tb = *s->b.tag;                                                  \
-        Value &r = *s->result;                                                                   \
-        if (ta == T_INTEGER && tb == T_INTEGER) {                                                \
-            r.tag = T_INTEGER;                                                                   \
-            r.number = wrapIntegerSum(*s->a.number OP * s->b.number);                            \
-        } else if ((ta == T_NUMBER || ta == T_INTEGER) && (tb == T_NUMBER || tb == T_INTEGER)) { \
-            r.tag = T_NUMBER;                                                                    \
-            r.number = *s->a.number OP * s->b.number;                                            \
-        } else if (ta == T_VECTOR && tb == T_VECTOR) {                                           \
-            const double *u = s->a.vector, *w = s->b.vector;                                     \
-            r.tag = T_VECTOR;                                                                    \
-            r.vector[0] = u[0] OP w[0];                                                          \
-            r.vector[1] = u[1] OP w[1];                                                          \
-            r.vector[2] = u[2] OP w[2];                                                          \
-        } else if (!combineOperands(KIND, *s)) {                                                 \
-            return pc->tok;                                                                      \
-        }                                                                                        \
-        NEXT_STEP;                                                                               \
+// The typed steps: their operands hold numbers; a product's is never an
+// integer, nor a sum's with a number that is not one.
+#define SUM_N(LABEL, OP)                                        \
+    LABEL : {                                                   \
+        Value &r = *s->result;                                  \
+        double d = *s->a.number OP * s->b.number;               \
+        if (*s->a.tag == T_INTEGER && *s->b.tag == T_INTEGER) { \
+            r.tag = T_INTEGER;                                  \
+            r.number = wrapIntegerSum(d);                       \
+        } else {                                                \
+            r.tag = T_NUMBER;                                   \
+            r.number = d;                                       \
+        }                                                       \
+        NEXT_STEP;                                              \
     }
-// * and /: two numbers give a number, a vector and a number a vector.
-#define PRODUCT(LABEL, KIND, OP)                              \
-    LABEL : {                                                 \
-        int32_t ta = *s->a.tag, tb = *s->b.tag;               \
-        Value &r = *s->result;                                \
-        bool numberB = tb == T_NUMBER || tb == T_INTEGER;     \
-        if ((ta == T_NUMBER || ta == T_INTEGER) && numberB) { \
-            r.tag = T_NUMBER;                                 \
-            r.number = *s->a.number OP * s->b.number;         \
-        } else if (ta == T_VECTOR && numberB) {               \
-            const double *u = s->a.vector, y = *s->b.number;  \
-            r.tag = T_VECTOR;                                 \
-            r.vector[0] = u[0] OP y;                          \
-            r.vector[1] = u[1] OP y;                          \
-            r.vector[2] = u[2] OP y;                          \
-        } else if (!combineOperands(KIND, *s)) {              \
-            return pc->tok;                                   \
-        }                                                     \
-        NEXT_STEP;                                            \
+#define PRODUCT_N(LABEL, OP)                      \
+    LABEL : {                                     \
+        Value &r = *s->result;                    \
+        r.tag = T_NUMBER;                         \
+        r.number = *s->a.number OP * s->b.number; \
+        NEXT_STEP;                                \
     }
-// Comparisons and equality: two numbers give the integer 1 or 0.
-#define COMPARISON(LABEL, KIND)                                                           \
-    LABEL : {                                                                             \
-        int32_t ta = *s->a.tag, tb = *s->b.tag;                                           \
-        Value &r = *s->result;                                                            \
-        if ((ta == T_NUMBER || ta == T_INTEGER) && (tb == T_NUMBER || tb == T_INTEGER)) { \
-            r.tag = T_INTEGER;                                                            \
-            r.number = compareNumbers(KIND, *s->a.number, *s->b.number);                  \
-        } else if (!combineOperands(KIND, *s)) {                                          \
-            return pc->tok;                                                               \
-        }                                                                                 \
-        NEXT_STEP;                                                                        \
+#define COMPARISON_N(LABEL, KIND)                                    \
+    LABEL : {                                                        \
+        Value &r = *s->result;                                       \
+        r.tag = T_INTEGER;                                           \
+        r.number = compareNumbers(KIND, *s->a.number, *s->b.number); \
+        NEXT_STEP;                                                   \
     }
-    SUM(S_ADD, K_ADD, +)
-    SUM(S_SUB, K_SUB, -)
-    PRODUCT(S_MUL, K_MUL, *)
-    PRODUCT(S_DIV, K_DIV, /)
-    COMPARISON(S_LT, K_LT)
-    COMPARISON(S_GT, K_GT)
-    COMPARISON(S_LE, K_LE)
-    COMPARISON(S_GE, K_GE)
-    COMPARISON(S_EQUAL, K_EQUAL)
+// A test's comparison and then its branch, from each comparison's own code.
+#define TEST_N(LABEL, KIND)                                          \
+    LABEL : {                                                        \
+        bool yes = compareNumbers(KIND, *s->a.number, *s->b.number); \
+        g.valueTop -= pc->inputCount;                                \
+        if (!yes) {                                                  \
+            pc = pc->jump;                                           \
+            NEXT;                                                    \
+        }                                                            \
+        goto testTrue;                                               \
+    }
+    SUM_N(S_ADD_N, +)
+    SUM_N(S_SUB_N, -)
+    PRODUCT_N(S_ADD_F, +)
+    PRODUCT_N(S_SUB_F, -)
+    PRODUCT_N(S_MUL_N, *)
+    PRODUCT_N(S_DIV_N, /)
+    COMPARISON_N(S_LT_N, K_LT)
+    COMPARISON_N(S_GT_N, K_GT)
+    COMPARISON_N(S_LE_N, K_LE)
+    COMPARISON_N(S_GE_N, K_GE)
+    COMPARISON_N(S_EQUAL_N, K_EQUAL)
+    TEST_N(S_TEST_LT_N, K_LT)
+    TEST_N(S_TEST_GT_N, K_GT)
+    TEST_N(S_TEST_LE_N, K_LE)
+    TEST_N(S_TEST_GE_N, K_GE)
+    TEST_N(S_TEST_EQUAL_N, K_EQUAL)
+// The steps that check their operands: two numbers go to a typed step's
+// code; + and - of two vectors, * and / of a vector by a number here; the
+// rest out of line.
+#define NUMBERS numberTag(*s->a.tag) && numberTag(*s->b.tag)
+// Two integers first: they are the usual operands of + and -.
+#define SUM(LABEL, KIND, OP, FRACTION)                                \
+    LABEL : {                                                         \
+        Value &r = *s->result;                                        \
+        if (*s->a.tag == T_INTEGER && *s->b.tag == T_INTEGER) {       \
+            r.tag = T_INTEGER;                                        \
+            r.number = wrapIntegerSum(*s->a.number OP * s->b.number); \
+            NEXT_STEP;                                                \
+        }                                                             \
+        if (NUMBERS) goto FRACTION;                                   \
+        if (*s->a.tag == T_VECTOR && *s->b.tag == T_VECTOR) {         \
+            const double *u = s->a.vector, *w = s->b.vector;          \
+            r.tag = T_VECTOR;                                         \
+            r.vector[0] = u[0] OP w[0];                               \
+            r.vector[1] = u[1] OP w[1];                               \
+            r.vector[2] = u[2] OP w[2];                               \
+        } else if (!combineOperands(KIND, *s)) {                      \
+            return pc->tok;                                           \
+        }                                                             \
+        NEXT_STEP;                                                    \
+    }
+#define PRODUCT(LABEL, KIND, OP, TYPED)                      \
+    LABEL : {                                                \
+        if (NUMBERS) goto TYPED;                             \
+        Value &r = *s->result;                               \
+        if (*s->a.tag == T_VECTOR && numberTag(*s->b.tag)) { \
+            const double *u = s->a.vector, y = *s->b.number; \
+            r.tag = T_VECTOR;                                \
+            r.vector[0] = u[0] OP y;                         \
+            r.vector[1] = u[1] OP y;                         \
+            r.vector[2] = u[2] OP y;                         \
+        } else if (!combineOperands(KIND, *s)) {             \
+            return pc->tok;                                  \
+        }                                                    \
+        NEXT_STEP;                                           \
+    }
+#define COMPARISON(LABEL, KIND, TYPED)              \
+    LABEL:                                          \
+    if (NUMBERS) goto TYPED;                        \
+    if (!combineOperands(KIND, *s)) return pc->tok; \
+    NEXT_STEP;
+// Texts compared out of line.
+#define TEST(LABEL, KIND, TYPED)                 \
+    LABEL:                                       \
+    if (NUMBERS) goto TYPED;                     \
+    textAnswer = compareTexts(KIND, s->a, s->b); \
+    goto textsCompared;
+    SUM(S_ADD, K_ADD, +, S_ADD_F)
+    SUM(S_SUB, K_SUB, -, S_SUB_F)
+    PRODUCT(S_MUL, K_MUL, *, S_MUL_N)
+    PRODUCT(S_DIV, K_DIV, /, S_DIV_N)
+    COMPARISON(S_LT, K_LT, S_LT_N)
+    COMPARISON(S_GT, K_GT, S_GT_N)
+    COMPARISON(S_LE, K_LE, S_LE_N)
+    COMPARISON(S_GE, K_GE, S_GE_N)
+    COMPARISON(S_EQUAL, K_EQUAL, S_EQUAL_N)
+    TEST(S_TEST_LT, K_LT, S_TEST_LT_N)
+    TEST(S_TEST_GT, K_GT, S_TEST_GT_N)
+    TEST(S_TEST_LE, K_LE, S_TEST_LE_N)
+    TEST(S_TEST_GE, K_GE, S_TEST_GE_N)
+    TEST(S_TEST_EQUAL, K_EQUAL, S_TEST_EQUAL_N)
+textsCompared:
+    if (textAnswer < 0) return pc->tok;
+    g.valueTop -= pc->inputCount;
+    if (!textAnswer) {
+        pc = pc->jump;
+        NEXT;
+    }
+    goto testTrue;
+#undef NUMBERS
+#undef SUM_N
+#undef PRODUCT_N
+#undef COMPARISON_N
+#undef TEST_N
+#undef TEST
 #undef SUM
 #undef PRODUCT
 #undef COMPARISON
@@ -343,6 +406,15 @@ S_INPUT : {
     *s->result = v;
     NEXT_STEP;
 }
+S_GUARD:
+    if (!numberTag(*s->a.tag) || !numberTag(*s->b.tag) || !numberTag(*s->c.tag)) {
+        // A variable holds another kind: from now on the computation runs
+        // the steps that check every operand.
+        pc->stepCount = s->n;
+        s = pc->steps = s->checked;
+        goto *kStep[s->op];
+    }
+    NEXT_STEP;
 S_CHECK : {
     Value v;  // a number or a vector; a text where the result may be one
     if (!operandValue(s->a, v) && !(s->texts && isTextTag(v.tag))) return pc->tok;
@@ -356,18 +428,15 @@ D_VALUES:
     pc++;
     NEXT;
 D_VALUES_TEST : {
-    bool yes;
-    if (pc->compare) {
-        if (!compareOperands(pc, yes)) {
-            g.valueTop += pc->inputCount;  // taken back: nothing was pushed over them
-            return pc->tok;
-        }
-    } else {
-        Value r;
-        if (!operandValue(pc->results[0], r)) r.text = operandText(pc->results[0]);  // a text
-        yes = isTrue(r);
+    Value r;
+    if (!operandValue(pc->results[0], r)) r.text = operandText(pc->results[0]);  // a text
+    if (!isTrue(r)) {
+        pc = pc->jump;
+        NEXT;
     }
-    Instr *to = testGoesTo(pc, pc->last, yes);
+}
+testTrue : {
+    Instr *to = testGoesTo(pc, pc->last, true);
     if (!to) return pc->last->next;
     pc = to;
     NEXT;
@@ -553,19 +622,21 @@ L_OP_FOR_ROUND : {
     }
     if (!statementAt(step->last)) return step->last->next;
     Instr *condition = pc->jump;
-    bool yes;
-    if (condition->compare && !condition->work && g.valueTop + condition->room <= SCRIPT_VALUE_STACK &&
-        compareOperands(condition, yes)) {
-        // The condition tested here: a true one leaves the loop's entry
-        // where the test would enter it again.
-        if (yes) {
-            pc = condition->body;
+    const CellStep *test = pc->steps;  // the condition, when it is a comparison alone
+    if (test && g.valueTop + condition->room <= SCRIPT_VALUE_STACK) {
+        if (pc->numbers || (numberTag(*test->a.tag) && numberTag(*test->b.tag))) {
+            // A true condition leaves the loop's entry where the test
+            // would enter it again.
+            if (compareNumbers(pc->kind, *test->a.number, *test->b.number)) {
+                pc = condition->body;
+                NEXT;
+            }
+            g.controlTop--;
+            pc = condition->jump;
             NEXT;
         }
-        g.controlTop--;
-        pc = condition->jump;
-        NEXT;
     }
+    // The step's end leaves the loop; the condition's test enters it again.
     g.controlTop--;
     pc = condition;
     NEXT;

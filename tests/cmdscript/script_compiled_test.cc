@@ -76,6 +76,36 @@ const Program kPrograms[] = {
      "  if i > 250 { break }\n }\n k = 10\n while k > 0 {\n  k--\n  if k % 2 { continue }\n  n += k\n }\n"
      " for j = 5; j; j-- { n = n * 2 - j }\n print(n, \" \", i, \" \", k)\n}\n",
      0},
+    {"for loops under every comparison, with numbers, NaN and the last integer",
+     "function main() {\n n = 0\n for i = 0.5; i >= -2; i-- { n += i }\n for i = 0; i == 0; i++ { n *= 2 }\n"
+     " for i = 10; i > 7; i-- { n += i }\n for i = 0; i <= 4; i++ { n += 100 }\n"
+     " m = 2147483646\n for i = m; i > 0; i++ { n++ }\n print(n, \" \", i)\n z = 0.0 / 0\n"
+     " for i = 0; i < z; i++ { n++ }\n for i = 0; z >= i; i++ { if i > 2 { break } }\n print(n, \" \", "
+     "i)\n}\n",
+     0},
+    {"a for loop's counter made a text inside the loop",
+     "function main() {\n n = 0\n for i = 0; i < 5; i++ {\n  n++\n  if i == 2 { i = \"t\" }\n }\n "
+     "print(n)\n}\n",
+     0},
+    {"a for loop's counter made a vector inside the loop",
+     "function main() {\n for i = 0; i <= 4; i++ {\n  print(i)\n  if i == 3 { i = [1, 2, 3] }\n }\n}\n", 0},
+    {"a for loop's bound made a text inside the loop",
+     "function main() {\n b = 9\n for i = 10; i > b; i-- {\n  print(i)\n  if i == 6 { b = \"x\" }\n }\n}\n",
+     0},
+    {"a for loop's counter joined to a text inside the loop",
+     "function main() {\n for i = 0; i < 3; i++ {\n  i = i + \"u\"\n  print(i)\n }\n}\n", 0},
+    {"typed computations whose variables change kind between rounds",
+     "function main() {\n a = 1\n b = 2.5\n c = 3\n d = 4\n s = 0\n for i = 0; i < 9; i++ {\n"
+     "  x = a * a + b * b - 0.5 * a * b\n  y = a + c - d * 2 + (a < b) + (c >= d) * 10 + (i % 3 == 1)\n"
+     "  if a * b - c * d + i > 2 { s++ }\n  s = s + x + y\n  print(s, \" \", x, \" \", y)\n"
+     "  if i == 2 { a = [1, 2, 3] }\n  if i == 4 { a = 2147483647\n   c = 1 }\n  if i == 6 { b = \"t\" }\n "
+     "}\n}\n",
+     0},
+    {"typed sums of integers that wrap, and of integers with numbers",
+     "function main() {\n a = 2147483647\n b = -2147483647\n for i = 0; i < 4; i++ {\n"
+     "  x = a + i - b * 1 + (a + a) - (b - a)\n  y = a - b - i + 0.5 + (a - 1 <= i * 1.5)\n"
+     "  print(x, \" \", y, \" \", a + a == -2, \" \", (a + 1) * 1 / 2)\n  a = a - 1\n }\n}\n",
+     0},
     {"switch, case, fall and when",
      "function main() {\n for i = 0; i < 6; i++ {\n  switch i % 4 {\n  case 0: print(\"zero\")\n  case 1:\n"
      "   print(\"one\")\n   break\n  case 2: print(\"two\")\n  default: print(\"other\")\n  }\n"
