@@ -10,6 +10,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -50,22 +51,33 @@ double runOnce(const std::string &commandLine) {
     return (double)(end.QuadPart - begin.QuadPart) / (double)frequency.QuadPart;
 }
 
-// The fastest of `rounds` runs of each command line, run in turns so that
-// a slower spell of the machine does not fall on some of them only; -1 for
-// a command line that failed (and the runs stop there).
-std::vector<double> bestOfEach(int rounds, const std::vector<std::string> &commandLines) {
-    std::vector<double> best(commandLines.size(), -1);
+// The times of `rounds` runs of each command line, run in turns so that a
+// slower spell of the machine does not fall on some of them only; empty
+// when a command line failed (and the runs stop there).
+std::vector<std::vector<double>> timesOfEach(int rounds, const std::vector<std::string> &commandLines) {
+    std::vector<std::vector<double>> times(commandLines.size());
     for (int i = 0; i < rounds; i++)
         for (size_t k = 0; k < commandLines.size(); k++) {
             double t = runOnce(commandLines[k]);
             if (t < 0) {
-                best[k] = -1;
-                return best;
+                times[k].clear();
+                return times;
             }
-            if (best[k] < 0 || t < best[k]) best[k] = t;
+            times[k].push_back(t);
         }
-    return best;
+    return times;
 }
+
+// The fastest, the middle and the slowest of some times.
+struct Spread {
+    double best, median, worst;
+};
+
+Spread spreadOf(std::vector<double> times) {
+    std::sort(times.begin(), times.end());
+    return {times.front(), times[times.size() / 2], times.back()};
+}
+
 std::string ours(const char *program) {
     return "\"" + g_bin + "qvhost.exe\" script \"" + g_bin + "..\\bench_programs\\" + program + ".qvs\"";
 }
@@ -118,23 +130,31 @@ int main(int argc, char **argv) {
         for (int i = 1; i < argc; i++)
             if (strcmp(argv[i], p.program) == 0) chosen = true;
         if (!chosen) continue;
-        std::vector<double> t =
-            bestOfEach(rounds, {ours("empty"), ours(p.program), lua("empty"), lua(p.program)});
+        std::vector<std::vector<double>> t =
+            timesOfEach(rounds, {ours("empty"), ours(p.program), lua("empty"), lua(p.program)});
         const char *runs[] = {"the empty program, ours", "ours", "the empty program, Lua", "Lua"};
         size_t bad = 0;
-        while (bad < t.size() && t[bad] >= 0)
+        while (bad < t.size() && !t[bad].empty())
             bad++;
         if (bad < t.size()) {
             fprintf(stderr, "bench_cmdscript_shipped: %s failed (%s)\n", p.program, runs[bad]);
             failed = 1;
             continue;
         }
-        double oursStart = t[0], o = t[1], luaStart = t[2], l = t[3];
-        o -= oursStart;
-        l -= luaStart;
+        Spread oursStart = spreadOf(t[0]), oursRun = spreadOf(t[1]), luaStart = spreadOf(t[2]),
+               luaRun = spreadOf(t[3]);
+        double o = oursRun.best - oursStart.best, l = luaRun.best - luaStart.best;
         if (l <= 0) l = 1e-6;
         printf("time %s as shipped: ours %.3f s, Lua %.3f s (start-up %.3f s and %.3f s subtracted)\n",
-               p.program, o, l, oursStart, luaStart);
+               p.program, o, l, oursStart.best, luaStart.best);
+        // How far the runs spread: the start-up's spread is the uncertainty
+        // of what was subtracted.
+        printf(
+            "spread of the %d runs each (fastest, middle, slowest): ours start-up %.3f %.3f %.3f s, with %s "
+            "%.3f %.3f %.3f s; Lua start-up %.3f %.3f %.3f s, with %s %.3f %.3f %.3f s\n",
+            rounds, oursStart.best, oursStart.median, oursStart.worst, p.program, oursRun.best,
+            oursRun.median, oursRun.worst, luaStart.best, luaStart.median, luaStart.worst, p.program,
+            luaRun.best, luaRun.median, luaRun.worst);
         printf("ratio script %s as shipped vs Lua: %.2f (ours / Lua 5.4)\n", p.name, o / l);
         fflush(stdout);
     }

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
-#include <system_error>
 
 #include "host/services/servers.h"
 
@@ -27,12 +27,22 @@ Hooks &hooks() {
     return h;
 }
 
+// The files of the program's directory named *.p (the system only lists
+// the names that match, instead of every file of a folder that may hold
+// many; its match ignores case, so the suffix is checked again).
 std::vector<std::string> default_modules() {
     std::vector<std::string> paths;
-    std::error_code ec;
-    for (const auto &entry : std::filesystem::directory_iterator(session_program_dir(), ec))
-        if (entry.path().extension() == ".p" && entry.is_regular_file(ec))
-            paths.push_back(entry.path().string());
+    const std::string dir = session_program_dir();
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((dir + "\\*.p").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return paths;
+    do {
+        size_t length = strlen(found.cFileName);
+        bool suffix = length > 2 && strcmp(found.cFileName + length - 2, ".p") == 0;
+        if (suffix && !(found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)))
+            paths.push_back(dir + "\\" + found.cFileName);
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
     std::sort(paths.begin(), paths.end());
     return paths;
 }

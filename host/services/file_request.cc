@@ -3,6 +3,9 @@
 // dialog opens: the save dialog when the title begins with "Save", else
 // the open dialog, starting in the directory buffer with the file name.
 // A session being recorded (host/panels/recorder.h) learns the answer.
+// The dialog library is loaded when a dialog first opens: linked to the
+// program, it would bring in the common controls at every start, and they
+// connect to the display and read the visual theme.
 #include <windows.h>
 // commdlg.h needs windows.h first.
 #include <commdlg.h>
@@ -25,6 +28,15 @@ bool answerWith(const std::string &name, char *result, int32_t size) {
     return true;
 }
 
+using FileDialogEntry = BOOL(WINAPI *)(LPOPENFILENAMEA);
+
+FileDialogEntry fileDialogEntry(bool save) {
+    static const HMODULE library = LoadLibraryA("comdlg32.dll");
+    if (!library) return nullptr;
+    FARPROC entry = GetProcAddress(library, save ? "GetSaveFileNameA" : "GetOpenFileNameA");
+    return reinterpret_cast<FileDialogEntry>(reinterpret_cast<void (*)()>(entry));
+}
+
 int32_t systemDialog(const char *title, const char *fileName, const char *directory, char *result,
                      int32_t size) {
     if (!result || size < 2) return 0;
@@ -40,8 +52,13 @@ int32_t systemDialog(const char *title, const char *fileName, const char *direct
     dialog.Flags = OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
     bool save = title && std::strncmp(title, "Save", 4) == 0;
     if (save) dialog.Flags |= OFN_OVERWRITEPROMPT;
-    BOOL chosen = save ? GetSaveFileNameA(&dialog) : GetOpenFileNameA(&dialog);
-    return chosen ? 1 : 0;
+    FileDialogEntry show = fileDialogEntry(save);
+    if (!show) {
+        std::fprintf(stderr,
+                     "qvhost: the system's file dialog is not available (comdlg32.dll did not load)\n");
+        return 0;
+    }
+    return show(&dialog) ? 1 : 0;
 }
 
 int32_t answerRequest(const char *title, char *fileName, char *directory, char *result, int32_t size) {

@@ -11,6 +11,8 @@ namespace {
 struct Registry {
     std::map<std::string, void *> declared;  // QV_HOST_SERVICE, at start-up
     std::map<std::string, void *> live;
+    // Set-up functions of declared records, by name.
+    std::map<std::string, void (*)()> prepare;
     bool trace = false;
 };
 
@@ -48,11 +50,23 @@ void trace(const char *name, int32_t mode, const std::string &outcome) {
     fflush(stdout);
 }
 
+// The live record of `name` (end() when there is none), set up first when
+// it is the declared record that needs it.
+std::map<std::string, void *>::iterator live_record(const std::string &name) {
+    Registry &r = registry();
+    auto found = r.live.find(name);
+    if (found == r.live.end()) return found;
+    auto prepare = r.prepare.find(name);
+    if (prepare != r.prepare.end() && r.declared[name] == found->second) prepare->second();
+    return found;
+}
+
 }  // namespace
 
-ServiceRegistryDeclaration::ServiceRegistryDeclaration(const char *name, void *record) {
+ServiceRegistryDeclaration::ServiceRegistryDeclaration(const char *name, void *record, void (*prepare)()) {
     registry().declared[name] = record;
     registry().live[name] = record;
+    if (prepare) registry().prepare[name] = prepare;
 }
 
 void *QV_CALL service_registry_lookup(const char *name, int32_t mode) {
@@ -61,7 +75,7 @@ void *QV_CALL service_registry_lookup(const char *name, int32_t mode) {
         trace(name, mode, "null (no name given)");
         return nullptr;
     }
-    auto found = r.live.find(name);
+    auto found = live_record(name);
     if (found != r.live.end()) {
         trace(name, mode, "host service " + pointer_text(found->second));
         return found->second;
@@ -91,7 +105,7 @@ void service_registry_add(const std::string &name, void *record) { registry().li
 bool service_registry_remove(const std::string &name) { return registry().live.erase(name) > 0; }
 
 void *service_registry_find(const std::string &name) {
-    auto found = registry().live.find(name);
+    auto found = live_record(name);
     return found == registry().live.end() ? nullptr : found->second;
 }
 

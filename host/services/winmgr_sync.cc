@@ -1,10 +1,12 @@
 // The host's own window manager: configured with the program's instance and
 // show command (no icon resource: framed windows show the system's
-// application icon), started with qvhost (its start starts the display
-// system too; on a palette screen the shared palette is defined then) and
-// stopped when it ends, and published as
+// application icon), started when first needed (its start starts the
+// display system too; on a palette screen the shared palette is defined
+// then) and stopped when the program ends, and published as
 // "SIG: WinManager Sync", with the gadget layer connected, so that plug-ins create their windows with the
 // host's classes and instance and the host's window procedure serves them.
+#include "host/services/winmgr_sync.h"
+
 #include <windows.h>
 
 #include "host/services/service_registry.h"
@@ -46,10 +48,10 @@ struct HostWinManager {
     ~HostWinManager() { wm_stop(); }
 };
 
-const HostWinManager hostWinManager;
-
 }  // namespace
 
+void host_window_manager_start() { static const HostWinManager started; }
+
 // A record that failed to start carries no magic, so attaching to it is
-// refused.
-QV_HOST_SERVICE(QV_SERVICE_WINMANAGER_SYNC, wm_record());
+// refused.  (A start that failed is not tried again.)
+QV_HOST_SERVICE_PREPARED(QV_SERVICE_WINMANAGER_SYNC, wm_record(), host_window_manager_start);

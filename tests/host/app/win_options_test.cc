@@ -14,6 +14,7 @@
 
 #include "host/app/session.h"
 #include "host/services/image_files.h"
+#include "host/services/winmgr_sync.h"
 #include "tests/support/host_test_util.h"
 #include "tests/support/pictures.h"
 #include "wmgr/display/display.h"
@@ -48,6 +49,7 @@ struct PanelLayout {
         CliContext cli;
         cli.modules = {"specbuf.p"};
         session_begin(cli);
+        host_window_manager_start();
         f = ds_info()->fontHeight;
         lineHeight = ds_line_height();
         int t = 2 * f, ih = f + 2;

@@ -18,6 +18,7 @@
 #include "host/panels/input_runner.h"
 #include "host/panels/input_script.h"
 #include "host/panels/panel_records.h"
+#include "host/services/winmgr_sync.h"
 #include "tests/support/host_test_util.h"
 #include "tests/support/static_colours.h"
 #include "tests/support/x_screen.h"
@@ -33,6 +34,7 @@ const char kTitle[] = "Gallery";
 const COLORREF kViewClear = RGB(31, 36, 51);
 
 bool paletteScreen() {
+    host_window_manager_start();
     const DisplayInfo *info = ds_info();
     return info && info->bitsPerPixel > 0;
 }

@@ -226,6 +226,32 @@ TEST(Registry, TraceShowsEveryLookupAndActivationWithItsResult) {
         EXPECT_NE(out.find(e), std::string::npos) << "missing: " << e << "\nin:\n" << out;
 }
 
+namespace {
+int preparedRecord = 0;
+int preparations = 0;
+void prepareRecord() { ++preparations; }
+QV_HOST_SERVICE_PREPARED("Prepared Record", &preparedRecord, prepareRecord);
+}  // namespace
+
+// A record declared with its set-up is set up only when it is handed out
+// (through the lookup or the host's own find), and not when another record
+// has taken its name.
+TEST(Registry, APreparedRecordIsSetUpWhenHandedOutAndNotBefore) {
+    service_registry_reset();
+    EXPECT_EQ(preparations, 0) << "declaring it sets up nothing";
+    EXPECT_EQ(service_registry_lookup("Prepared Record", 0), &preparedRecord);
+    EXPECT_EQ(preparations, 1);
+    EXPECT_EQ(service_registry_find("Prepared Record"), &preparedRecord);
+    EXPECT_EQ(preparations, 2) << "the set-up runs each time; it must do nothing once done";
+    int other = 0;
+    service_registry_add("Prepared Record", &other);
+    EXPECT_EQ(service_registry_lookup("Prepared Record", 0), &other);
+    EXPECT_EQ(preparations, 2) << "another record under the name is not the declared one";
+    service_registry_reset();
+    EXPECT_EQ(service_registry_lookup("Prepared Record", 0), &preparedRecord);
+    EXPECT_EQ(preparations, 3);
+}
+
 // A row of many tiles wraps into lines no wider than the limit, so that a
 // sheet of a long range stays of a size that can be made.
 TEST(ContactSheet, ManyTilesWrapIntoLinesOfTheLimitedWidth) {
