@@ -31,12 +31,14 @@ int startup_show_command() {
 // This host has no colour list of its own, so it takes the library's
 // default palette and points the interface colours at their places in it
 // (a host with its own colours defines them with ds_palette_define
-// instead).
+// instead), with the entries of the colour controls' swatches kept free of
+// them.
 void define_shared_palette() {
     const DisplayInfo *info = ds_info();
     if (!info || info->bitsPerPixel <= 0) return;
     ds_palette_make_default();
     ds_palette_default_colour_map();
+    ds_palette_keep_entries_free(kHostSwatchFirstEntry, kHostSwatchEntries);
 }
 
 struct HostWinManager {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "host/services/winmgr_sync.h"
 #include "panels/activation.h"
 #include "sdk/qv_host_services.h"
 #include "tests/support/wait_handled.h"
@@ -48,6 +49,7 @@ void defineHostPalette() {
         ds_palette_free();
         ds_palette_make_default();
         ds_palette_default_colour_map();
+        ds_palette_keep_entries_free(kHostSwatchFirstEntry, kHostSwatchEntries);
     }
     if (detached) ds_attach(nullptr);
 }
@@ -60,6 +62,9 @@ void resetHostPalette() {
         PALETTEENTRY entries[DS_DEFAULT_PALETTE_SIZE];
         ds_palette_default_entries(entries);
         SetPaletteEntries(d->palette, 0, DS_DEFAULT_PALETTE_SIZE, entries);
+        // The same moves again, to the same entries: the colour map already
+        // points there.
+        ds_palette_keep_entries_free(kHostSwatchFirstEntry, kHostSwatchEntries);
     }
     if (detached) ds_attach(nullptr);
 }

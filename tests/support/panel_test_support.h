@@ -23,8 +23,9 @@ namespace ptest {
 void startHost();
 // The shared palette as qvhost defines it when its display starts
 // (host/services/winmgr_sync.cc): on a palette screen the library's default
-// palette, the interface colours pointed at their places in it, so that
-// panels show the colours they show in the host.  Also for a test that
+// palette, the interface colours pointed at their places in it and kept
+// out of the colour controls' swatch entries, so that panels show the
+// colours they show in the host.  Also for a test that
 // defined a palette of its own, to leave the host's in place again.
 void defineHostPalette();
 // The entries of that palette as it was defined, without allocating (so

@@ -143,6 +143,45 @@ void ds_palette_default_colour_map(void) {
     ds_colour_map_set(list);
 }
 
+static int is_system_colour(const PALETTEENTRY *e) {
+    for (int s = 0; s < DS_SYSTEM_COLOURS; ++s) {
+        const PALETTEENTRY *c = &ds_system_colours[s];
+        if (e->peRed == c->peRed && e->peGreen == c->peGreen && e->peBlue == c->peBlue) return 1;
+    }
+    return 0;
+}
+
+void ds_palette_keep_entries_free(int32_t first, int32_t count) {
+    DisplayRecord *d = ds_current();
+    PALETTEENTRY e[DS_DEFAULT_PALETTE_SIZE];
+    if (!d || !d->palette || d->paletteSize != DS_DEFAULT_PALETTE_SIZE || first < 0 || count <= 0 ||
+        count > DS_DEFAULT_PALETTE_SIZE - first ||
+        GetPaletteEntries(d->palette, 0, DS_DEFAULT_PALETTE_SIZE, e) != DS_DEFAULT_PALETTE_SIZE)
+        return;
+    const int32_t end = first + count;
+    for (int32_t i = first; i < end; ++i) {
+        if (!is_system_colour(&e[i])) continue;
+        int32_t target = -1;
+        int best = 16581375 + 1;
+        for (int32_t j = 0; j < DS_DEFAULT_PALETTE_SIZE; ++j) {
+            if ((j >= first && j < end) || is_system_colour(&e[j])) continue;
+            int distance = squared_distance(&e[j], &e[i]);
+            if (distance < best) {
+                best = distance;
+                target = j;
+            }
+        }
+        /* Fewer entries left outside than system colours to move. */
+        if (target < 0) continue;
+        PALETTEENTRY moved = e[target];
+        e[target] = e[i];
+        e[i] = moved;
+        for (int32_t k = 0; k < d->colourMapLength; ++k)
+            if (d->colourMap[k] == i) d->colourMap[k] = target;
+    }
+    SetPaletteEntries(d->palette, 0, DS_DEFAULT_PALETTE_SIZE, e);
+}
+
 UINT ds_realize_palette(HDC dc) {
     DisplayRecord *d = ds_current();
     if (!d || d->paletteSize == 0) return 0;

@@ -41,6 +41,14 @@ void ds_palette_default_entries(PALETTEENTRY entries[DS_DEFAULT_PALETTE_SIZE]);
  * places in the device's stock palette (its first 20 entries), the default
  * palette keeps them elsewhere. */
 void ds_palette_default_colour_map(void);
+/* Moves every system colour of the current 256-entry palette out of the
+ * entries first .. first + count - 1, each swapped with the entry nearest
+ * to it in colour outside them that holds no system colour, and points the
+ * colour map's codes after it; so the interface colours stay what they are
+ * while those entries take colours set at run time (ds_set_palette_rgb).
+ * Allocates nothing; nothing without such a palette or for a range outside
+ * it. */
+void ds_palette_keep_entries_free(int32_t first, int32_t count);
 /* Realises the shared palette into `dc`: number of entries mapped, 0 when
  * there is no palette. */
 UINT ds_realize_palette(HDC dc);

@@ -130,6 +130,7 @@ struct Seen {
     std::string error;
     qvtest::XScreen screen;
     std::vector<Swatch> swatches;
+    RECT caption{};  // the panel's caption strip, 2F high across its top
     RECT view{};
     bool viewHasContext = false;
     int32_t paletteSize = -1;
@@ -183,6 +184,11 @@ void useGallery(Seen &seen) {
         return;
     }
     seen.view = screenRect(views[0]);
+    RECT client{};
+    GetClientRect(panel, &client);
+    POINT origin{0, 0};
+    ClientToScreen(panel, &origin);
+    seen.caption = RECT{origin.x, origin.y, origin.x + client.right, origin.y + 2 * ds_info()->fontHeight};
     WmGadget *g = wm_gadget_from_handle(views[0]);
     seen.viewHasContext = g && g->kind == WM_GADGET_GL && ((WmGlData *)g->data)->context != nullptr;
     if (!qvtest::readXScreen(paletteScreen() ? "gallery-8bit" : "gallery-24bit", seen.screen, seen.error))
@@ -196,7 +202,8 @@ void useGallery(Seen &seen) {
     seen.ok = true;
 }
 
-TEST(ScreenCheck, GalleryShowsItsViewAndSwatchesOnTheScreen) {
+// The gallery run as a user runs it, what useGallery saw.
+Seen seeGallery() {
     Seen seen;
     std::thread user([&] {
         useGallery(seen);
@@ -217,6 +224,11 @@ TEST(ScreenCheck, GalleryShowsItsViewAndSwatchesOnTheScreen) {
     int status = cli_main(8, (char **)argv);
     user.join();
     EXPECT_EQ(CLI_OK, status);
+    return seen;
+}
+
+TEST(ScreenCheck, GalleryShowsItsViewAndSwatchesOnTheScreen) {
+    Seen seen = seeGallery();
     ASSERT_TRUE(seen.ok) << seen.error;
 
     for (const Swatch &s : seen.swatches) {
@@ -258,6 +270,24 @@ TEST(ScreenCheck, GalleryShowsItsViewAndSwatchesOnTheScreen) {
     // Wine offers no pixel format on this screen, RGBA or colour index: the
     // view has no context and shows no picture.
     EXPECT_FALSE(seen.viewHasContext);
+}
+
+// The caption's face colour (navy, a static colour on both screens) and
+// the Hue swatch's blue (also static, so shown exactly) stay apart: on the
+// palette screen the swatch paints through an entry of the shared palette
+// that no interface colour shares, so its blue does not reach the caption.
+TEST(ScreenCheck, TheCaptionKeepsItsColourWhileASwatchShowsAnother) {
+    Seen seen = seeGallery();
+    ASSERT_TRUE(seen.ok) << seen.error;
+    const COLORREF navy = RGB(0, 0, 128);
+    const Swatch &hue = seen.swatches.back();
+    ASSERT_STREQ("Hue", hue.name);
+    RECT inside = inset(hue.rect, 3);
+    EXPECT_EQ(area(inside), seen.screen.count(inside, hue.colour))
+        << "the Hue swatch shows " << std::hex << seen.screen.at(inside.left + 2, inside.top + 2);
+    // "Gallery" in the face colour: some tens of pixels of ink.
+    EXPECT_GE(seen.screen.count(seen.caption, navy), 40) << "the caption's face is not navy";
+    EXPECT_EQ(0, seen.screen.count(seen.caption, hue.colour)) << "the caption shows the swatch's colour";
 }
 
 }  // namespace

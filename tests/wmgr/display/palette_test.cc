@@ -2,6 +2,7 @@
 // reset and animation, on the 8-bit screen (a palette device, checked
 // through the palette's own entries and the Display record) and on the
 // 24-bit screen (no palette device).
+#include <cstring>
 #include <vector>
 
 #include "display_fixture.h"
@@ -209,6 +210,56 @@ TEST_F(Palette, InterfaceColoursFollowTheSystemColoursIntoTheDefaultPalette) {
     for (const auto &c : cases)
         EXPECT_EQ((int32_t)c.colour, ds_colour_rgb(c.code)) << "code " << c.code;
     EXPECT_EQ(156, ds_colour_index(DS_BUTTON_DARK)) << "128, 128, 128 sits at entry 156";
+}
+
+// Entries kept free of the system colours: each system colour moves to
+// the nearest entry outside them, the interface colours follow it, and a
+// range the palette has not got changes nothing.
+TEST_F(Palette, KeptEntriesHoldNoSystemColourAndTheInterfaceColoursFollow) {
+    ds_palette_make_default();
+    ds_palette_default_colour_map();
+    ASSERT_NE(nullptr, record()->palette);
+    std::vector<PALETTEENTRY> before(256), after(256);
+    GetPaletteEntries(record()->palette, 0, 256, before.data());
+    for (auto range : {std::pair<int, int>{-1, 5}, {250, 10}, {10, 0}}) {
+        ds_palette_keep_entries_free(range.first, range.second);
+        GetPaletteEntries(record()->palette, 0, 256, after.data());
+        EXPECT_EQ(0, memcmp(before.data(), after.data(), 256 * sizeof(PALETTEENTRY)))
+            << "range " << range.first << ", " << range.second;
+    }
+    int64_t bytes = ck_live_bytes();
+    ds_palette_keep_entries_free(125, 48);
+    EXPECT_EQ(bytes, ck_live_bytes()) << "nothing allocated";
+    GetPaletteEntries(record()->palette, 0, 256, after.data());
+    auto rgb = [&](int i) { return RGB(after[i].peRed, after[i].peGreen, after[i].peBlue); };
+    for (int s = 0; s < DS_SYSTEM_COLOURS; ++s) {
+        COLORREF c =
+            RGB(ds_system_colours[s].peRed, ds_system_colours[s].peGreen, ds_system_colours[s].peBlue);
+        int found = 0;
+        for (int i = 0; i < 256; ++i)
+            if (rgb(i) == c) {
+                ++found;
+                EXPECT_TRUE(i < 125 || i >= 173) << "system colour " << s << " at " << i;
+            }
+        EXPECT_EQ(1, found) << "system colour " << s;
+    }
+    // Navy leaves 128 for the nearest entry outside, 0,0,85 (64), which
+    // moves into 128.
+    EXPECT_EQ(RGB(0, 0, 128), rgb(64));
+    EXPECT_EQ(RGB(0, 0, 85), rgb(128));
+    EXPECT_EQ(64, ds_colour_index(4100));
+    const struct {
+        int32_t code;
+        COLORREF colour;
+    } cases[] = {{4100, RGB(0, 0, 128)},
+                 {DS_BUTTON_DARK, RGB(128, 128, 128)},
+                 {DS_BUTTON_FACE, RGB(192, 192, 192)},
+                 {DS_WINDOW_BACKGROUND, RGB(255, 255, 255)}};
+    for (const auto &c : cases) {
+        EXPECT_EQ((int32_t)c.colour, ds_colour_rgb(c.code)) << "code " << c.code;
+        int32_t index = ds_colour_index(c.code);
+        EXPECT_TRUE(index < 125 || index >= 173) << "code " << c.code << " at " << index;
+    }
 }
 
 TEST_F(Palette, DefaultPaletteKeepsTheEarlierHandleAlive) {
