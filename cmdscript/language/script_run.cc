@@ -468,53 +468,56 @@ D_VALUES_CALL : {
     // gives, are first copied into the stack entries they would be pushed
     // into.  Where the call cannot take them so, they are pushed and the
     // call takes them from the stack.
-    int32_t before = pc->resultCount - pc->arguments;
-    pushResults(pc, 0, before);
-    call = pc->last;
-    body = pc->body;
-    Function *f = call->function;
-    const Operand *args = pc->results + before;
-    Value *copies = &g.values[g.valueTop];
-    bool copied = pc->argumentsOfCallee;
-    if (copied) {
+    const Operand *args = pc->results;
+    if (int32_t before = pc->resultCount - pc->arguments) {
+        pushResults(pc, 0, before);
+        args += before;
+    }
+    Function *f = pc->last->function;
+    Value *copies = nullptr;
+    if (pc->argumentsOfCallee) {
+        copies = &g.values[g.valueTop];
         for (int32_t i = 0; i < pc->arguments; i++)
             operandValue(args[i], copies[i]);
     }
     // Parameters hold no text or list to clear, but where the call leaves
     // them the values of a run going on.
     bool clean = f->depth == 0;
-    if (enterCall(call, f, pc->keep, pc->parametersKept)) {
-        Symbol *p = f->params;
-        if (copied) {
-            for (const Value *v = copies; p; p = p->next, v++)
-                giveParameter(p, v->tag, v->number, v->vector, clean);
-        } else {
-            for (const Operand *o = args; p; p = p->next, o++)
-                giveParameter(p, *o->tag, *o->number, o->vector, clean);
+    if (!enterCall(pc->last, f, pc->keep, pc->parametersKept)) {
+        if (!copies) {
+            for (int32_t i = 0; i < pc->arguments; i++)
+                operandValue(args[i], g.values[g.valueTop + i]);
         }
-        // After the body start, done: the current line is left to the
-        // checks and error reports that need it, as at a statement end.
-        pc = body + 1;
-        NEXT;
+        g.valueTop += pc->arguments;
+        call = pc->last;
+        body = pc->body;
+        goto callFromStack;
     }
-    if (!copied) {
-        for (int32_t i = 0; i < pc->arguments; i++)
-            operandValue(args[i], copies[i]);
+    Symbol *p = f->params;
+    if (copies) {
+        for (const Value *v = copies; p; p = p->next, v++)
+            giveParameter(p, v->tag, v->number, v->vector, clean);
+    } else {
+        for (const Operand *o = args; p; p = p->next, o++)
+            giveParameter(p, *o->tag, *o->number, o->vector, clean);
     }
-    g.valueTop += pc->arguments;
-    goto callFromStack;
+    // After the body start, done: the current line is left to the checks
+    // and error reports that need it, as at a statement end.
+    pc = pc->body + 1;
+    NEXT;
 }
-D_VALUES_RETURN:
+D_VALUES_RETURN : {
     // The value handed back, a number or a vector, goes on top of the
     // stack, where the caller takes it; a text the token run returns.
-    pushResults(pc, 0, pc->resultCount - 1);
-    if (!operandValue(pc->results[pc->resultCount - 1], g.values[g.valueTop])) {
-        g.valueTop += pc->inputCount - (pc->resultCount - 1);  // as the computation found it
+    int32_t value = pc->resultCount - 1;
+    if (value) pushResults(pc, 0, value);
+    if (!operandValue(pc->results[value], g.values[g.valueTop])) {
+        g.valueTop += pc->inputCount - value;  // as the computation found it
         return pc->tok;
     }
     g.valueTop++;
-    if (g.frameCount <= 0) return end;
     goto returnFrom;
+}
 D_VALUES_BUILTIN : {
     if (!pushCallValues(pc)) return pc->tok;
     Token *call = pc->last;
@@ -679,12 +682,24 @@ bodyEnd : {
     NEXT;
 }
 L_OP_RETURN:
-    if (g.frameCount <= 0) return end;
     if (pc->tok->count > 1) return pc->tok;
 returnFrom : {
-    // To the end of the innermost called function: the one the
-    // return is in, whose end the loader found, or another.
-    Function *f = g.frames[g.frameCount - 1].function;
+    // To the end of the innermost called function, and there back to the
+    // call's own entry: at once where that entry is on top (the return is
+    // not inside a loop or switch of the body) and the call was made in
+    // this range, whose end it cannot be.
+    int32_t frame = g.frameCount - 1, top = g.controlTop;
+    if (frame < 0) return end;
+    if (frame >= depth && top >= 0 && g.control[top].kind == K_CALL) {
+        Token *next = g.control[top].token->next;
+        g.controlTop = top - 1;
+        popFrame();
+        GO_TO(next);
+        NEXT;
+    }
+    // The end of the function the return is in, whose end the loader
+    // found, or another's.
+    Function *f = g.frames[frame].function;
     if (f == pc->function && pc->jump) {
         pc = pc->jump;
         goto bodyEnd;
