@@ -131,15 +131,17 @@ inline Instr *testGoesTo(const Instr *pc, Token *test, bool yes) {
 Token *runCode(Instr *start, Token *end, int32_t depth) {
 #if defined(__i386__)
     // With the few registers of the 32-bit target the compiler would keep
-    // the instruction pointer in memory and load it for every field.
+    // the instruction pointer and the step in memory and load them for
+    // every field.
     register Instr *pc asm("esi") = start;
+    register const CellStep *s asm("edi") = nullptr;  // the step of a computation
 #else
     Instr *pc = start;
+    const CellStep *s = nullptr;
 #endif
     Token *call;  // a call that takes its arguments from the value stack, and its body start
     Instr *body;
-    const CellStep *s = nullptr;  // the step of a computation
-    int32_t textAnswer;           // a test's comparison of texts: 1, 0, or -1 where they do not compare
+    int32_t textAnswer;  // a test's comparison of texts: 1, 0, or -1 where they do not compare
     // Each instruction jumps to the next one's code itself.
     static void *const kCode[] = {
         &&L_OP_STOP,   &&L_OP_TOKEN,  &&L_OP_REFERENCE, &&L_OP_VALUES,   &&L_OP_VALUES,   &&L_OP_VALUES,
