@@ -147,7 +147,8 @@ inline bool enterCall(Token *t, Function *f, uint32_t keep, bool numbers) {
     ScriptState &g = g_script;
     int32_t top = g.controlTop + 1;
     bool save = f->depth > 0 && keep;
-    if (top >= g.controlCapacity || g.frameCount >= g.controlCapacity + 1 ||
+    // A loaded program's control stack has SCRIPT_CONTROL_STACK entries.
+    if (top >= SCRIPT_CONTROL_STACK || g.frameCount > SCRIPT_CONTROL_STACK ||
         g.calls + 1 >= SCRIPT_HOUSEKEEPING ||
         (save && g.savedTop + (size_t)f->variableCount > g.savedCapacity))
         return false;

@@ -684,7 +684,7 @@ bodyEnd : {
     NEXT;
 }
 L_OP_RETURN:
-    if (pc->tok->count > 1) return pc->tok;
+    if (pc->tok->count > 1 && g.frameCount > 0) return pc->tok;  // the count of the values returned
 returnFrom : {
     // To the end of the innermost called function, and there back to the
     // call's own entry: at once where that entry is on top (the return is
