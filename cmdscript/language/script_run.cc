@@ -666,8 +666,7 @@ L_OP_BODY:
     if (!takeArguments()) return pc->tok->next;
     pc++;
     NEXT;
-L_OP_BODY_END:
-bodyEnd : {
+L_OP_BODY_END : {
     if (pc->tok == end && g.frameCount <= depth) return end;
     // Unwind to the call's own entry: a return from inside a loop or
     // switch leaves their entries above it.
@@ -699,14 +698,9 @@ returnFrom : {
         GO_TO(next);
         NEXT;
     }
-    // The end of the function the return is in, whose end the loader
-    // found, or another's.
-    Function *f = g.frames[frame].function;
-    if (f == pc->function && pc->jump) {
-        pc = pc->jump;
-        goto bodyEnd;
-    }
-    GO_TO(f->bodyEnd);
+    // Else the body end unwinds the entries above the call's, or ends the
+    // range.
+    GO_TO(g.frames[frame].function->bodyEnd);
     NEXT;
 }
 #undef NEXT_STEP
