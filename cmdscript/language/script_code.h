@@ -171,7 +171,7 @@ struct Instr {
     Instr *body;         // a true test: the loop's body; a call: its function's body start
     Symbol *target;      // the variable assigned or stepped
     Token *loop;         // OP_FOR_ROUND: the for token of the loop
-    Function *function;  // OP_RETURN, OP_VALUES_RETURN: the function whose body holds it
+    Function *function;  // the function whose body holds it (the loader's, for the calls it compiles)
     // A computation: its steps, ending in CELL_DONE, its results (in stack
     // order) and the number of value-stack entries it takes.
     const CellStep *steps;

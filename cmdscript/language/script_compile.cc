@@ -972,12 +972,6 @@ class Compiler {
         case OP_CONTINUE:
             if (in.loop) fuseRound(in, in.loop);
             break;
-        case OP_RETURN:
-        case OP_VALUES_RETURN:
-            // Where a return of the function it is in goes.
-            if (in.function && (in.jump = codeOf(in.function->bodyEnd)) && in.jump->op != OP_BODY_END)
-                in.jump = nullptr;
-            break;
         default:
             break;
         }

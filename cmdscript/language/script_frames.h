@@ -69,16 +69,14 @@ inline void restoreVariable(Symbol *s, const SavedVariable *k) {
     }
 }
 
-// Saves the variables of `f` that the caller's run still needs: bit i of
-// `keep` stands for the i-th variable (those from the 32nd on are always
-// kept).  A text or list a variable left unsaved owns stays while a value
-// on the stack shows it (see clearVariable).  Returns where they went, or
-// -1 (with an error) without memory; then every variable stays where it
-// was.
-inline int32_t saveVariables(Function *f, uint32_t keep) {
+// Saves the variables of `f` that the caller's run still needs, where the
+// store has room for them all: bit i of `keep` stands for the i-th variable
+// (those from the 32nd on are always kept).  A text or list a variable left
+// unsaved owns stays while a value on the stack shows it (see
+// clearVariable).  Returns where they went.
+inline int32_t saveKeptVariables(Function *f, uint32_t keep) {
     ScriptState &g = g_script;
-    size_t from = g.savedTop, count = (size_t)f->variableCount;
-    if (from + count > g.savedCapacity && !growSavedVariables(count)) return -1;
+    size_t from = g.savedTop;
     SavedVariable *k = g.saved + from;
     int32_t i = 0;
     for (Symbol *s = f->variables; s; s = s->nextVariable, i++)
@@ -88,6 +86,15 @@ inline int32_t saveVariables(Function *f, uint32_t keep) {
         }
     g.savedTop = (size_t)(k - g.saved);
     return (int32_t)from;
+}
+
+// Saves every variable of `f`; returns where they went, or -1 (with an
+// error) without memory, every variable then staying where it was.
+inline int32_t saveVariables(Function *f) {
+    ScriptState &g = g_script;
+    size_t count = (size_t)f->variableCount;
+    if (g.savedTop + count > g.savedCapacity && !growSavedVariables(count)) return -1;
+    return saveKeptVariables(f, ~0u);
 }
 
 // Brings back the variables saved from `from` on: the last ones saved.
@@ -122,7 +129,7 @@ inline bool callFunction(Token *t, Function *f) {
         return false;
     }
     int32_t base = g.valueTop - f->paramCount, saved = -1;
-    if (f->depth > 0 && (saved = saveVariables(f, ~0u)) < 0) return false;
+    if (f->depth > 0 && (saved = saveVariables(f)) < 0) return false;
     enterFrame(f, base < 0 ? 0 : base, saved);
     return true;
 }
@@ -140,15 +147,15 @@ inline bool enterCall(Token *t, Function *f, uint32_t keep, bool numbers) {
     ScriptState &g = g_script;
     int32_t top = g.controlTop + 1;
     bool save = f->depth > 0 && keep;
-    if (top >= g.controlCapacity || g.frameCount >= g.controlCapacity + 1 ||
+    // A loaded program's control stack has SCRIPT_CONTROL_STACK entries.
+    if (top >= SCRIPT_CONTROL_STACK || g.frameCount > SCRIPT_CONTROL_STACK ||
         g.calls + 1 >= SCRIPT_HOUSEKEEPING ||
         (save && g.savedTop + (size_t)f->variableCount > g.savedCapacity))
         return false;
     g.calls++;
     g.control[top] = {t, K_CALL};
     g.controlTop = top;
-    // The room is there: the save succeeds.
-    enterFrame(f, g.valueTop, save ? saveVariables(f, keep) : numbers ? -2 : -1);
+    enterFrame(f, g.valueTop, save ? saveKeptVariables(f, keep) : numbers ? -2 : -1);
     return true;
 }
 

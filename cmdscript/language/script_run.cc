@@ -131,15 +131,17 @@ inline Instr *testGoesTo(const Instr *pc, Token *test, bool yes) {
 Token *runCode(Instr *start, Token *end, int32_t depth) {
 #if defined(__i386__)
     // With the few registers of the 32-bit target the compiler would keep
-    // the instruction pointer in memory and load it for every field.
+    // the instruction pointer and the step in memory and load them for
+    // every field.
     register Instr *pc asm("esi") = start;
+    register const CellStep *s asm("edi") = nullptr;  // the step of a computation
 #else
     Instr *pc = start;
+    const CellStep *s = nullptr;
 #endif
     Token *call;  // a call that takes its arguments from the value stack, and its body start
     Instr *body;
-    const CellStep *s = nullptr;  // the step of a computation
-    int32_t textAnswer;           // a test's comparison of texts: 1, 0, or -1 where they do not compare
+    int32_t textAnswer;  // a test's comparison of texts: 1, 0, or -1 where they do not compare
     // Each instruction jumps to the next one's code itself.
     static void *const kCode[] = {
         &&L_OP_STOP,   &&L_OP_TOKEN,  &&L_OP_REFERENCE, &&L_OP_VALUES,   &&L_OP_VALUES,   &&L_OP_VALUES,
@@ -468,53 +470,56 @@ D_VALUES_CALL : {
     // gives, are first copied into the stack entries they would be pushed
     // into.  Where the call cannot take them so, they are pushed and the
     // call takes them from the stack.
-    int32_t before = pc->resultCount - pc->arguments;
-    pushResults(pc, 0, before);
-    call = pc->last;
-    body = pc->body;
-    Function *f = call->function;
-    const Operand *args = pc->results + before;
-    Value *copies = &g.values[g.valueTop];
-    bool copied = pc->argumentsOfCallee;
-    if (copied) {
+    const Operand *args = pc->results;
+    if (int32_t before = pc->resultCount - pc->arguments) {
+        pushResults(pc, 0, before);
+        args += before;
+    }
+    Function *f = pc->last->function;
+    Value *copies = nullptr;
+    if (pc->argumentsOfCallee) {
+        copies = &g.values[g.valueTop];
         for (int32_t i = 0; i < pc->arguments; i++)
             operandValue(args[i], copies[i]);
     }
     // Parameters hold no text or list to clear, but where the call leaves
     // them the values of a run going on.
     bool clean = f->depth == 0;
-    if (enterCall(call, f, pc->keep, pc->parametersKept)) {
-        Symbol *p = f->params;
-        if (copied) {
-            for (const Value *v = copies; p; p = p->next, v++)
-                giveParameter(p, v->tag, v->number, v->vector, clean);
-        } else {
-            for (const Operand *o = args; p; p = p->next, o++)
-                giveParameter(p, *o->tag, *o->number, o->vector, clean);
+    if (!enterCall(pc->last, f, pc->keep, pc->parametersKept)) {
+        if (!copies) {
+            for (int32_t i = 0; i < pc->arguments; i++)
+                operandValue(args[i], g.values[g.valueTop + i]);
         }
-        // After the body start, done: the current line is left to the
-        // checks and error reports that need it, as at a statement end.
-        pc = body + 1;
-        NEXT;
+        g.valueTop += pc->arguments;
+        call = pc->last;
+        body = pc->body;
+        goto callFromStack;
     }
-    if (!copied) {
-        for (int32_t i = 0; i < pc->arguments; i++)
-            operandValue(args[i], copies[i]);
+    Symbol *p = f->params;
+    if (copies) {
+        for (const Value *v = copies; p; p = p->next, v++)
+            giveParameter(p, v->tag, v->number, v->vector, clean);
+    } else {
+        for (const Operand *o = args; p; p = p->next, o++)
+            giveParameter(p, *o->tag, *o->number, o->vector, clean);
     }
-    g.valueTop += pc->arguments;
-    goto callFromStack;
+    // After the body start, done: the current line is left to the checks
+    // and error reports that need it, as at a statement end.
+    pc = pc->body + 1;
+    NEXT;
 }
-D_VALUES_RETURN:
+D_VALUES_RETURN : {
     // The value handed back, a number or a vector, goes on top of the
     // stack, where the caller takes it; a text the token run returns.
-    pushResults(pc, 0, pc->resultCount - 1);
-    if (!operandValue(pc->results[pc->resultCount - 1], g.values[g.valueTop])) {
-        g.valueTop += pc->inputCount - (pc->resultCount - 1);  // as the computation found it
+    int32_t value = pc->resultCount - 1;
+    if (value) pushResults(pc, 0, value);
+    if (!operandValue(pc->results[value], g.values[g.valueTop])) {
+        g.valueTop += pc->inputCount - value;  // as the computation found it
         return pc->tok;
     }
     g.valueTop++;
-    if (g.frameCount <= 0) return end;
     goto returnFrom;
+}
 D_VALUES_BUILTIN : {
     if (!pushCallValues(pc)) return pc->tok;
     Token *call = pc->last;
@@ -661,8 +666,7 @@ L_OP_BODY:
     if (!takeArguments()) return pc->tok->next;
     pc++;
     NEXT;
-L_OP_BODY_END:
-bodyEnd : {
+L_OP_BODY_END : {
     if (pc->tok == end && g.frameCount <= depth) return end;
     // Unwind to the call's own entry: a return from inside a loop or
     // switch leaves their entries above it.
@@ -679,17 +683,24 @@ bodyEnd : {
     NEXT;
 }
 L_OP_RETURN:
-    if (g.frameCount <= 0) return end;
-    if (pc->tok->count > 1) return pc->tok;
+    if (pc->tok->count > 1 && g.frameCount > 0) return pc->tok;  // the count of the values returned
 returnFrom : {
-    // To the end of the innermost called function: the one the
-    // return is in, whose end the loader found, or another.
-    Function *f = g.frames[g.frameCount - 1].function;
-    if (f == pc->function && pc->jump) {
-        pc = pc->jump;
-        goto bodyEnd;
+    // To the end of the innermost called function, and there back to the
+    // call's own entry: at once where that entry is on top (the return is
+    // not inside a loop or switch of the body) and the call was made in
+    // this range, whose end it cannot be.
+    int32_t frame = g.frameCount - 1, top = g.controlTop;
+    if (frame < 0) return end;
+    if (frame >= depth && top >= 0 && g.control[top].kind == K_CALL) {
+        Token *next = g.control[top].token->next;
+        g.controlTop = top - 1;
+        popFrame();
+        GO_TO(next);
+        NEXT;
     }
-    GO_TO(f->bodyEnd);
+    // Else the body end unwinds the entries above the call's, or ends the
+    // range.
+    GO_TO(g.frames[frame].function->bodyEnd);
     NEXT;
 }
 #undef NEXT_STEP

@@ -194,6 +194,48 @@ const Program kPrograms[] = {
      "function main() {\n print(a(4, 1), \" \", b(2, 2), \" \", c(3, \"q\"), \" \", d(3, 1), \" \", "
      "e(6))\n}\n",
      0},
+    {"step mode switched on inside a callee, then its returns and the caller's computation",
+     "function f(n) {\n if n == 2 { step(1) }\n return n * 2\n}\n"
+     "function g(n) { return f(n) + f(n + 1) }\n"
+     "function main() {\n s = 0\n for i = 0; i < 4; i++ { s += f(i) + g(i) }\n print(s, \" \", f(f(1)) + "
+     "1)\n}\n",
+     0},
+    {"errors inside callees: a name without a value in a recursion, a remainder by zero in the handler",
+     "function r(n) { return 10 / n + 1 % n }\nfunction q(n) {\n if n == 0 { return w }\n w = n\n"
+     " return q(n - 1) + 1\n}\n"
+     "function main() {\n print(r(2), \" \", r(3) + r(4))\n k = q(3)\n}\n"
+     "function onerror() {\n print(\"handled \", r(5))\n x = r(0) + 1\n}\n",
+     0},
+    {"recursion up to the nesting limit, from loops and at the top level, then one deeper",
+     "function down(n) {\n if n == 0 { return 0 }\n return down(n - 1) + 1\n}\n"
+     "function loop(n) {\n s = 0\n for i = 0; i < 1; i++ { s += down(n) }\n return s\n}\n"
+     "print(down(9))\n"
+     "function main() {\n print(down(8), \" \", loop(6), \" \", down(8) + down(7))\n"
+     " for i = 0; i < 1; i++ { print(loop(5)) }\n print(down(9))\n print(down(10))\n}\n",
+     0},
+    {"calls as arguments of calls, in chains and recursions",
+     "function add3(p, q, r) { return p * 100 + q * 10 + r }\nfunction twice(n) { return n * 2 }\n"
+     "function ack(m, n) {\n if m == 0 { return n + 1 }\n if n == 0 { return ack(m - 1, 1) }\n"
+     " return ack(m - 1, ack(m, n - 1))\n}\n"
+     "function main() {\n x = 1\n print(add3(twice(x), twice(twice(2)), add3(1, twice(x) + 1, twice(3))), \" "
+     "\","
+     " twice(twice(twice(x + 0.5))) - add3(x, x, x))\n print(ack(2, 2), \" \", twice(ack(1, twice(1))))\n"
+     " s = 0\n for i = 0; i < 3; i++ { s = s + add3(i, twice(i), ack(1, i)) }\n print(s)\n}\n",
+     0},
+    {"returns of texts, vectors, lists and nothing, from loops, switches and when-blocks",
+     "function t(n) { return \"t\" + n }\nfunction v(n) { return [n, n * 2, 0.5] }\n"
+     "function l(n) { return [: n, t(n) :] }\nfunction nothing() { return }\n"
+     "function find(n) {\n for i = 0; i < 10; i++ {\n  while 1 { if i == n { return i * 10 }\n   break }\n "
+     "}\n"
+     " return -1\n}\n"
+     "function pick(n) {\n switch n {\n case 1: return \"one\"\n default: return v(n)\n }\n}\n"
+     "function at(n) {\n when n > 2 { return n }\n return 0\n}\n"
+     "function main() {\n print(t(1) + t(2), \" \", v(1) + v(2), \" \", l(3), \" \", find(4) + find(20), \" "
+     "\","
+     " pick(1), \" \", pick(2), \" \", at(5) + at(1))\n nothing()\n x = t(3)\n y = v(1) * 2\n print(x, y, "
+     "l(1)[1])\n"
+     " for i = 0; i < 3; i++ {\n  if i == 2 { return }\n  print(find(i))\n }\n print(\"not here\")\n}\n",
+     0},
     {"main calling itself and the error handler",
      "depth = 0\nfunction main() {\n global depth\n depth++\n if depth < 3 { main() }\n"
      " print(\"depth \", depth)\n x = 1 % 0\n}\nfunction onerror() {\n print(\"handled\")\n}\n",
