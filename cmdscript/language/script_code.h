@@ -66,6 +66,7 @@ enum ScriptOp {
     OP_WHILE_END,
     OP_STEP_END,
     OP_CONTINUE,
+    OP_BREAK,
     OP_FOR_ROUND,  // a for loop's next round: its continue, its step x++, the step's end and a condition
                    // that is one comparison (its steps: that comparison's step)
     OP_CALL,       // a call of a script function

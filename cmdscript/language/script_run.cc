@@ -4,6 +4,8 @@
 // results, errors and their lines are the same either way.
 #include <string.h>
 
+#include <string>
+
 #include "cmdscript/language/script_arith.h"
 #include "cmdscript/language/script_cell_texts.h"
 #include "cmdscript/language/script_cell_values.h"
@@ -13,6 +15,7 @@
 namespace {
 
 ScriptState &g = g_script;
+const int32_t kNumberTag = T_NUMBER;  // the tag of a vector's component
 
 // A op B for the operands of a step that are not two integers (two
 // numbers, the vector arithmetic, texts), into its result; false where
@@ -28,7 +31,8 @@ __attribute__((noinline)) bool combineOperands(int kind, const CellStep &s) {
         r.number = a.number;
         return true;
     }
-    if (kind == K_EQUAL || !vectorOp(kind, &a, &b)) return false;
+    if (kind == K_EQUAL) return combineTexts(kind, s);  // of vectors
+    if (!vectorOp(kind, &a, &b)) return false;
     r.tag = T_VECTOR;
     copyVector(r.vector, a.vector);
     return true;
@@ -74,6 +78,75 @@ inline void giveParameter(Symbol *p, int32_t tag, double number, const double *v
 // A reference to the variable of the name token `t`, as a name before '='
 // pushes it.
 inline void pushReference(Token *t, int32_t tag) { g.values[g.valueTop++] = {tag, t, {0}}; }
+
+// The rest of assignComputed: a component, a vector changed, a text grown
+// by a text, number or vector, and -x or !x alone on a line.
+__attribute__((noinline)) bool assignOther(const Instr *pc, const Value &r, bool plain) {
+    Symbol *x = pc->target;
+    int32_t kind = pc->kind, c = pc->tok->count;
+    if (kind == K_NEGATE || kind == K_NOT) {
+        // In place only where the value stack holds nothing beneath x.
+        if (g.valueTop) return false;
+        kind = K_ASSIGN;
+    }
+    if (kind == K_ADD_ASSIGN && x->type == T_OWNED_TEXT && !c) {
+        if (!plain) {
+            const char *add = operandText(pc->results[0]);
+            return isTextTag(r.tag) && appendInPlace(x, add, strlen(add));
+        }
+        std::string piece;
+        appendValueText(piece, r);
+        return appendInPlace(x, piece.data(), piece.size());
+    }
+    if (kind == K_ASSIGN && !c && r.tag == T_NONE) {
+        clearVariable(x);
+        x->type = T_NONE;
+        return true;
+    }
+    if (!plain || (c && x->type != T_VECTOR)) return false;
+    Value a = r;
+    if (kind == K_ASSIGN) {
+        if (!c) return assignInPlace(x, r);
+    } else {
+        Operand now =
+            c ? Operand{&kNumberTag, &x->vector[c - 1], nullptr} : Operand{&x->type, &x->number, x->vector};
+        if (!operandValue(now, a)) return false;
+        if (isNumeric(a) && isNumeric(r))
+            combineNumbers(operatorOf(kind), a.tag, a.number, r.tag, r.number);  // + - / * always combine
+        else if (!vectorOp(operatorOf(kind), &a, &r))
+            return false;
+    }
+    if (!c) return assignInPlace(x, a);
+    if (!isNumeric(a)) return false;
+    x->vector[c - 1] = a.number;
+    return true;
+}
+
+// x = r, x += r and the like for the result of an OP_VALUES_ASSIGN, in
+// place: a number or vector given, numbers combined, a text given (see
+// assignOther for the rest); false, with nothing changed, where the token
+// run assigns.
+inline bool assignComputed(const Instr *pc) {
+    const Operand &o = pc->results[0];
+    Value r;
+    bool plain = operandValue(o, r);
+    Symbol *x = pc->target;
+    if (pc->tok->count) return assignOther(pc, r, plain);
+    if (pc->kind == K_ASSIGN) {
+        if (plain) return assignInPlace(x, r);
+        if (isTextTag(r.tag)) return assignText(x, operandText(o));
+        return assignOther(pc, r, plain);
+    }
+    if (pc->kind > K_MUL_ASSIGN || (x->type != T_INTEGER && x->type != T_NUMBER) || !isNumeric(r))
+        return assignOther(pc, r, plain);
+    int32_t tag = x->type;
+    double v = x->number;
+    combineNumbers(operatorOf(pc->kind), tag, v, r.tag, r.number);  // + - / * always combine
+    x->type = tag;
+    x->number = v;
+    x->pointer = nullptr;
+    return true;
+}
 
 // x++ (or the like) of an OP_STEP in place, when x holds a number and the
 // stack has room for the reference the general path pushes; false
@@ -142,10 +215,10 @@ Token *runCode(Instr *start, Token *end, int32_t depth) {
     int32_t textAnswer;           // a test's comparison of texts: 1, 0, or -1 where they do not compare
     // Each instruction jumps to the next one's code itself.
     static void *const kCode[] = {
-        &&L_OP_STOP,   &&L_OP_TOKEN,  &&L_OP_REFERENCE, &&L_OP_VALUES,   &&L_OP_VALUES,   &&L_OP_VALUES,
-        &&L_OP_VALUES, &&L_OP_VALUES, &&L_OP_VALUES,    &&L_OP_STEP,     &&L_OP_ASSIGN,   &&L_OP_STATEMENT,
-        &&L_OP_TEST,   &&L_OP_JUMP,   &&L_OP_WHILE_END, &&L_OP_STEP_END, &&L_OP_CONTINUE, &&L_OP_FOR_ROUND,
-        &&L_OP_CALL,   &&L_OP_BODY,   &&L_OP_BODY_END,  &&L_OP_RETURN};
+        &&L_OP_STOP,      &&L_OP_TOKEN,  &&L_OP_REFERENCE, &&L_OP_VALUES,   &&L_OP_VALUES,   &&L_OP_VALUES,
+        &&L_OP_VALUES,    &&L_OP_VALUES, &&L_OP_VALUES,    &&L_OP_STEP,     &&L_OP_ASSIGN,   &&L_OP_STATEMENT,
+        &&L_OP_TEST,      &&L_OP_JUMP,   &&L_OP_WHILE_END, &&L_OP_STEP_END, &&L_OP_CONTINUE, &&L_OP_BREAK,
+        &&L_OP_FOR_ROUND, &&L_OP_CALL,   &&L_OP_BODY,      &&L_OP_BODY_END, &&L_OP_RETURN};
     static_assert(sizeof kCode / sizeof kCode[0] == OP_COUNT, "an instruction without its code");
     // The steps of a computation, each jumping to the next one's code, and
     // what each instruction does with the values computed.
@@ -441,27 +514,11 @@ testTrue : {
     pc = to;
     NEXT;
 }
-D_VALUES_ASSIGN : {
-    // A plain variable given a number, a vector or a text, or changed by
-    // a number, in place; the rest the token run assigns.
-    Value r;
-    bool text = !operandValue(pc->results[0], r);
-    Symbol *x = pc->target;
-    if (pc->kind == K_ASSIGN) {
-        if (text ? !assignText(x, operandText(pc->results[0])) : !assignInPlace(x, r)) return pc->tok;
-    } else {
-        if ((x->type != T_INTEGER && x->type != T_NUMBER) || !isNumeric(r)) return pc->tok;
-        int32_t tag = x->type;
-        double v = x->number;
-        combineNumbers(operatorOf(pc->kind), tag, v, r.tag, r.number);  // + - / * always combine
-        x->type = tag;
-        x->number = v;
-        x->pointer = nullptr;
-    }
+D_VALUES_ASSIGN:
+    if (!assignComputed(pc)) return pc->tok;
     if (pc->last->kind == K_STATEMENT && !statementAt(pc->last)) return pc->last->next;
     pc++;
     NEXT;
-}
 D_VALUES_CALL : {
     // The arguments go from their operands into the parameters.  Arguments
     // that are variables of the function called, which the call saves or
@@ -530,11 +587,22 @@ D_VALUES_BUILTIN : {
     pc++;
     NEXT;
 }
-L_OP_STEP:
+L_OP_STEP : {
+    Symbol *x = pc->target;
+    double before = x->number;
     if (!stepInPlace(pc)) return pc->tok;
-    if (!statementAt(pc->last)) return pc->last->next;
+    if (pc->last->kind != K_STATEMENT) {
+        // Inside an expression: the old value (x++) or the new one (++x).
+        Value &v = g.values[g.valueTop++];
+        v.tag = x->type;
+        v.token = nullptr;
+        v.number = pc->kind == K_POST_INC || pc->kind == K_POST_DEC ? before : x->number;
+    } else if (!statementAt(pc->last)) {
+        return pc->last->next;
+    }
     pc++;
     NEXT;
+}
 L_OP_ASSIGN : {
     // A plain variable given a number or a vector, or changed by a
     // number, or a text it owns grown by a text: in place.
@@ -544,7 +612,7 @@ L_OP_ASSIGN : {
     if (!t || t->count || pb->token) return pc->tok;
     Symbol *s = t->symbol;
     if (pc->kind == K_ASSIGN) {
-        if (!assignInPlace(s, *pb)) return pc->tok;
+        if (!(isText(*pb) ? assignText(s, pb->text) : assignInPlace(s, *pb))) return pc->tok;
     } else if (pc->kind == K_ADD_ASSIGN && s->type == T_OWNED_TEXT) {
         if (!isText(*pb)) return pc->tok;
         g.valueTop -= 2;  // no stack entry shows the text while it grows
@@ -608,6 +676,14 @@ plainContinue : {
         NEXT;
     }
     GO_TO(g.control[g.controlTop].token->next);
+    NEXT;
+}
+L_OP_BREAK : {
+    // Out of the innermost loop, switch or when: after its end.
+    Token *out = g.controlTop >= 0 ? g.control[g.controlTop].token->target : nullptr;
+    if (!out) return pc->tok;
+    g.controlTop--;
+    GO_TO(out->next);
     NEXT;
 }
 L_OP_FOR_ROUND : {

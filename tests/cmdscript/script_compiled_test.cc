@@ -106,6 +106,43 @@ const Program kPrograms[] = {
      "  x = a + i - b * 1 + (a + a) - (b - a)\n  y = a - b - i + 0.5 + (a - 1 <= i * 1.5)\n"
      "  print(x, \" \", y, \" \", a + a == -2, \" \", (a + 1) * 1 / 2)\n  a = a - 1\n }\n}\n",
      0},
+    {"assignments of components, vectors and texts in place, and their ways out",
+     "function main() {\n v = [1, 2, 3]\n t = \"a\"\n n = 0.1\n for i = 0; i < 4; i++ {\n  v.x = v.x + n\n"
+     "  v.y += 0.7\n  v.z *= 1.1\n  v += [0.1, 0, 0]\n  v -= v * 0.3\n  v *= 3\n  v /= 0.3\n  t += \"b\"\n  "
+     "t += n\n"
+     "  t += v.x\n  t += [1, 2, 3]\n  t += t\n  u = t\n  n *= 3\n  print(v, \" \", t, \" \", u == t, \" \", "
+     "v == [1, 2, 3])\n"
+     "  if i == 1 { t = 5 }\n  if i == 2 { v = 7 }\n }\n v.x = \"q\"\n}\n",
+     0},
+    {"a component assigned in a variable that is no vector",
+     "function main() {\n v = 1\n for i = 0; i < 2; i++ {\n  v.y += 1\n }\n}\n", 0},
+    {"steps inside expressions, of components, and their ways out",
+     "function main() {\n a = 2147483646\n v = [0, 0.5, 0]\n s = 0\n for i = 0; i < 4; i++ {\n"
+     "  s = s + a++ * 2 - --a + ++a\n  v.y++\n  v.z--\n  j = i++ + 0.5\n  print(s, \" \", a, \" \", v, \" "
+     "\", j)\n"
+     "  if i == 3 { a = \"x\" }\n }\n b = a++\n}\n",
+     0},
+    {"negation and not alone, at the top and inside a call's expression, and their ways out",
+     "function f(x) {\n -x\n !x\n return x\n}\nfunction main() {\n a = 3\n x = 0.25\n v = [1, -2, 0.5]\n"
+     " y = 2\n for i = 0; i < 3; i++ {\n  -a\n  !x\n  -v\n  -v.y\n  !y\n  print(a, \" \", x, \" \", v, \" "
+     "\", y, \" \", "
+     "1 + f(4))\n }\n t = \"t\"\n !t\n}\n",
+     0},
+    {"none given and tested, equality of vectors and of other kinds",
+     "function main() {\n l = [: 1 :]\n v = [1, 2, 3]\n for i = 0; i < 3; i++ {\n  z = none\n  if z { "
+     "print(\"no\") }\n"
+     "  if v == [1, 2, 3] { print(\"same\") }\n  if v == 1 { print(\"no\") }\n  print(v != [1, 2, 0.1 * 3], "
+     "\" \", "
+     "v == \"v\", \" \", [0, 0, 0.0 / 0] == [0, 0, 0.0 / 0], \" \", z)\n  l = none\n  v.z = v.z + 0.1\n }\n"
+     " print(l)\n}\n",
+     0},
+    {"break out of loops, switches and when, nested",
+     "function main() {\n n = 0\n for i = 0; i < 5; i++ {\n  while 1 {\n   when i > 1 {\n    n += 10\n    "
+     "break\n"
+     "   }\n   switch i {\n   case 3: n += 100\n    break\n   }\n   break\n  }\n  if i == 3 { break }\n  "
+     "n++\n }\n"
+     " print(n, \" \", i)\n}\n",
+     0},
     {"switch, case, fall and when",
      "function main() {\n for i = 0; i < 6; i++ {\n  switch i % 4 {\n  case 0: print(\"zero\")\n  case 1:\n"
      "   print(\"one\")\n   break\n  case 2: print(\"two\")\n  default: print(\"other\")\n  }\n"
