@@ -79,35 +79,31 @@ inline void giveParameter(Symbol *p, int32_t tag, double number, const double *v
 // pushes it.
 inline void pushReference(Token *t, int32_t tag) { g.values[g.valueTop++] = {tag, t, {0}}; }
 
-// The rest of assignComputed: a component, a vector changed, a text grown
-// by a text, number or vector, and -x or !x alone on a line.
-__attribute__((noinline)) bool assignOther(const Instr *pc, const Value &r, bool plain) {
-    Symbol *x = pc->target;
-    int32_t kind = pc->kind, c = pc->tok->count;
+// The rest of assignTo: a component, a vector changed, a text given or
+// grown by a text, number or vector, none given, and -x or !x alone on a
+// line.
+__attribute__((noinline)) bool assignOther(Symbol *x, int32_t c, int32_t kind, const Value &r) {
     if (kind == K_NEGATE || kind == K_NOT) {
         // In place only where the value stack holds nothing beneath x.
         if (g.valueTop) return false;
         kind = K_ASSIGN;
     }
-    if (kind == K_ADD_ASSIGN && x->type == T_OWNED_TEXT && !c) {
-        if (!plain) {
-            const char *add = operandText(pc->results[0]);
-            return isTextTag(r.tag) && appendInPlace(x, add, strlen(add));
-        }
+    bool plain = isNumeric(r) || r.tag == T_VECTOR;
+    if (!c && kind == K_ASSIGN && isText(r)) return assignText(x, r.text);
+    if (!c && kind == K_ADD_ASSIGN && x->type == T_OWNED_TEXT) {
+        if (isText(r)) return appendInPlace(x, r.text, strlen(r.text));
         std::string piece;
-        appendValueText(piece, r);
-        return appendInPlace(x, piece.data(), piece.size());
+        if (plain) appendValueText(piece, r);
+        return plain && appendInPlace(x, piece.data(), piece.size());
     }
-    if (kind == K_ASSIGN && !c && r.tag == T_NONE) {
+    if (!c && kind == K_ASSIGN && r.tag == T_NONE) {
         clearVariable(x);
         x->type = T_NONE;
         return true;
     }
     if (!plain || (c && x->type != T_VECTOR)) return false;
     Value a = r;
-    if (kind == K_ASSIGN) {
-        if (!c) return assignInPlace(x, r);
-    } else {
+    if (kind != K_ASSIGN) {
         Operand now =
             c ? Operand{&kNumberTag, &x->vector[c - 1], nullptr} : Operand{&x->type, &x->number, x->vector};
         if (!operandValue(now, a)) return false;
@@ -122,26 +118,19 @@ __attribute__((noinline)) bool assignOther(const Instr *pc, const Value &r, bool
     return true;
 }
 
-// x = r, x += r and the like for the result of an OP_VALUES_ASSIGN, in
-// place: a number or vector given, numbers combined, a text given (see
-// assignOther for the rest); false, with nothing changed, where the token
-// run assigns.
-inline bool assignComputed(const Instr *pc) {
-    const Operand &o = pc->results[0];
-    Value r;
-    bool plain = operandValue(o, r);
-    Symbol *x = pc->target;
-    if (pc->tok->count) return assignOther(pc, r, plain);
-    if (pc->kind == K_ASSIGN) {
-        if (plain) return assignInPlace(x, r);
-        if (isTextTag(r.tag)) return assignText(x, operandText(o));
-        return assignOther(pc, r, plain);
-    }
-    if (pc->kind > K_MUL_ASSIGN || (x->type != T_INTEGER && x->type != T_NUMBER) || !isNumeric(r))
-        return assignOther(pc, r, plain);
+// x = r, x += r and the like in place (`c`: x's component, 0 for the whole
+// variable; `kind` the assignment's, or the - or ! alone on a line): a
+// number or vector given, numbers combined here, the rest in assignOther.
+// False, with nothing changed, where the token run assigns.
+inline bool assignTo(Symbol *x, int32_t c, int32_t kind, const Value &r) {
+    if (c) return assignOther(x, c, kind, r);
+    if (kind == K_ASSIGN)
+        return isNumeric(r) || r.tag == T_VECTOR ? assignInPlace(x, r) : assignOther(x, c, kind, r);
+    if (kind > K_MUL_ASSIGN || (x->type != T_INTEGER && x->type != T_NUMBER) || !isNumeric(r))
+        return assignOther(x, c, kind, r);
     int32_t tag = x->type;
     double v = x->number;
-    combineNumbers(operatorOf(pc->kind), tag, v, r.tag, r.number);  // + - / * always combine
+    combineNumbers(operatorOf(kind), tag, v, r.tag, r.number);  // + - / * always combine
     x->type = tag;
     x->number = v;
     x->pointer = nullptr;
@@ -514,11 +503,24 @@ testTrue : {
     pc = to;
     NEXT;
 }
-D_VALUES_ASSIGN:
-    if (!assignComputed(pc)) return pc->tok;
+D_VALUES_ASSIGN : {
+    // A number given to a variable that holds one (or nothing yet) here;
+    // the rest in assignTo.
+    const Operand &o = pc->results[0];
+    Symbol *x = pc->target;
+    if (pc->kind == K_ASSIGN && numberTag(*o.tag) && (numberTag(x->type) || x->type == T_UNSET) &&
+        !pc->tok->count) {
+        x->type = *o.tag;
+        x->number = *o.number;
+    } else {
+        Value r;
+        if (!operandValue(o, r) && isTextTag(r.tag)) r.text = operandText(o);
+        if (!assignTo(x, pc->tok->count, pc->kind, r)) return pc->tok;
+    }
     if (pc->last->kind == K_STATEMENT && !statementAt(pc->last)) return pc->last->next;
     pc++;
     NEXT;
+}
 D_VALUES_CALL : {
     // The arguments go from their operands into the parameters.  Arguments
     // that are variables of the function called, which the call saves or
@@ -604,33 +606,17 @@ L_OP_STEP : {
     NEXT;
 }
 L_OP_ASSIGN : {
-    // A plain variable given a number or a vector, or changed by a
-    // number, or a text it owns grown by a text: in place.
+    // The top entry given to the reference below it, as an OP_VALUES_ASSIGN
+    // gives its result.
     if (g.valueTop < 2) return pc->tok;
     Value *pb = &g.values[g.valueTop - 1], *pr = pb - 1;
     Token *t = pr->token;
-    if (!t || t->count || pb->token) return pc->tok;
-    Symbol *s = t->symbol;
-    if (pc->kind == K_ASSIGN) {
-        if (!(isText(*pb) ? assignText(s, pb->text) : assignInPlace(s, *pb))) return pc->tok;
-    } else if (pc->kind == K_ADD_ASSIGN && s->type == T_OWNED_TEXT) {
-        if (!isText(*pb)) return pc->tok;
-        g.valueTop -= 2;  // no stack entry shows the text while it grows
-        if (!appendInPlace(s, pb->text, strlen(pb->text))) {
-            g.valueTop += 2;
-            return pc->tok;
-        }
+    if (!t || pb->token) return pc->tok;
+    g.valueTop -= 2;  // no stack entry shows a text while it grows
+    if (!assignTo(t->symbol, t->count, pc->kind, *pb)) {
         g.valueTop += 2;
-    } else {
-        if ((s->type != T_INTEGER && s->type != T_NUMBER) || !isNumeric(*pb)) return pc->tok;
-        int32_t tag = s->type;
-        double x = s->number;
-        combineNumbers(operatorOf(pc->kind), tag, x, pb->tag, pb->number);  // + - / * always combine
-        s->type = tag;
-        s->number = x;
-        s->pointer = nullptr;
+        return pc->tok;
     }
-    g.valueTop -= 2;
     if (pc->last != pc->tok && !statementAt(pc->last)) return pc->last->next;
     pc++;
     NEXT;
