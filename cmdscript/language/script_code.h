@@ -15,9 +15,9 @@
 // pushed, tested by an if, while or for, assigned, returned, or given to
 // the parameters of the function called with it.
 //
-// Texts are operands too where the result is tested or assigned at once:
-// comparisons and equality of texts compare them, and a join (+ with a
-// text) is written into its step's own buffer instead of a temporary.
+// Texts are operands too where the result is tested or assigned (=, +=) at
+// once: comparisons and equality of texts compare them, and a join (+ with
+// a text) is written into its step's own buffer instead of a temporary.
 //
 // An entry of a list, l[i], is a step too.  A call of a built-in command
 // ends a computation: its arguments (values of any kind, texts, lists and
@@ -54,19 +54,25 @@ enum ScriptOp {
     OP_REFERENCE,       // push a reference: a name before ++, --, = or an out argument
     OP_VALUES,          // a computation: its values pushed
     OP_VALUES_TEST,     // a computation of one value tested at once by an if, while or for
-    OP_VALUES_ASSIGN,   // x = (+=, -=, /=, *=) a computation of one value, and the statement end after it
+    OP_VALUES_ASSIGN,   // x or v.x = (+=, -=, /=, *=) a computation of one value, and the statement end after
+                        // it; also -x or !x alone on a line (kind K_NEGATE, K_NOT), and v.x++ alone
     OP_VALUES_CALL,     // a computation whose last values are the arguments of a script function's call
     OP_VALUES_RETURN,   // return of a computation's value
     OP_VALUES_BUILTIN,  // a computation whose last values are the arguments of a built-in command's call
-    OP_STEP,            // x++, x--, ++x or --x alone as a statement
-    OP_ASSIGN,          // =, +=, -=, /= or *= of the two top entries (and the statement end after it)
+    OP_STEP,            // x++, x--, ++x or --x: alone as a statement, or its value pushed
+    OP_ASSIGN,          // =, +=, -=, /= or *= of the two top entries (and the statement end after it), as
+                        // OP_VALUES_ASSIGN assigns
     OP_STATEMENT,       // statement end
     OP_TEST,            // if, while or for on the popped top entry
-    OP_JUMP,            // a then-part's end before an else part
+    OP_JUMP,            // a then-part's end before an else part, a case's end falling through
     OP_WHILE_END,
     OP_STEP_END,
     OP_CONTINUE,
-    OP_BREAK,
+    OP_BREAK,      // out of the innermost loop, switch or when (also a when's end)
+    OP_ENTER,      // a switch or when entering the control stack
+    OP_CASE,       // a case's value against the switch's
+    OP_LEAVE,      // a switch's end
+    OP_DROP,       // the switch's value dropped when no case matched
     OP_FOR_ROUND,  // a for loop's next round: its continue, its step x++, the step's end and a condition
                    // that is one comparison (its steps: that comparison's step)
     OP_CALL,       // a call of a script function

@@ -136,6 +136,12 @@ bool computes(const Token *t) {
 
 bool assignmentKind(int kind) { return kind >= K_ASSIGN && kind <= K_MUL_ASSIGN; }
 
+// A token that tests the value before it: if, while, for, or a when's test.
+bool testKind(int kind) { return kind == K_IF || kind == K_WHILE || kind == K_FOR || kind == K_WHEN_TEST; }
+
+// The kind a test instruction keeps: a when's test enters nothing, as an if.
+int testedAs(int kind) { return kind == K_WHEN_TEST ? K_IF : kind; }
+
 // The pools the instructions' computations draw from, each sized for the
 // most a token list of that length can need.
 struct Pools {
@@ -668,9 +674,7 @@ class Compiler {
             texts_ = true;
             Token *last = computation(in, t), *after = last->next;
             texts_ = false;
-            bool tested = after && inner(after) &&
-                          (after->kind == K_IF || after->kind == K_WHILE || after->kind == K_FOR) &&
-                          in.resultCount == 1;
+            bool tested = after && inner(after) && testKind(after->kind) && in.resultCount == 1;
             bool given = after && inner(after) && builtinCall(after) &&
                          lowestText_ >= in.resultCount - after->count;  // only arguments are texts
             if (tookText_ && !tested && !given) {
@@ -685,10 +689,9 @@ class Compiler {
                 finish(in);
                 return last;
             }
-            if ((after->kind == K_IF || after->kind == K_WHILE || after->kind == K_FOR) &&
-                in.resultCount == 1) {
+            if (testKind(after->kind) && in.resultCount == 1) {
                 in.op = OP_VALUES_TEST;
-                in.kind = after->kind;
+                in.kind = testedAs(after->kind);
                 compareAtOnce(in);
             } else if (after->kind == K_CALL && after->function && after->count <= in.resultCount) {
                 in.op = OP_VALUES_CALL;
@@ -735,10 +738,29 @@ class Compiler {
         case K_IF:
         case K_WHILE:
         case K_FOR:
+        case K_WHEN_TEST:
             in.op = OP_TEST;
+            in.kind = testedAs(t->kind);
             return t;
         case K_THEN_END:
+        case K_CASE_END:  // followed by a fall (see doesNothing)
             in.op = OP_JUMP;
+            return t;
+        case K_SWITCH:
+        case K_WHEN:
+            in.op = OP_ENTER;
+            return t;
+        case K_CASE:
+            in.op = OP_CASE;
+            return t;
+        case K_SWITCH_END:
+            in.op = OP_LEAVE;
+            return t;
+        case K_DROP:
+            in.op = OP_DROP;
+            return t;
+        case K_WHEN_END:
+            in.op = OP_BREAK;
             return t;
         case K_WHILE_END:
             in.op = OP_WHILE_END;
@@ -830,6 +852,12 @@ class Compiler {
             in.jump = codeOf(mark->next);
             break;
         }
+        case K_WHEN_TEST:
+            // False: to the block's end, which leaves it.
+            if (!test->target) return false;
+            in.body = codeOf(test->next);
+            in.jump = codeOf(test->target);
+            break;
         default: {
             Token *body = forBodyMark(test), *exit = forExitMark(test);
             if (!body || !exit) return false;
@@ -988,10 +1016,13 @@ class Compiler {
             resolved = resolveTest(in, t);
             break;
         case OP_JUMP: {
-            Token *mark = elseSkipMark(t);
+            Token *mark = t->kind == K_CASE_END ? t->target : elseSkipMark(t);
             resolved = mark && (in.jump = codeOf(mark->next));
             break;
         }
+        case OP_CASE:  // not equal: to the next case
+            resolved = t->target && (in.jump = codeOf(t->target->next));
+            break;
         case OP_WHILE_END:
             resolved = t->target && (in.jump = codeOf(t->target));
             break;

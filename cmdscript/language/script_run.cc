@@ -204,10 +204,11 @@ Token *runCode(Instr *start, Token *end, int32_t depth) {
     int32_t textAnswer;           // a test's comparison of texts: 1, 0, or -1 where they do not compare
     // Each instruction jumps to the next one's code itself.
     static void *const kCode[] = {
-        &&L_OP_STOP,      &&L_OP_TOKEN,  &&L_OP_REFERENCE, &&L_OP_VALUES,   &&L_OP_VALUES,   &&L_OP_VALUES,
-        &&L_OP_VALUES,    &&L_OP_VALUES, &&L_OP_VALUES,    &&L_OP_STEP,     &&L_OP_ASSIGN,   &&L_OP_STATEMENT,
-        &&L_OP_TEST,      &&L_OP_JUMP,   &&L_OP_WHILE_END, &&L_OP_STEP_END, &&L_OP_CONTINUE, &&L_OP_BREAK,
-        &&L_OP_FOR_ROUND, &&L_OP_CALL,   &&L_OP_BODY,      &&L_OP_BODY_END, &&L_OP_RETURN};
+        &&L_OP_STOP,   &&L_OP_TOKEN,    &&L_OP_REFERENCE, &&L_OP_VALUES,   &&L_OP_VALUES,    &&L_OP_VALUES,
+        &&L_OP_VALUES, &&L_OP_VALUES,   &&L_OP_VALUES,    &&L_OP_STEP,     &&L_OP_ASSIGN,    &&L_OP_STATEMENT,
+        &&L_OP_TEST,   &&L_OP_JUMP,     &&L_OP_WHILE_END, &&L_OP_STEP_END, &&L_OP_CONTINUE,  &&L_OP_BREAK,
+        &&L_OP_ENTER,  &&L_OP_CASE,     &&L_OP_LEAVE,     &&L_OP_DROP,     &&L_OP_FOR_ROUND, &&L_OP_CALL,
+        &&L_OP_BODY,   &&L_OP_BODY_END, &&L_OP_RETURN};
     static_assert(sizeof kCode / sizeof kCode[0] == OP_COUNT, "an instruction without its code");
     // The steps of a computation, each jumping to the next one's code, and
     // what each instruction does with the values computed.
@@ -504,14 +505,19 @@ testTrue : {
     NEXT;
 }
 D_VALUES_ASSIGN : {
-    // A number given to a variable that holds one (or nothing yet) here;
-    // the rest in assignTo.
+    // A number given to a variable that holds one (or nothing yet), a
+    // vector to one that owns no text or list, here; the rest in assignTo.
     const Operand &o = pc->results[0];
     Symbol *x = pc->target;
-    if (pc->kind == K_ASSIGN && numberTag(*o.tag) && (numberTag(x->type) || x->type == T_UNSET) &&
+    int32_t tag = *o.tag;
+    if (pc->kind == K_ASSIGN && numberTag(tag) && (numberTag(x->type) || x->type == T_UNSET) &&
         !pc->tok->count) {
-        x->type = *o.tag;
+        x->type = tag;
         x->number = *o.number;
+    } else if (pc->kind == K_ASSIGN && tag == T_VECTOR && !ownsStorage(x->type) && !pc->tok->count) {
+        x->type = T_VECTOR;
+        x->pointer = nullptr;
+        copyVector(x->vector, o.vector);
     } else {
         Value r;
         if (!operandValue(o, r) && isTextTag(r.tag)) r.text = operandText(o);
@@ -672,6 +678,31 @@ L_OP_BREAK : {
     GO_TO(out->next);
     NEXT;
 }
+L_OP_ENTER:
+    if (g.controlTop + 1 >= g.controlCapacity) return pc->tok;
+    g.control[++g.controlTop] = {pc->tok, pc->tok->kind};
+    pc++;
+    NEXT;
+L_OP_CASE : {
+    // Equal: the case's body, the switch's value taken; else the next case.
+    if (g.valueTop < 2) return pc->tok;
+    Value *b = &g.values[g.valueTop - 1];
+    if (b->token || b[-1].token) return pc->tok;
+    bool equal = valuesEqual(b[-1], *b);
+    g.valueTop -= 1 + equal;
+    pc = equal ? pc + 1 : pc->jump;
+    NEXT;
+}
+L_OP_LEAVE:
+    if (g.controlTop < 0) return pc->tok;
+    g.controlTop--;
+    pc++;
+    NEXT;
+L_OP_DROP:
+    if (g.valueTop < 1) return pc->tok;
+    g.valueTop--;
+    pc++;
+    NEXT;
 L_OP_FOR_ROUND : {
     // This loop's entry on top: its step, the step's statement end and its
     // end run here, then the condition; anything else is an ordinary

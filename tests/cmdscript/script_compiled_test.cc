@@ -148,6 +148,22 @@ const Program kPrograms[] = {
      "   print(\"one\")\n   break\n  case 2: print(\"two\")\n  default: print(\"other\")\n  }\n"
      "  when i > 3 { print(\"when\", i)\n   continue }\n }\n}\n",
      0},
+    {"switches on texts, vectors, lists and calls, nested, without a match, left by continue and return",
+     "function kind(v) {\n switch v {\n case \"a\": return 1\n case [1, 2, 0.1 * 3]: return 2\n case [: 1 "
+     ":]: return 3\n"
+     " }\n return 0\n}\nfunction twice(x) {\n return x * 2\n}\nfunction main() {\n n = 0\n"
+     " for i = 0; i < 7; i++ {\n  switch twice(i) {\n  case 2:\n   switch i + 0.5 {\n   case 1.5: n += 100\n"
+     "   case 9: n += 1000\n   }\n  case twice(2): n += 10\n   continue\n  case 8: when i {\n    n++\n    "
+     "break\n   }\n"
+     "   n += 3\n  }\n  n += kind(\"a\") + kind([1, 2, 0.3]) + kind([: 1 :]) + kind(none) + 1 + kind(i)\n"
+     "  when kind(\"a\") { n *= 2 }\n  when \"\" { n = 0 }\n }\n print(n)\n}\n",
+     0},
+    {"switches and whens nested too deep",
+     "function main() {\n for a = 0; a < 1; a++ { for b = 0; b < 1; b++ { for c = 0; c < 1; c++ {\n"
+     " for d = 0; d < 1; d++ { for e = 0; e < 1; e++ { for f = 0; f < 1; f++ {\n"
+     " for g = 0; g < 1; g++ { for h = 0; h < 1; h++ { when 1 { print(2)\n when 1 { print(3)\n"
+     " switch 1 { case 1: print(1) } } } } } } } } } } }\n when 1 { switch 2 { default: print(4) } }\n}\n",
+     0},
     {"numbers, integers and their limits",
      "function main() {\n x = 2147483647 + 1\n y = 7 % -2\n z = 0.0 / 0\n w = 7 / 2\n print(x, \" \", y, \" "
      "\", z < 1,"

@@ -62,9 +62,8 @@ const Form kForms[] = {
     {"nested for loops", "n = 0", "for i = 0; i < 4; i++ {\n  for j = i; j >= 0; j-- { n += j }\n }", "30", "n", 0},
     // A list given to a variable (the loop's hidden one, here and below) goes the token run.
     {"for each over a list", "n = 0\n l = [: 1, 2, 3 :]", "for each i, x in l { n += i * x }", "24", "n", 15},
-    // switch, case and when go the token run.
-    {"switch and cases", "n = 0\n k = 0", "k++\n switch k {\n case 1: n += 1\n  break\n case 2: n += 10\n case 3: n += 100\n  break\n default: n += 1000\n }", "211", "n", 10},
-    {"when and its break", "n = 0", "when n < 100 {\n  n += 2\n  if n > 3 { break }\n  n += 1\n }", "7", "n", 7},
+    {"switch and cases", "n = 0\n k = 0", "k++\n switch k {\n case 1: n += 1\n  break\n case 2: n += 10\n case 3: n += 100\n  break\n default: n += 1000\n }", "211", "n", 0},
+    {"when and its break", "n = 0", "when n < 100 {\n  n += 2\n  if n > 3 { break }\n  n += 1\n }", "7", "n", 0},
     // The first statement of the function called, in its first call, goes the token run.
     {"global in a function", "global total\n total = 0", "add(2)", "6", "total", 3},
     // calls
