@@ -60,11 +60,12 @@ const Form kForms[] = {
     {"for with break and continue", "n = 0", "for k = 0; k < 10; k += 1 {\n  if k % 2 { continue }\n  if k > 6 { break }\n  n += k\n }", "36", "n", 0},
     {"for without a condition", "n = 0", "for k = 0;; k++ {\n  if k > 3 { break }\n  n += k\n }", "18", "n", 0},
     {"nested for loops", "n = 0", "for i = 0; i < 4; i++ {\n  for j = i; j >= 0; j-- { n += j }\n }", "30", "n", 0},
-    // A list given to a variable (the loop's hidden one, here and below) goes the token run.
-    {"for each over a list", "n = 0\n l = [: 1, 2, 3 :]", "for each i, x in l { n += i * x }", "24", "n", 15},
+    // A list given to a variable (the list literal, and the loop's hidden one each round of r) goes
+    // the token run.
+    {"for each over a list", "n = 0\n l = [: 1, 2, 3 :]", "for each i, x in l { n += i * x }", "24", "n", 14},
     {"switch and cases", "n = 0\n k = 0", "k++\n switch k {\n case 1: n += 1\n  break\n case 2: n += 10\n case 3: n += 100\n  break\n default: n += 1000\n }", "211", "n", 0},
     {"when and its break", "n = 0", "when n < 100 {\n  n += 2\n  if n > 3 { break }\n  n += 1\n }", "7", "n", 0},
-    // The first statement of the function called, in its first call, goes the token run.
+    // The none that a function without return gives at its end goes the token run, once a call.
     {"global in a function", "global total\n total = 0", "add(2)", "6", "total", 3},
     // calls
     {"built-ins in expressions", "x = 0", "x = x + sqrt(16) * abs(-1) - min(1, 2)", "9", "x", 0},
