@@ -176,7 +176,7 @@ struct Instr {
     Token *last;         // the last token covered: a test, an assignment, a call or a statement end
     Instr *jump;         // a taken jump: a false test, a loop's way back, a then-part's end
     Instr *body;         // a true test: the loop's body; a call: its function's body start
-    Symbol *target;      // the variable assigned or stepped
+    Symbol *target;      // the variable assigned or stepped (OP_VALUES_ASSIGN: null for a component)
     Token *loop;         // OP_FOR_ROUND: the for token of the loop
     Function *function;  // OP_RETURN, OP_VALUES_RETURN: the function whose body holds it
     // A computation: its steps, ending in CELL_DONE, its results (in stack

@@ -621,8 +621,8 @@ class Compiler {
                 !in.inputCount) {
                 in.op = OP_VALUES_ASSIGN;
                 in.kind = assign->kind;
-                in.target = t->symbol;
-                in.room++;  // the reference below the value
+                in.target = t->count ? nullptr : t->symbol;  // a component: its token names it
+                in.room++;                                   // the reference below the value
                 finish(in);
                 return foldStatement(in, assign);
             }
@@ -661,7 +661,7 @@ class Compiler {
             in.room = 1;
             in.op = OP_VALUES_ASSIGN;
             in.kind = negated ? n->kind : K_ADD_ASSIGN;
-            in.target = t->symbol;
+            in.target = t->count ? nullptr : t->symbol;  // a component: its token names it
             finish(in);
             in.last = n->next;
             return n->next;

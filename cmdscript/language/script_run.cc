@@ -79,9 +79,15 @@ inline void giveParameter(Symbol *p, int32_t tag, double number, const double *v
 // pushes it.
 inline void pushReference(Token *t, int32_t tag) { g.values[g.valueTop++] = {tag, t, {0}}; }
 
-// The rest of assignTo: a component, a vector changed, a text given or
-// grown by a text, number or vector, none given, and -x or !x alone on a
-// line.
+// The text of a number or vector appended to the text x owns.
+__attribute__((noinline)) bool appendText(Symbol *x, const Value &r) {
+    std::string piece;
+    appendValueText(piece, r);
+    return appendInPlace(x, piece.data(), piece.size());
+}
+
+// The rest of assignTo: a component, a vector changed, a text grown by a
+// text, number or vector, none given, and -x or !x alone on a line.
 __attribute__((noinline)) bool assignOther(Symbol *x, int32_t c, int32_t kind, const Value &r) {
     if (kind == K_NEGATE || kind == K_NOT) {
         // In place only where the value stack holds nothing beneath x.
@@ -89,12 +95,9 @@ __attribute__((noinline)) bool assignOther(Symbol *x, int32_t c, int32_t kind, c
         kind = K_ASSIGN;
     }
     bool plain = isNumeric(r) || r.tag == T_VECTOR;
-    if (!c && kind == K_ASSIGN && isText(r)) return assignText(x, r.text);
     if (!c && kind == K_ADD_ASSIGN && x->type == T_OWNED_TEXT) {
         if (isText(r)) return appendInPlace(x, r.text, strlen(r.text));
-        std::string piece;
-        if (plain) appendValueText(piece, r);
-        return plain && appendInPlace(x, piece.data(), piece.size());
+        return plain && appendText(x, r);
     }
     if (!c && kind == K_ASSIGN && r.tag == T_NONE) {
         clearVariable(x);
@@ -124,8 +127,10 @@ __attribute__((noinline)) bool assignOther(Symbol *x, int32_t c, int32_t kind, c
 // False, with nothing changed, where the token run assigns.
 inline bool assignTo(Symbol *x, int32_t c, int32_t kind, const Value &r) {
     if (c) return assignOther(x, c, kind, r);
-    if (kind == K_ASSIGN)
-        return isNumeric(r) || r.tag == T_VECTOR ? assignInPlace(x, r) : assignOther(x, c, kind, r);
+    if (kind == K_ASSIGN) {
+        if (isNumeric(r) || r.tag == T_VECTOR) return assignInPlace(x, r);
+        return isText(r) ? assignText(x, r.text) : assignOther(x, c, kind, r);
+    }
     if (kind > K_MUL_ASSIGN || (x->type != T_INTEGER && x->type != T_NUMBER) || !isNumeric(r))
         return assignOther(x, c, kind, r);
     int32_t tag = x->type;
@@ -506,22 +511,25 @@ testTrue : {
 }
 D_VALUES_ASSIGN : {
     // A number given to a variable that holds one (or nothing yet), a
-    // vector to one that owns no text or list, here; the rest in assignTo.
+    // vector to one that owns no text or list, a text to any, here; the
+    // rest (a component among them) in assignTo.
     const Operand &o = pc->results[0];
     Symbol *x = pc->target;
     int32_t tag = *o.tag;
-    if (pc->kind == K_ASSIGN && numberTag(tag) && (numberTag(x->type) || x->type == T_UNSET) &&
-        !pc->tok->count) {
+    bool whole = pc->kind == K_ASSIGN && x;
+    if (whole && numberTag(tag) && (numberTag(x->type) || x->type == T_UNSET)) {
         x->type = tag;
         x->number = *o.number;
-    } else if (pc->kind == K_ASSIGN && tag == T_VECTOR && !ownsStorage(x->type) && !pc->tok->count) {
+    } else if (whole && tag == T_VECTOR && !ownsStorage(x->type)) {
         x->type = T_VECTOR;
         x->pointer = nullptr;
         copyVector(x->vector, o.vector);
+    } else if (whole && isTextTag(tag)) {
+        if (!assignText(x, operandText(o))) return pc->tok;
     } else {
         Value r;
         if (!operandValue(o, r) && isTextTag(r.tag)) r.text = operandText(o);
-        if (!assignTo(x, pc->tok->count, pc->kind, r)) return pc->tok;
+        if (!assignTo(pc->tok->symbol, pc->tok->count, pc->kind, r)) return pc->tok;
     }
     if (pc->last->kind == K_STATEMENT && !statementAt(pc->last)) return pc->last->next;
     pc++;
