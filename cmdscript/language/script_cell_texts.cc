@@ -67,14 +67,14 @@ bool join(const CellStep &s) {
 // Equality of two operands that are not both texts nor both numbers: two
 // vectors are equal component by component; a text, a number and a vector
 // equal no value of another of these kinds.  -1 for anything else.
-__attribute__((noinline)) int32_t equalityOfKinds(int kind, int32_t ta, int32_t tb, const double *u,
-                                                  const double *w) {
+__attribute__((noinline)) int32_t equalityOfKinds(int kind, const Operand &a, const Operand &b) {
     auto kindOf = [](int32_t tag) {
         return isTextTag(tag) ? 1 : tag == T_VECTOR ? 2 : tag == T_INTEGER || tag == T_NUMBER ? 3 : 0;
     };
-    int32_t ka = kindOf(ta), kb = kindOf(tb);
+    int32_t ka = kindOf(*a.tag), kb = kindOf(*b.tag);
     if (kind != K_EQUAL || !ka || !kb || (ka == 3 && kb == 3)) return -1;
     if (ka != kb) return 0;
+    const double *u = a.vector, *w = b.vector;
     return u[0] == w[0] && u[1] == w[1] && u[2] == w[2];
 }
 
@@ -89,7 +89,7 @@ int32_t compareTexts(int kind, const Operand &a, const Operand &b) {
                : kind == K_GE ? c >= 0
                               : c == 0;
     }
-    return equalityOfKinds(kind, *a.tag, *b.tag, a.vector, b.vector);
+    return equalityOfKinds(kind, a, b);
 }
 
 bool combineTexts(int kind, const CellStep &s) {

@@ -169,15 +169,16 @@ struct CellStep {
 };
 
 struct Instr {
-    int32_t op;          // ScriptOp
-    int32_t kind;        // the test (K_IF, K_WHILE, K_FOR), the assignment or the step's kind; OP_FOR_ROUND
-                         // with steps: the condition's comparison (K_LT, K_GT, K_LE, K_GE or K_EQUAL)
-    Token *tok;          // the first token covered
-    Token *last;         // the last token covered: a test, an assignment, a call or a statement end
-    Instr *jump;         // a taken jump: a false test, a loop's way back, a then-part's end
-    Instr *body;         // a true test: the loop's body; a call: its function's body start
-    Symbol *target;      // the variable assigned or stepped (OP_VALUES_ASSIGN: null for a component)
-    Token *loop;         // OP_FOR_ROUND: the for token of the loop
+    int32_t op;      // ScriptOp
+    int32_t kind;    // the test (K_IF, K_WHILE, K_FOR), the assignment or the step's kind (K_STATEMENT for a
+                     // step alone); OP_FOR_ROUND
+                     // with steps: the condition's comparison (K_LT, K_GT, K_LE, K_GE or K_EQUAL)
+    Token *tok;      // the first token covered
+    Token *last;     // the last token covered: a test, an assignment, a call or a statement end
+    Instr *jump;     // a taken jump: a false test, a loop's way back, a then-part's end
+    Instr *body;     // a true test: the loop's body; a call: its function's body start
+    Symbol *target;  // the variable assigned or stepped (OP_VALUES_ASSIGN: null for a component)
+    Token *loop;     // OP_FOR_ROUND: the for token of the loop
     Function *function;  // OP_RETURN, OP_VALUES_RETURN: the function whose body holds it
     // A computation: its steps, ending in CELL_DONE, its results (in stack
     // order) and the number of value-stack entries it takes.

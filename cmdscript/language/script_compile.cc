@@ -631,11 +631,11 @@ class Compiler {
         // x++ alone (;) or inside an expression
         if (plainName(t) && n && inner(n) && n->kind >= K_POST_INC && n->kind <= K_PRE_DEC && n->next) {
             in.op = OP_STEP;
-            in.kind = n->kind;
             in.target = t->symbol;
             in.number = n->kind == K_POST_INC || n->kind == K_PRE_INC ? 1 : -1;
             in.room = 1;
             in.last = inner(n->next) && n->next->kind == K_STATEMENT ? n->next : n;
+            in.kind = in.last->kind == K_STATEMENT ? K_STATEMENT : n->kind;
             return in.last;
         }
         // -x, !x or v.x++ alone: x given the negation, or the component changed by one, in place

@@ -607,7 +607,7 @@ L_OP_STEP : {
     Symbol *x = pc->target;
     double before = x->number;
     if (!stepInPlace(pc)) return pc->tok;
-    if (pc->last->kind != K_STATEMENT) {
+    if (pc->kind != K_STATEMENT) {
         // Inside an expression: the old value (x++) or the new one (++x).
         Value &v = g.values[g.valueTop++];
         v.tag = x->type;
