@@ -64,11 +64,24 @@ bool join(const CellStep &s) {
     return true;
 }
 
+// Equality of two operands that are not both texts nor both numbers: two
+// vectors are equal component by component; a text, a number and a vector
+// equal no value of another of these kinds.  -1 for anything else.
+__attribute__((noinline)) int32_t equalityOfKinds(int kind, const Operand &a, const Operand &b) {
+    auto kindOf = [](int32_t tag) {
+        return isTextTag(tag) ? 1 : tag == T_VECTOR ? 2 : tag == T_INTEGER || tag == T_NUMBER ? 3 : 0;
+    };
+    int32_t ka = kindOf(*a.tag), kb = kindOf(*b.tag);
+    if (kind != K_EQUAL || !ka || !kb || (ka == 3 && kb == 3)) return -1;
+    if (ka != kb) return 0;
+    const double *u = a.vector, *w = b.vector;
+    return u[0] == w[0] && u[1] == w[1] && u[2] == w[2];
+}
+
 }  // namespace
 
 int32_t compareTexts(int kind, const Operand &a, const Operand &b) {
-    int32_t ta = *a.tag, tb = *b.tag;
-    if (isTextTag(ta) && isTextTag(tb)) {
+    if (isTextTag(*a.tag) && isTextTag(*b.tag)) {
         int c = strcmp(operandText(a), operandText(b));
         return kind == K_LT   ? c < 0
                : kind == K_GT ? c > 0
@@ -76,9 +89,7 @@ int32_t compareTexts(int kind, const Operand &a, const Operand &b) {
                : kind == K_GE ? c >= 0
                               : c == 0;
     }
-    // A text is equal to no number or vector.
-    auto plain = [](int32_t tag) { return tag == T_INTEGER || tag == T_NUMBER || tag == T_VECTOR; };
-    return kind == K_EQUAL && (isTextTag(ta) ? plain(tb) : isTextTag(tb) && plain(ta)) ? 0 : -1;
+    return equalityOfKinds(kind, a, b);
 }
 
 bool combineTexts(int kind, const CellStep &s) {

@@ -15,9 +15,9 @@
 // pushed, tested by an if, while or for, assigned, returned, or given to
 // the parameters of the function called with it.
 //
-// Texts are operands too where the result is tested or assigned at once:
-// comparisons and equality of texts compare them, and a join (+ with a
-// text) is written into its step's own buffer instead of a temporary.
+// Texts are operands too where the result is tested or assigned (=, +=) at
+// once: comparisons and equality of texts compare them, and a join (+ with
+// a text) is written into its step's own buffer instead of a temporary.
 //
 // An entry of a list, l[i], is a step too.  A call of a built-in command
 // ends a computation: its arguments (values of any kind, texts, lists and
@@ -54,18 +54,25 @@ enum ScriptOp {
     OP_REFERENCE,       // push a reference: a name before ++, --, = or an out argument
     OP_VALUES,          // a computation: its values pushed
     OP_VALUES_TEST,     // a computation of one value tested at once by an if, while or for
-    OP_VALUES_ASSIGN,   // x = (+=, -=, /=, *=) a computation of one value, and the statement end after it
+    OP_VALUES_ASSIGN,   // x or v.x = (+=, -=, /=, *=) a computation of one value, and the statement end after
+                        // it; also -x or !x alone on a line (kind K_NEGATE, K_NOT), and v.x++ alone
     OP_VALUES_CALL,     // a computation whose last values are the arguments of a script function's call
     OP_VALUES_RETURN,   // return of a computation's value
     OP_VALUES_BUILTIN,  // a computation whose last values are the arguments of a built-in command's call
-    OP_STEP,            // x++, x--, ++x or --x alone as a statement
-    OP_ASSIGN,          // =, +=, -=, /= or *= of the two top entries (and the statement end after it)
+    OP_STEP,            // x++, x--, ++x or --x: alone as a statement, or its value pushed
+    OP_ASSIGN,          // =, +=, -=, /= or *= of the two top entries (and the statement end after it), as
+                        // OP_VALUES_ASSIGN assigns
     OP_STATEMENT,       // statement end
     OP_TEST,            // if, while or for on the popped top entry
-    OP_JUMP,            // a then-part's end before an else part
+    OP_JUMP,            // a then-part's end before an else part, a case's end falling through
     OP_WHILE_END,
     OP_STEP_END,
     OP_CONTINUE,
+    OP_BREAK,      // out of the innermost loop, switch or when (also a when's end)
+    OP_ENTER,      // a switch or when entering the control stack
+    OP_CASE,       // a case's value against the switch's
+    OP_LEAVE,      // a switch's end
+    OP_DROP,       // the switch's value dropped when no case matched
     OP_FOR_ROUND,  // a for loop's next round: its continue, its step x++, the step's end and a condition
                    // that is one comparison (its steps: that comparison's step)
     OP_CALL,       // a call of a script function
@@ -163,13 +170,14 @@ struct CellStep {
 
 struct Instr {
     int32_t op;          // ScriptOp
-    int32_t kind;        // the test (K_IF, K_WHILE, K_FOR), the assignment or the step's kind; OP_FOR_ROUND
-                         // with steps: the condition's comparison (K_LT, K_GT, K_LE, K_GE or K_EQUAL)
+    int32_t kind;        // the test (K_IF, K_WHILE, K_FOR), the assignment or the step's kind (K_STATEMENT
+                         // for a step alone); OP_FOR_ROUND with steps: the condition's comparison (K_LT,
+                         // K_GT, K_LE, K_GE or K_EQUAL)
     Token *tok;          // the first token covered
     Token *last;         // the last token covered: a test, an assignment, a call or a statement end
     Instr *jump;         // a taken jump: a false test, a loop's way back, a then-part's end
     Instr *body;         // a true test: the loop's body; a call: its function's body start
-    Symbol *target;      // the variable assigned or stepped
+    Symbol *target;      // the variable assigned or stepped (OP_VALUES_ASSIGN: null for a component)
     Token *loop;         // OP_FOR_ROUND: the for token of the loop
     Function *function;  // the function whose body holds it (the loader's, for the calls it compiles)
     // A computation: its steps, ending in CELL_DONE, its results (in stack

@@ -136,6 +136,12 @@ bool computes(const Token *t) {
 
 bool assignmentKind(int kind) { return kind >= K_ASSIGN && kind <= K_MUL_ASSIGN; }
 
+// A token that tests the value before it: if, while, for, or a when's test.
+bool testKind(int kind) { return kind == K_IF || kind == K_WHILE || kind == K_FOR || kind == K_WHEN_TEST; }
+
+// The kind a test instruction keeps: a when's test enters nothing, as an if.
+int testedAs(int kind) { return kind == K_WHEN_TEST ? K_IF : kind; }
+
 // The pools the instructions' computations draw from, each sized for the
 // most a token list of that length can need.
 struct Pools {
@@ -183,7 +189,9 @@ int32_t cellOp(int kind) {
 
 Operand variableOperand(Symbol *s) { return {&s->type, &s->number, s->vector}; }
 
-bool textLiteral(const Token *t) { return t->kind == K_TEXT || t->kind == K_RAW_TEXT; }
+// A literal that computations take only where a text may be their result:
+// a text, or none (whose cell holds its tag).
+bool textLiteral(const Token *t) { return t->kind == K_TEXT || t->kind == K_RAW_TEXT || t->kind == K_NONE; }
 
 // A variable given to a command that changes it: `&x`, or the list of
 // append() and the like.
@@ -323,6 +331,17 @@ class Compiler {
         return s;
     }
 
+    // The value of the name `t`: its variable, or a step reading its component.
+    Operand nameOperand(Token *t) {
+        if (!t->count) return variableOperand(t->symbol);
+        Value &cell = newCell();
+        CellStep &s = newStep(0, cell);
+        s.op = CELL_COMPONENT;
+        s.var = t->symbol;
+        s.n = t->count;
+        return cellOperand(cell);
+    }
+
     // The computation from `t` on, as long as its tokens compute and are
     // reached only from the one before: its steps and results into the
     // instruction (finish() ends them).  Returns the last token taken.
@@ -374,15 +393,8 @@ class Compiler {
                 cell.tag = at->kind;
                 cell.number = at->number;
                 made = cellOperand(cell);
-            } else if (at->kind == K_NAME && !at->count) {
-                made = variableOperand(at->symbol);
             } else if (at->kind == K_NAME) {
-                Value &cell = newCell();
-                CellStep &s = newStep(0, cell);
-                s.op = CELL_COMPONENT;
-                s.var = at->symbol;
-                s.n = at->count;
-                made = cellOperand(cell);
+                made = nameOperand(at);
             } else if (at->kind == K_NEGATE || at->kind == K_NOT) {
                 Operand a = pop();
                 Value &cell = newCell();
@@ -448,7 +460,8 @@ class Compiler {
     // CellStep::texts); the arguments of a built-in may be any value and
     // are taken as they are.
     void finish(Instr &in) {
-        int32_t texts = in.op == OP_VALUES_TEST || (in.op == OP_VALUES_ASSIGN && in.kind == K_ASSIGN);
+        int32_t texts = in.op == OP_VALUES_TEST ||
+                        (in.op == OP_VALUES_ASSIGN && (in.kind == K_ASSIGN || in.kind == K_ADD_ASSIGN));
         for (CellStep *s = const_cast<CellStep *>(in.steps); s < p_.steps + stepCount_; s++) {
             if (s->op == CELL_ADD) s->texts = texts || in.op == OP_VALUES_BUILTIN;
             if (s->op == CELL_INDEX) s->texts = texts;
@@ -597,32 +610,59 @@ class Compiler {
     Token *compileAt(Instr &in, Token *t) {
         Token *n = t->next;
         in.kind = t->kind;
-        // x = a computation (;), or +=, -=, /=, *=
-        if (plainName(t) && n && n->kind == K_TARGET && n->next && inner(n->next) &&
+        // x = a computation (;), or +=, -=, /=, *=; x a variable or its component
+        if (t->kind == K_NAME && n && n->kind == K_TARGET && n->next && inner(n->next) &&
             (computes(n->next) || textLiteral(n->next))) {
             Mark before = mark();
             texts_ = true;
             Token *last = computation(in, n->next), *assign = last->next;
             texts_ = false;
             if (assign && inner(assign) && assignmentKind(assign->kind) && in.resultCount == 1 &&
-                !in.inputCount && (assign->kind == K_ASSIGN || !tookText_)) {
+                !in.inputCount) {
                 in.op = OP_VALUES_ASSIGN;
                 in.kind = assign->kind;
-                in.target = t->symbol;
-                in.room++;  // the reference below the value
+                in.target = t->count ? nullptr : t->symbol;  // a component: its token names it
+                in.room++;                                   // the reference below the value
                 finish(in);
                 return foldStatement(in, assign);
             }
             backTo(in, before);
         }
-        // x++ (;)
-        if (plainName(t) && n && inner(n) && n->kind >= K_POST_INC && n->kind <= K_PRE_DEC && n->next &&
-            inner(n->next) && n->next->kind == K_STATEMENT) {
+        // x++ alone (;) or inside an expression
+        if (plainName(t) && n && inner(n) && n->kind >= K_POST_INC && n->kind <= K_PRE_DEC && n->next) {
             in.op = OP_STEP;
-            in.kind = n->kind;
             in.target = t->symbol;
             in.number = n->kind == K_POST_INC || n->kind == K_PRE_INC ? 1 : -1;
             in.room = 1;
+            in.last = inner(n->next) && n->next->kind == K_STATEMENT ? n->next : n;
+            in.kind = in.last->kind == K_STATEMENT ? K_STATEMENT : n->kind;
+            return in.last;
+        }
+        // -x, !x or v.x++ alone: x given the negation, or the component changed by one, in place
+        bool negated = n && (n->kind == K_NEGATE || n->kind == K_NOT);
+        if (t->kind == K_NAME && n && inner(n) &&
+            (negated || (t->count && n->kind >= K_POST_INC && n->kind <= K_PRE_DEC)) && n->next &&
+            inner(n->next) && n->next->kind == K_STATEMENT) {
+            in.steps = p_.steps + stepCount_;
+            Operand made = nameOperand(t);
+            if (negated) {
+                Value &cell = newCell();
+                newStep(n->kind, cell).a = made;
+                made = cellOperand(cell);
+            } else {
+                Value &one = newCell();
+                one.tag = T_INTEGER;
+                one.number = n->kind == K_POST_INC || n->kind == K_PRE_INC ? 1 : -1;
+                made = cellOperand(one);
+            }
+            in.results = p_.results + resultCount_;
+            p_.results[resultCount_++] = made;
+            in.resultCount = 1;
+            in.room = 1;
+            in.op = OP_VALUES_ASSIGN;
+            in.kind = negated ? n->kind : K_ADD_ASSIGN;
+            in.target = t->count ? nullptr : t->symbol;  // a component: its token names it
+            finish(in);
             in.last = n->next;
             return n->next;
         }
@@ -634,9 +674,7 @@ class Compiler {
             texts_ = true;
             Token *last = computation(in, t), *after = last->next;
             texts_ = false;
-            bool tested = after && inner(after) &&
-                          (after->kind == K_IF || after->kind == K_WHILE || after->kind == K_FOR) &&
-                          in.resultCount == 1;
+            bool tested = after && inner(after) && testKind(after->kind) && in.resultCount == 1;
             bool given = after && inner(after) && builtinCall(after) &&
                          lowestText_ >= in.resultCount - after->count;  // only arguments are texts
             if (tookText_ && !tested && !given) {
@@ -651,10 +689,9 @@ class Compiler {
                 finish(in);
                 return last;
             }
-            if ((after->kind == K_IF || after->kind == K_WHILE || after->kind == K_FOR) &&
-                in.resultCount == 1) {
+            if (testKind(after->kind) && in.resultCount == 1) {
                 in.op = OP_VALUES_TEST;
-                in.kind = after->kind;
+                in.kind = testedAs(after->kind);
                 compareAtOnce(in);
             } else if (after->kind == K_CALL && after->function && after->count <= in.resultCount) {
                 in.op = OP_VALUES_CALL;
@@ -701,10 +738,29 @@ class Compiler {
         case K_IF:
         case K_WHILE:
         case K_FOR:
+        case K_WHEN_TEST:
             in.op = OP_TEST;
+            in.kind = testedAs(t->kind);
             return t;
         case K_THEN_END:
+        case K_CASE_END:  // followed by a fall (see doesNothing)
             in.op = OP_JUMP;
+            return t;
+        case K_SWITCH:
+        case K_WHEN:
+            in.op = OP_ENTER;
+            return t;
+        case K_CASE:
+            in.op = OP_CASE;
+            return t;
+        case K_SWITCH_END:
+            in.op = OP_LEAVE;
+            return t;
+        case K_DROP:
+            in.op = OP_DROP;
+            return t;
+        case K_WHEN_END:
+            in.op = OP_BREAK;
             return t;
         case K_WHILE_END:
             in.op = OP_WHILE_END;
@@ -714,6 +770,9 @@ class Compiler {
             return t;
         case K_CONTINUE:
             in.op = OP_CONTINUE;
+            return t;
+        case K_BREAK:
+            in.op = OP_BREAK;
             return t;
         case K_CALL:
             if (builtinCall(t)) {
@@ -793,6 +852,12 @@ class Compiler {
             in.jump = codeOf(mark->next);
             break;
         }
+        case K_WHEN_TEST:
+            // False: to the block's end, which leaves it.
+            if (!test->target) return false;
+            in.body = codeOf(test->next);
+            in.jump = codeOf(test->target);
+            break;
         default: {
             Token *body = forBodyMark(test), *exit = forExitMark(test);
             if (!body || !exit) return false;
@@ -951,10 +1016,13 @@ class Compiler {
             resolved = resolveTest(in, t);
             break;
         case OP_JUMP: {
-            Token *mark = elseSkipMark(t);
+            Token *mark = t->kind == K_CASE_END ? t->target : elseSkipMark(t);
             resolved = mark && (in.jump = codeOf(mark->next));
             break;
         }
+        case OP_CASE:  // not equal: to the next case
+            resolved = t->target && (in.jump = codeOf(t->target->next));
+            break;
         case OP_WHILE_END:
             resolved = t->target && (in.jump = codeOf(t->target));
             break;

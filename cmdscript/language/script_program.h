@@ -208,6 +208,8 @@ struct ScriptState {
     int32_t untilChecks;  // statement ends before one runs its checks (statementEnd)
     int32_t checkSpan;    // what that count-down started from
     int32_t calls;        // script function calls since the host was last asked from a call
+    uint32_t
+        steppedTokens;  // tokens the token-by-token run has run since the load: what the compiled run left
     int32_t stepMode;
     int32_t warnings;
     int32_t reportStatus;  // the end-of-run status report is due

@@ -4,6 +4,8 @@
 // results, errors and their lines are the same either way.
 #include <string.h>
 
+#include <string>
+
 #include "cmdscript/language/script_arith.h"
 #include "cmdscript/language/script_cell_texts.h"
 #include "cmdscript/language/script_cell_values.h"
@@ -13,6 +15,7 @@
 namespace {
 
 ScriptState &g = g_script;
+const int32_t kNumberTag = T_NUMBER;  // the tag of a vector's component
 
 // A op B for the operands of a step that are not two integers (two
 // numbers, the vector arithmetic, texts), into its result; false where
@@ -28,7 +31,8 @@ __attribute__((noinline)) bool combineOperands(int kind, const CellStep &s) {
         r.number = a.number;
         return true;
     }
-    if (kind == K_EQUAL || !vectorOp(kind, &a, &b)) return false;
+    if (kind == K_EQUAL) return combineTexts(kind, s);  // of vectors
+    if (!vectorOp(kind, &a, &b)) return false;
     r.tag = T_VECTOR;
     copyVector(r.vector, a.vector);
     return true;
@@ -74,6 +78,69 @@ inline void giveParameter(Symbol *p, int32_t tag, double number, const double *v
 // A reference to the variable of the name token `t`, as a name before '='
 // pushes it.
 inline void pushReference(Token *t, int32_t tag) { g.values[g.valueTop++] = {tag, t, {0}}; }
+
+// The text of a number or vector appended to the text x owns.
+__attribute__((noinline)) bool appendText(Symbol *x, const Value &r) {
+    std::string piece;
+    appendValueText(piece, r);
+    return appendInPlace(x, piece.data(), piece.size());
+}
+
+// The rest of assignTo: a component, a vector changed, a text grown by a
+// text, number or vector, none given, and -x or !x alone on a line.
+__attribute__((noinline)) bool assignOther(Symbol *x, int32_t c, int32_t kind, const Value &r) {
+    if (kind == K_NEGATE || kind == K_NOT) {
+        // In place only where the value stack holds nothing beneath x.
+        if (g.valueTop) return false;
+        kind = K_ASSIGN;
+    }
+    bool plain = isNumeric(r) || r.tag == T_VECTOR;
+    if (!c && kind == K_ADD_ASSIGN && x->type == T_OWNED_TEXT) {
+        if (isText(r)) return appendInPlace(x, r.text, strlen(r.text));
+        return plain && appendText(x, r);
+    }
+    if (!c && kind == K_ASSIGN && r.tag == T_NONE) {
+        clearVariable(x);
+        x->type = T_NONE;
+        return true;
+    }
+    if (!plain || (c && x->type != T_VECTOR)) return false;
+    Value a = r;
+    if (kind != K_ASSIGN) {
+        Operand now =
+            c ? Operand{&kNumberTag, &x->vector[c - 1], nullptr} : Operand{&x->type, &x->number, x->vector};
+        if (!operandValue(now, a)) return false;
+        if (isNumeric(a) && isNumeric(r))
+            combineNumbers(operatorOf(kind), a.tag, a.number, r.tag, r.number);  // + - / * always combine
+        else if (!vectorOp(operatorOf(kind), &a, &r))
+            return false;
+    }
+    if (!c) return assignInPlace(x, a);
+    if (!isNumeric(a)) return false;
+    x->vector[c - 1] = a.number;
+    return true;
+}
+
+// x = r, x += r and the like in place (`c`: x's component, 0 for the whole
+// variable; `kind` the assignment's, or the - or ! alone on a line): a
+// number or vector given, numbers combined here, the rest in assignOther.
+// False, with nothing changed, where the token run assigns.
+inline bool assignTo(Symbol *x, int32_t c, int32_t kind, const Value &r) {
+    if (c) return assignOther(x, c, kind, r);
+    if (kind == K_ASSIGN) {
+        if (isNumeric(r) || r.tag == T_VECTOR) return assignInPlace(x, r);
+        return isText(r) ? assignText(x, r.text) : assignOther(x, c, kind, r);
+    }
+    if (kind > K_MUL_ASSIGN || (x->type != T_INTEGER && x->type != T_NUMBER) || !isNumeric(r))
+        return assignOther(x, c, kind, r);
+    int32_t tag = x->type;
+    double v = x->number;
+    combineNumbers(operatorOf(kind), tag, v, r.tag, r.number);  // + - / * always combine
+    x->type = tag;
+    x->number = v;
+    x->pointer = nullptr;
+    return true;
+}
 
 // x++ (or the like) of an OP_STEP in place, when x holds a number and the
 // stack has room for the reference the general path pushes; false
@@ -144,10 +211,11 @@ Token *runCode(Instr *start, Token *end, int32_t depth) {
     int32_t textAnswer;  // a test's comparison of texts: 1, 0, or -1 where they do not compare
     // Each instruction jumps to the next one's code itself.
     static void *const kCode[] = {
-        &&L_OP_STOP,   &&L_OP_TOKEN,  &&L_OP_REFERENCE, &&L_OP_VALUES,   &&L_OP_VALUES,   &&L_OP_VALUES,
-        &&L_OP_VALUES, &&L_OP_VALUES, &&L_OP_VALUES,    &&L_OP_STEP,     &&L_OP_ASSIGN,   &&L_OP_STATEMENT,
-        &&L_OP_TEST,   &&L_OP_JUMP,   &&L_OP_WHILE_END, &&L_OP_STEP_END, &&L_OP_CONTINUE, &&L_OP_FOR_ROUND,
-        &&L_OP_CALL,   &&L_OP_BODY,   &&L_OP_BODY_END,  &&L_OP_RETURN};
+        &&L_OP_STOP,   &&L_OP_TOKEN,    &&L_OP_REFERENCE, &&L_OP_VALUES,   &&L_OP_VALUES,    &&L_OP_VALUES,
+        &&L_OP_VALUES, &&L_OP_VALUES,   &&L_OP_VALUES,    &&L_OP_STEP,     &&L_OP_ASSIGN,    &&L_OP_STATEMENT,
+        &&L_OP_TEST,   &&L_OP_JUMP,     &&L_OP_WHILE_END, &&L_OP_STEP_END, &&L_OP_CONTINUE,  &&L_OP_BREAK,
+        &&L_OP_ENTER,  &&L_OP_CASE,     &&L_OP_LEAVE,     &&L_OP_DROP,     &&L_OP_FOR_ROUND, &&L_OP_CALL,
+        &&L_OP_BODY,   &&L_OP_BODY_END, &&L_OP_RETURN};
     static_assert(sizeof kCode / sizeof kCode[0] == OP_COUNT, "an instruction without its code");
     // The steps of a computation, each jumping to the next one's code, and
     // what each instruction does with the values computed.
@@ -444,21 +512,26 @@ testTrue : {
     NEXT;
 }
 D_VALUES_ASSIGN : {
-    // A plain variable given a number, a vector or a text, or changed by
-    // a number, in place; the rest the token run assigns.
-    Value r;
-    bool text = !operandValue(pc->results[0], r);
+    // A number given to a variable that holds one (or nothing yet), a
+    // vector to one that owns no text or list, a text to any, here; the
+    // rest (a component among them) in assignTo.
+    const Operand &o = pc->results[0];
     Symbol *x = pc->target;
-    if (pc->kind == K_ASSIGN) {
-        if (text ? !assignText(x, operandText(pc->results[0])) : !assignInPlace(x, r)) return pc->tok;
-    } else {
-        if ((x->type != T_INTEGER && x->type != T_NUMBER) || !isNumeric(r)) return pc->tok;
-        int32_t tag = x->type;
-        double v = x->number;
-        combineNumbers(operatorOf(pc->kind), tag, v, r.tag, r.number);  // + - / * always combine
+    int32_t tag = *o.tag;
+    bool whole = pc->kind == K_ASSIGN && x;
+    if (whole && numberTag(tag) && (numberTag(x->type) || x->type == T_UNSET)) {
         x->type = tag;
-        x->number = v;
+        x->number = *o.number;
+    } else if (whole && tag == T_VECTOR && !ownsStorage(x->type)) {
+        x->type = T_VECTOR;
         x->pointer = nullptr;
+        copyVector(x->vector, o.vector);
+    } else if (whole && isTextTag(tag)) {
+        if (!assignText(x, operandText(o))) return pc->tok;
+    } else {
+        Value r;
+        if (!operandValue(o, r) && isTextTag(r.tag)) r.text = operandText(o);
+        if (!assignTo(pc->tok->symbol, pc->tok->count, pc->kind, r)) return pc->tok;
     }
     if (pc->last->kind == K_STATEMENT && !statementAt(pc->last)) return pc->last->next;
     pc++;
@@ -535,39 +608,34 @@ D_VALUES_BUILTIN : {
     pc++;
     NEXT;
 }
-L_OP_STEP:
+L_OP_STEP : {
+    Symbol *x = pc->target;
+    double before = x->number;
     if (!stepInPlace(pc)) return pc->tok;
-    if (!statementAt(pc->last)) return pc->last->next;
+    if (pc->kind != K_STATEMENT) {
+        // Inside an expression: the old value (x++) or the new one (++x).
+        Value &v = g.values[g.valueTop++];
+        v.tag = x->type;
+        v.token = nullptr;
+        v.number = pc->kind == K_POST_INC || pc->kind == K_POST_DEC ? before : x->number;
+    } else if (!statementAt(pc->last)) {
+        return pc->last->next;
+    }
     pc++;
     NEXT;
+}
 L_OP_ASSIGN : {
-    // A plain variable given a number or a vector, or changed by a
-    // number, or a text it owns grown by a text: in place.
+    // The top entry given to the reference below it, as an OP_VALUES_ASSIGN
+    // gives its result.
     if (g.valueTop < 2) return pc->tok;
     Value *pb = &g.values[g.valueTop - 1], *pr = pb - 1;
     Token *t = pr->token;
-    if (!t || t->count || pb->token) return pc->tok;
-    Symbol *s = t->symbol;
-    if (pc->kind == K_ASSIGN) {
-        if (!assignInPlace(s, *pb)) return pc->tok;
-    } else if (pc->kind == K_ADD_ASSIGN && s->type == T_OWNED_TEXT) {
-        if (!isText(*pb)) return pc->tok;
-        g.valueTop -= 2;  // no stack entry shows the text while it grows
-        if (!appendInPlace(s, pb->text, strlen(pb->text))) {
-            g.valueTop += 2;
-            return pc->tok;
-        }
+    if (!t || pb->token) return pc->tok;
+    g.valueTop -= 2;  // no stack entry shows a text while it grows
+    if (!assignTo(t->symbol, t->count, pc->kind, *pb)) {
         g.valueTop += 2;
-    } else {
-        if ((s->type != T_INTEGER && s->type != T_NUMBER) || !isNumeric(*pb)) return pc->tok;
-        int32_t tag = s->type;
-        double x = s->number;
-        combineNumbers(operatorOf(pc->kind), tag, x, pb->tag, pb->number);  // + - / * always combine
-        s->type = tag;
-        s->number = x;
-        s->pointer = nullptr;
+        return pc->tok;
     }
-    g.valueTop -= 2;
     if (pc->last != pc->tok && !statementAt(pc->last)) return pc->last->next;
     pc++;
     NEXT;
@@ -615,6 +683,39 @@ plainContinue : {
     GO_TO(g.control[g.controlTop].token->next);
     NEXT;
 }
+L_OP_BREAK : {
+    // Out of the innermost loop, switch or when: after its end.
+    Token *out = g.controlTop >= 0 ? g.control[g.controlTop].token->target : nullptr;
+    if (!out) return pc->tok;
+    g.controlTop--;
+    GO_TO(out->next);
+    NEXT;
+}
+L_OP_ENTER:
+    if (g.controlTop + 1 >= g.controlCapacity) return pc->tok;
+    g.control[++g.controlTop] = {pc->tok, pc->tok->kind};
+    pc++;
+    NEXT;
+L_OP_CASE : {
+    // Equal: the case's body, the switch's value taken; else the next case.
+    if (g.valueTop < 2) return pc->tok;
+    Value *b = &g.values[g.valueTop - 1];
+    if (b->token || b[-1].token) return pc->tok;
+    bool equal = valuesEqual(b[-1], *b);
+    g.valueTop -= 1 + equal;
+    pc = equal ? pc + 1 : pc->jump;
+    NEXT;
+}
+L_OP_LEAVE:
+    if (g.controlTop < 0) return pc->tok;
+    g.controlTop--;
+    pc++;
+    NEXT;
+L_OP_DROP:
+    if (g.valueTop < 1) return pc->tok;
+    g.valueTop--;
+    pc++;
+    NEXT;
 L_OP_FOR_ROUND : {
     // This loop's entry on top: its step, the step's statement end and its
     // end run here, then the condition; anything else is an ordinary

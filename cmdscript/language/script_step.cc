@@ -232,6 +232,7 @@ void stepPrompt() {
 
 Token *stepToken(Token *tok, Token *end) {
     g.line = tok->line;
+    g.steppedTokens++;
     Token *next = tok->next;
     Value a, b, r;
     switch (tok->kind) {

@@ -106,10 +106,63 @@ const Program kPrograms[] = {
      "  x = a + i - b * 1 + (a + a) - (b - a)\n  y = a - b - i + 0.5 + (a - 1 <= i * 1.5)\n"
      "  print(x, \" \", y, \" \", a + a == -2, \" \", (a + 1) * 1 / 2)\n  a = a - 1\n }\n}\n",
      0},
+    {"assignments of components, vectors and texts in place, and their ways out",
+     "function main() {\n v = [1, 2, 3]\n t = \"a\"\n n = 0.1\n for i = 0; i < 4; i++ {\n  v.x = v.x + n\n"
+     "  v.y += 0.7\n  v.z *= 1.1\n  v += [0.1, 0, 0]\n  v -= v * 0.3\n  v *= 3\n  v /= 0.3\n  t += \"b\"\n  "
+     "t += n\n"
+     "  t += v.x\n  t += [1, 2, 3]\n  t += t\n  u = t\n  n *= 3\n  print(v, \" \", t, \" \", u == t, \" \", "
+     "v == [1, 2, 3])\n"
+     "  if i == 1 { t = 5 }\n  if i == 2 { v = 7 }\n }\n v.x = \"q\"\n}\n",
+     0},
+    {"a component assigned in a variable that is no vector",
+     "function main() {\n v = 1\n for i = 0; i < 2; i++ {\n  v.y += 1\n }\n}\n", 0},
+    {"steps inside expressions, of components, and their ways out",
+     "function main() {\n a = 2147483646\n v = [0, 0.5, 0]\n s = 0\n for i = 0; i < 4; i++ {\n"
+     "  s = s + a++ * 2 - --a + ++a\n  v.y++\n  v.z--\n  j = i++ + 0.5\n  print(s, \" \", a, \" \", v, \" "
+     "\", j)\n"
+     "  if i == 3 { a = \"x\" }\n }\n b = a++\n}\n",
+     0},
+    {"negation and not alone, at the top and inside a call's expression, and their ways out",
+     "function f(x) {\n -x\n !x\n return x\n}\nfunction main() {\n a = 3\n x = 0.25\n v = [1, -2, 0.5]\n"
+     " y = 2\n for i = 0; i < 3; i++ {\n  -a\n  !x\n  -v\n  -v.y\n  !y\n  print(a, \" \", x, \" \", v, \" "
+     "\", y, \" \", "
+     "1 + f(4))\n }\n t = \"t\"\n !t\n}\n",
+     0},
+    {"none given and tested, equality of vectors and of other kinds",
+     "function main() {\n l = [: 1 :]\n v = [1, 2, 3]\n for i = 0; i < 3; i++ {\n  z = none\n  if z { "
+     "print(\"no\") }\n"
+     "  if v == [1, 2, 3] { print(\"same\") }\n  if v == 1 { print(\"no\") }\n  print(v != [1, 2, 0.1 * 3], "
+     "\" \", "
+     "v == \"v\", \" \", [0, 0, 0.0 / 0] == [0, 0, 0.0 / 0], \" \", z)\n  l = none\n  v.z = v.z + 0.1\n }\n"
+     " print(l)\n}\n",
+     0},
+    {"break out of loops, switches and when, nested",
+     "function main() {\n n = 0\n for i = 0; i < 5; i++ {\n  while 1 {\n   when i > 1 {\n    n += 10\n    "
+     "break\n"
+     "   }\n   switch i {\n   case 3: n += 100\n    break\n   }\n   break\n  }\n  if i == 3 { break }\n  "
+     "n++\n }\n"
+     " print(n, \" \", i)\n}\n",
+     0},
     {"switch, case, fall and when",
      "function main() {\n for i = 0; i < 6; i++ {\n  switch i % 4 {\n  case 0: print(\"zero\")\n  case 1:\n"
      "   print(\"one\")\n   break\n  case 2: print(\"two\")\n  default: print(\"other\")\n  }\n"
      "  when i > 3 { print(\"when\", i)\n   continue }\n }\n}\n",
+     0},
+    {"switches on texts, vectors, lists and calls, nested, without a match, left by continue and return",
+     "function kind(v) {\n switch v {\n case \"a\": return 1\n case [1, 2, 0.1 * 3]: return 2\n case [: 1 "
+     ":]: return 3\n"
+     " }\n return 0\n}\nfunction twice(x) {\n return x * 2\n}\nfunction main() {\n n = 0\n"
+     " for i = 0; i < 7; i++ {\n  switch twice(i) {\n  case 2:\n   switch i + 0.5 {\n   case 1.5: n += 100\n"
+     "   case 9: n += 1000\n   }\n  case twice(2): n += 10\n   continue\n  case 8: when i {\n    n++\n    "
+     "break\n   }\n"
+     "   n += 3\n  }\n  n += kind(\"a\") + kind([1, 2, 0.3]) + kind([: 1 :]) + kind(none) + 1 + kind(i)\n"
+     "  when kind(\"a\") { n *= 2 }\n  when \"\" { n = 0 }\n }\n print(n)\n}\n",
+     0},
+    {"switches and whens nested too deep",
+     "function main() {\n for a = 0; a < 1; a++ { for b = 0; b < 1; b++ { for c = 0; c < 1; c++ {\n"
+     " for d = 0; d < 1; d++ { for e = 0; e < 1; e++ { for f = 0; f < 1; f++ {\n"
+     " for g = 0; g < 1; g++ { for h = 0; h < 1; h++ { when 1 { print(2)\n when 1 { print(3)\n"
+     " switch 1 { case 1: print(1) } } } } } } } } } } }\n when 1 { switch 2 { default: print(4) } }\n}\n",
      0},
     {"numbers, integers and their limits",
      "function main() {\n x = 2147483647 + 1\n y = 7 % -2\n z = 0.0 / 0\n w = 7 / 2\n print(x, \" \", y, \" "
