@@ -448,7 +448,8 @@ class Compiler {
     // CellStep::texts); the arguments of a built-in may be any value and
     // are taken as they are.
     void finish(Instr &in) {
-        int32_t texts = in.op == OP_VALUES_TEST || (in.op == OP_VALUES_ASSIGN && in.kind == K_ASSIGN);
+        int32_t texts = in.op == OP_VALUES_TEST ||
+                        (in.op == OP_VALUES_ASSIGN && (in.kind == K_ASSIGN || in.kind == K_ADD_ASSIGN));
         for (CellStep *s = const_cast<CellStep *>(in.steps); s < p_.steps + stepCount_; s++) {
             if (s->op == CELL_ADD) s->texts = texts || in.op == OP_VALUES_BUILTIN;
             if (s->op == CELL_INDEX) s->texts = texts;
@@ -605,7 +606,7 @@ class Compiler {
             Token *last = computation(in, n->next), *assign = last->next;
             texts_ = false;
             if (assign && inner(assign) && assignmentKind(assign->kind) && in.resultCount == 1 &&
-                !in.inputCount && (assign->kind == K_ASSIGN || !tookText_)) {
+                !in.inputCount && (assign->kind == K_ASSIGN || assign->kind == K_ADD_ASSIGN || !tookText_)) {
                 in.op = OP_VALUES_ASSIGN;
                 in.kind = assign->kind;
                 in.target = t->symbol;

@@ -443,12 +443,16 @@ testTrue : {
 }
 D_VALUES_ASSIGN : {
     // A plain variable given a number, a vector or a text, or changed by
-    // a number, in place; the rest the token run assigns.
+    // a number, or a text it owns grown by a text, in place; the rest the
+    // token run assigns.
     Value r;
     bool text = !operandValue(pc->results[0], r);
     Symbol *x = pc->target;
     if (pc->kind == K_ASSIGN) {
         if (text ? !assignText(x, operandText(pc->results[0])) : !assignInPlace(x, r)) return pc->tok;
+    } else if (text) {
+        const char *add = operandText(pc->results[0]);
+        if (pc->kind != K_ADD_ASSIGN || !appendInPlace(x, add, strlen(add))) return pc->tok;
     } else {
         if ((x->type != T_INTEGER && x->type != T_NUMBER) || !isNumeric(r)) return pc->tok;
         int32_t tag = x->type;
