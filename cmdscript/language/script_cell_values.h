@@ -73,7 +73,7 @@ inline bool readEntry(const CellStep &s, const ScriptList *list, const Operand &
     } else if (e.tag == T_VECTOR) {
         r.tag = T_VECTOR;
         copyVector(r.vector, e.vector);
-    } else if (e.tag == T_OWNED_TEXT && s.texts) {
+    } else if (isText(e) && s.texts) {
         r.tag = T_TEXT;
         r.text = e.text;
     } else if (e.tag == T_LIST && s.n) {
