@@ -239,8 +239,9 @@ TEST(Blocks, AGrowingBlockKeepsItsBytesAtEverySize) {
     unsigned char *large = (unsigned char *)scriptAlloc(5000000);
     ASSERT_NE(large, nullptr);
     for (size_t i = 0; i < 5000000; i += 4096)
-        ASSERT_EQ(large[i], 0) << "a new large block is zeroed";
+        ASSERT_EQ(large[i], 0) << "a new large block is zeroed, where an old one lay too";
     scriptFree(large);
+    scriptReleaseSpare();
     EXPECT_EQ(scriptBytesHeld(), before);
 }
 
