@@ -129,7 +129,13 @@ inline void runCompiledBuiltin(const Instr *pc) {
     Value &result = g.values[g.valueTop];
     bool ran;
     if (pc->arguments == call->count) {
-        ran = runCommand(call, &g.values[g.valueTop - call->count], result);
+        Value *args = &g.values[g.valueTop - call->count];
+        if (pc->command) {
+            result = plainValue(T_NONE);
+            ran = pc->command(args, call->count, result);
+        } else {
+            ran = runCommand(call, args, result);
+        }
         g.valueTop -= call->count;
     } else {
         ran = runBuiltin(call, result);

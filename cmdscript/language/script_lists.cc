@@ -215,14 +215,7 @@ ScriptList *listOfTexts(const char *const *texts, const size_t *lengths, int32_t
     return list;
 }
 
-bool appendToList(ScriptList *list, const Value &v) {
-    if (list->count < list->capacity && !isText(v) && v.tag != T_LIST) {
-        // Owns nothing and nests nothing: copied as it is.
-        Value &entry = list->items[list->count++];
-        copyValue(entry, v);
-        entry.token = nullptr;
-        return true;
-    }
+bool appendOwnedToList(ScriptList *list, const Value &v) {
     if (!nestsWithin(list, v) || !reserveList(list, 1)) return false;
     if (!ownedCopy(v, list->items[list->count])) return false;
     list->count++;
@@ -250,13 +243,7 @@ bool listEntryValue(const ScriptList *list, int32_t index, Value &out) {
     return true;
 }
 
-bool stackShowsList(const ScriptList *list) {
-    for (int32_t i = 0; i < g_script.valueTop; i++)
-        if (g_script.values[i].tag == T_LIST && g_script.values[i].word == list) return true;
-    return false;
-}
-
-ScriptList *writableList(Symbol *s, const char *command) {
+ScriptList *ownWritableList(Symbol *s, const char *command) {
     if (s->type != T_LIST) {
         char text[160];
         snprintf(text, sizeof text, "%s(): '%.63s' holds no list", command, s->name);

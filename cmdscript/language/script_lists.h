@@ -15,6 +15,7 @@
 #include <string>
 
 #include "cmdscript/language/script_program.h"
+#include "cmdscript/language/script_values.h"
 
 struct ScriptList {
     int32_t refs;
@@ -63,7 +64,17 @@ ScriptList *listOfCopiesAt(const Value *const *from, int32_t count);
 ScriptList *listOfTexts(const char *const *texts, const size_t *lengths, int32_t count);
 
 // Adds a copy of `v` at the end (room already reserved, or made here).
-bool appendToList(ScriptList *list, const Value &v);
+bool appendOwnedToList(ScriptList *list, const Value &v);
+inline bool appendToList(ScriptList *list, const Value &v) {
+    if (list->count < list->capacity && !isText(v) && v.tag != T_LIST) {
+        // Owns nothing and nests nothing: copied as it is.
+        Value &entry = list->items[list->count++];
+        copyValue(entry, v);
+        entry.token = nullptr;
+        return true;
+    }
+    return appendOwnedToList(list, v);
+}
 // Puts a copy of `v` in entry `index` (within the list), freeing the old.
 bool storeInList(ScriptList *list, int32_t index, const Value &v);
 // The value of entry `index` as an expression sees it: texts and lists
@@ -73,13 +84,24 @@ bool listEntryValue(const ScriptList *list, int32_t index, Value &out);
 // Frees what an entry owns.
 void clearEntry(Value &entry);
 
+// Whether a value-stack entry shows `list`.
+inline bool stackShowsList(const ScriptList *list) {
+    for (int32_t i = 0; i < g_script.valueTop; i++)
+        if (g_script.values[i].tag == T_LIST && g_script.values[i].word == list) return true;
+    return false;
+}
+
 // The list of the variable `s` made its own (copied when anything else
 // shows it), ready to be changed; null (with an error) when `s` holds no
 // list or without memory.
-ScriptList *writableList(Symbol *s, const char *command);
-
-// Whether a value-stack entry shows `list`.
-bool stackShowsList(const ScriptList *list);
+ScriptList *ownWritableList(Symbol *s, const char *command);
+inline ScriptList *writableList(Symbol *s, const char *command) {
+    if (s->type == T_LIST) {
+        ScriptList *list = (ScriptList *)s->pointer;
+        if (list->refs == 1 && !stackShowsList(list)) return list;
+    }
+    return ownWritableList(s, command);
+}
 
 // "index N is outside the list of M entries", as a run error; false.
 bool indexOutside(int32_t index, int32_t count);
