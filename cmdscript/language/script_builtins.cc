@@ -735,6 +735,11 @@ bool runCommand(const Token *call, Value *args, Value &result) {
                    : hostCommand(call->builtin - builtinCount(), args, call->count, result);
 }
 
+BuiltinCode builtinCode(int index) {
+    const Builtin *builtin = builtinAt(index);
+    return builtin ? builtin->run : nullptr;
+}
+
 bool callBuiltin(Token *call) {
     // Every command leaves one value, so that it can be used in expressions.
     Value result;

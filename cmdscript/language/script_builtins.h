@@ -17,6 +17,10 @@ bool runBuiltin(Token *call, Value &result);
 // variables a command changes aside) that the command only reads; false
 // when it reported an error.
 bool runCommand(const Token *call, Value *args, Value &result);
+// The code of the built-in of index `index` (findBuiltin), run as
+// runCommand runs it, on a result set to none; null for a host command.
+typedef bool (*BuiltinCode)(Value *args, int count, Value &result);
+BuiltinCode builtinCode(int index);
 // runBuiltin, its result pushed.
 bool callBuiltin(Token *call);
 

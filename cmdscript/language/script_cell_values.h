@@ -73,7 +73,7 @@ inline bool readEntry(const CellStep &s, const ScriptList *list, const Operand &
     } else if (e.tag == T_VECTOR) {
         r.tag = T_VECTOR;
         copyVector(r.vector, e.vector);
-    } else if (e.tag == T_OWNED_TEXT && s.texts) {
+    } else if (isText(e) && s.texts) {
         r.tag = T_TEXT;
         r.text = e.text;
     } else if (e.tag == T_LIST && s.n) {
@@ -129,7 +129,13 @@ inline void runCompiledBuiltin(const Instr *pc) {
     Value &result = g.values[g.valueTop];
     bool ran;
     if (pc->arguments == call->count) {
-        ran = runCommand(call, &g.values[g.valueTop - call->count], result);
+        Value *args = &g.values[g.valueTop - call->count];
+        if (pc->command) {
+            result = plainValue(T_NONE);
+            ran = pc->command(args, call->count, result);
+        } else {
+            ran = runCommand(call, args, result);
+        }
         g.valueTop -= call->count;
     } else {
         ran = runBuiltin(call, result);

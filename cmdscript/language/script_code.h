@@ -194,7 +194,9 @@ struct Instr {
     int32_t parametersKept;     // OP_VALUES_CALL: the body of the function called never changes a parameter
     int32_t room;               // stack entries the token-by-token run would push at most
     int32_t numbers;            // OP_FOR_ROUND: the condition's operands are known to hold numbers
-    double number;              // OP_STEP: what the step adds
+    // OP_VALUES_BUILTIN: the built-in's code (builtinCode), null for a host command
+    bool (*command)(Value *args, int count, Value &result);
+    double number;  // OP_STEP: what the step adds
 };
 
 // Compiles the loaded token list.  Without memory for it the program has

@@ -804,6 +804,7 @@ class Compiler {
     // are pushed first, and the statement end after the call joins it.
     Token *builtinAfter(Instr &in, Token *call) {
         in.op = OP_VALUES_BUILTIN;
+        in.command = builtinCode(call->builtin);
         in.arguments = call->count < in.resultCount ? call->count : in.resultCount;
         // The command's result is made in the entry above the values.
         if (in.room < in.resultCount + 1) in.room = in.resultCount + 1;

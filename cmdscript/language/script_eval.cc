@@ -101,6 +101,7 @@ int32_t runProgram(void) {
         unwindFrames();
     }
     dropTemps(-1);
+    scriptReleaseSpare();
 
     if (g.reportStatus && g.hooks.reportStatus) g.hooks.reportStatus(failed ? 4 : 0);
     if (g.heldProgress) {

@@ -87,15 +87,14 @@ bool biExists(Value *args, int, Value &result) {
 
 // A new list of texts held by the run for the statement.
 bool textList(const std::vector<std::string> &texts, Value &result) {
-    ScriptList *list = newList((int32_t)texts.size());
-    if (!list) return false;
-    list->refs = 1;  // held here until the temporary takes it
-    bool ok = true;
-    for (size_t i = 0; ok && i < texts.size(); i++)
-        ok = appendToList(list, textValue(texts[i].c_str()));
-    if (ok) ok = tempListValue(list, result);
-    releaseList(list);
-    return ok;
+    std::vector<const char *> starts(texts.size());
+    std::vector<size_t> lengths(texts.size());
+    for (size_t i = 0; i < texts.size(); i++) {
+        starts[i] = texts[i].data();
+        lengths[i] = texts[i].size();
+    }
+    ScriptList *list = listOfTexts(starts.data(), lengths.data(), (int32_t)texts.size());
+    return list && tempListValue(list, result);
 }
 
 // The file's lines without their line ends ("\n" or "\r\n"); a last line

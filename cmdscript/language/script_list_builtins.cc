@@ -8,11 +8,11 @@
 
 #include <algorithm>
 #include <string>
-#include <vector>
 
 #include "cmdscript/language/script_builtin_kit.h"
 #include "cmdscript/language/script_list_builtins.h"
 #include "cmdscript/language/script_lists.h"
+#include "cmdscript/language/script_memory.h"
 #include "cmdscript/language/script_values.h"
 
 namespace {
@@ -105,16 +105,8 @@ bool biRemove(Value *args, int, Value &result) {
 
 // A new list of copies of the `count` values at `from`.
 bool listOfEntries(const Value *from, int32_t count, Value &result) {
-    ScriptList *list = newList(count);
-    if (!list) return false;
-    for (int32_t i = 0; i < count; i++) {
-        if (!appendToList(list, from[i])) {
-            list->refs = 1;
-            releaseList(list);
-            return false;
-        }
-    }
-    return tempListValue(list, result);
+    ScriptList *list = listOfCopies(from, count);
+    return list && tempListValue(list, result);
 }
 
 bool biSort(Value *args, int, Value &result) {
@@ -131,14 +123,23 @@ bool biSort(Value *args, int, Value &result) {
             return false;
         }
     }
-    std::vector<Value> sorted(list->items, list->items + list->count);
+    // The entries' places are sorted, which moves less than the entries.
+    const Value **sorted = (const Value **)scriptAlloc(sizeof(Value *) * (size_t)(list->count + 1));
+    if (!sorted) {
+        runError(SCRIPT_NO_MEMORY);
+        return false;
+    }
+    for (int32_t i = 0; i < list->count; i++)
+        sorted[i] = &list->items[i];
     if (texts)
-        std::stable_sort(sorted.begin(), sorted.end(),
-                         [](const Value &a, const Value &b) { return strcmp(a.text, b.text) < 0; });
+        std::stable_sort(sorted, sorted + list->count,
+                         [](const Value *a, const Value *b) { return strcmp(a->text, b->text) < 0; });
     else
-        std::stable_sort(sorted.begin(), sorted.end(),
-                         [](const Value &a, const Value &b) { return a.number < b.number; });
-    return listOfEntries(sorted.data(), (int32_t)sorted.size(), result);
+        std::stable_sort(sorted, sorted + list->count,
+                         [](const Value *a, const Value *b) { return a->number < b->number; });
+    ScriptList *copy = listOfCopiesAt(sorted, list->count);
+    scriptFree(sorted);
+    return copy && tempListValue(copy, result);
 }
 
 // Where the next separator starts in `p`, or null: a separator of one
@@ -153,24 +154,30 @@ bool biSplit(Value *args, int, Value &result) {
     const char *t, *sep;
     if (!needText(args[0], 1, t) || !needText(args[1], 2, sep)) return false;
     size_t sepLength = strlen(sep);
-    // The pieces are counted first, so that the list is made once (a text
-    // has fewer characters than a list may have entries).
+    // The pieces are counted first, so that the list and the block of its
+    // texts are made once (a text has fewer characters than a list may
+    // have entries).
     int32_t pieces = 1;
     for (const char *p = t; (p = nextSeparator(p, sep, sepLength)); p += sepLength)
         pieces++;
-    ScriptList *list = newList(0);
-    if (!list) return false;
-    list->refs = 1;  // held here until the temporary takes it
-    bool ok = reserveList(list, pieces);
-    for (const char *p = t; ok;) {
-        const char *next = nextSeparator(p, sep, sepLength);
-        ok = appendTextToList(list, p, next ? (size_t)(next - p) : strlen(p));
-        if (!next) break;
-        p = next + sepLength;
+    const char **starts = (const char **)scriptAlloc(sizeof(char *) * (size_t)pieces);
+    size_t *lengths = (size_t *)scriptAlloc(sizeof(size_t) * (size_t)pieces);
+    ScriptList *list = nullptr;
+    if (starts && lengths) {
+        const char *p = t;
+        for (int32_t i = 0; i < pieces; i++) {
+            const char *next = i + 1 < pieces ? nextSeparator(p, sep, sepLength) : p + strlen(p);
+            starts[i] = p;
+            lengths[i] = (size_t)(next - p);
+            p = next + sepLength;
+        }
+        list = listOfTexts(starts, lengths, pieces);
+    } else {
+        runError(SCRIPT_NO_MEMORY);
     }
-    if (ok) ok = tempListValue(list, result);
-    releaseList(list);
-    return ok;
+    scriptFree(starts);
+    scriptFree(lengths);
+    return list && tempListValue(list, result);
 }
 
 bool biJoin(Value *args, int, Value &result) {
@@ -245,17 +252,8 @@ bool listFind(Value *args, Value &result) {
 
 bool joinLists(const Value &a, const Value &b, Value &result) {
     const ScriptList *x = listOf(a), *y = listOf(b);
-    ScriptList *list = newList(x->count + y->count);
-    if (!list) return false;
-    list->refs = 1;
-    bool ok = true;
-    for (int32_t i = 0; ok && i < x->count; i++)
-        ok = appendToList(list, x->items[i]);
-    for (int32_t i = 0; ok && i < y->count; i++)
-        ok = appendToList(list, y->items[i]);
-    if (ok) ok = tempListValue(list, result);
-    releaseList(list);
-    return ok;
+    ScriptList *list = listOfCopies(x->items, x->count, y->items, y->count);
+    return list && tempListValue(list, result);
 }
 
 const BuiltinTable kListBuiltins = {kRows, (int)(sizeof kRows / sizeof kRows[0])};

@@ -26,6 +26,7 @@ ScriptList *newList(int32_t capacity) {
     list->capacity = capacity > 0 ? capacity : 0;
     list->depth = 0;
     list->items = items;
+    list->texts = nullptr;
     return list;
 }
 
@@ -54,6 +55,7 @@ void releaseList(ScriptList *list) {
     for (int32_t i = 0; i < list->count; i++)
         freeOwned(list->items[i]);
     scriptFree(list->items);
+    scriptFree(list->texts);
     scriptFree(list);
 }
 
@@ -126,30 +128,97 @@ bool ownedCopy(const Value &v, Value &entry) {
 
 }  // namespace
 
-bool appendToList(ScriptList *list, const Value &v) {
-    if (list->count < list->capacity && !isText(v) && v.tag != T_LIST) {
-        // Owns nothing and nests nothing: copied as it is.
+namespace {
+
+// Room in the new `list` for `count` entries and a block of `bytes` for
+// their texts.
+bool prepareList(ScriptList *list, int32_t count, uint64_t bytes) {
+    if (!reserveList(list, count)) return false;
+    if (!bytes) return true;
+    if (bytes < (size_t)-1 / 2) list->texts = (char *)scriptAlloc((size_t)bytes);
+    if (!list->texts) runError(SCRIPT_NO_MEMORY);
+    return list->texts != nullptr;
+}
+
+// A text entry at the end, its `length` characters written into the list's
+// block at `at`; where the next one goes.
+char *putText(ScriptList *list, char *at, const char *text, size_t length) {
+    memcpy(at, text, length);
+    at[length] = 0;
+    list->items[list->count++] = textValue(at);
+    return at + length + 1;
+}
+
+// A new list of copies of the `count` values `at(i)` gives.
+template <typename At>
+ScriptList *copiesOf(int32_t count, At at) {
+    uint64_t bytes = 0;
+    for (int32_t i = 0; i < count; i++)
+        if (isText(at(i))) bytes += strlen(at(i).text) + 1;
+    ScriptList *list = newList(0);
+    if (!list) return nullptr;
+    list->refs = 1;  // held here until it is complete
+    bool ok = prepareList(list, count, bytes);
+    char *block = list->texts;
+    for (int32_t i = 0; ok && i < count; i++) {
+        const Value &v = at(i);
+        if (isText(v)) {
+            block = putText(list, block, v.text, strlen(v.text));
+            continue;
+        }
+        if (v.tag == T_LIST) {
+            if (!(ok = nestsWithin(list, v))) break;
+            retainList(listOf(v));
+        }
         Value &entry = list->items[list->count++];
         copyValue(entry, v);
         entry.token = nullptr;
-        return true;
     }
+    if (!ok) {
+        releaseList(list);
+        return nullptr;
+    }
+    list->refs = 0;
+    return list;
+}
+
+}  // namespace
+
+ScriptList *listOfCopies(const Value *a, int32_t count, const Value *b, int32_t bCount) {
+    if ((int64_t)count + bCount > SCRIPT_LIST_MAX) {
+        runError("a list would hold more than 16777216 entries");
+        return nullptr;
+    }
+    return copiesOf(count + bCount,
+                    [=](int32_t i) -> const Value & { return i < count ? a[i] : b[i - count]; });
+}
+
+ScriptList *listOfCopiesAt(const Value *const *from, int32_t count) {
+    return copiesOf(count, [=](int32_t i) -> const Value & { return *from[i]; });
+}
+
+ScriptList *listOfTexts(const char *const *texts, const size_t *lengths, int32_t count) {
+    uint64_t bytes = 0;
+    for (int32_t i = 0; i < count; i++)
+        bytes += lengths[i] + 1;
+    ScriptList *list = newList(0);
+    if (!list) return nullptr;
+    list->refs = 1;  // held here until it is complete
+    if (!prepareList(list, count, bytes)) {
+        releaseList(list);
+        return nullptr;
+    }
+    char *block = list->texts;
+    for (int32_t i = 0; i < count; i++)
+        block = putText(list, block, texts[i], lengths[i]);
+    list->refs = 0;
+    return list;
+}
+
+bool appendOwnedToList(ScriptList *list, const Value &v) {
     if (!nestsWithin(list, v) || !reserveList(list, 1)) return false;
     if (!ownedCopy(v, list->items[list->count])) return false;
     list->count++;
-    return true;
-}
-
-bool appendTextToList(ScriptList *list, const char *text, size_t length) {
-    if (!reserveList(list, 1)) return false;
-    char *copy = scriptCopyText(text, length);
-    if (!copy) {
-        runError(SCRIPT_NO_MEMORY);
-        return false;
-    }
-    Value &entry = list->items[list->count++];
-    entry = textValue(copy);
-    entry.tag = T_OWNED_TEXT;
     return true;
 }
 
@@ -163,7 +232,7 @@ bool storeInList(ScriptList *list, int32_t index, const Value &v) {
 
 bool listEntryValue(const ScriptList *list, int32_t index, Value &out) {
     const Value &e = list->items[index];
-    if (e.tag == T_OWNED_TEXT) {
+    if (isText(e)) {
         const char *t = tempText(e.text, strlen(e.text));
         if (!t) return false;
         out = textValue(t);
@@ -174,13 +243,7 @@ bool listEntryValue(const ScriptList *list, int32_t index, Value &out) {
     return true;
 }
 
-bool stackShowsList(const ScriptList *list) {
-    for (int32_t i = 0; i < g_script.valueTop; i++)
-        if (g_script.values[i].tag == T_LIST && g_script.values[i].word == list) return true;
-    return false;
-}
-
-ScriptList *writableList(Symbol *s, const char *command) {
+ScriptList *ownWritableList(Symbol *s, const char *command) {
     if (s->type != T_LIST) {
         char text[160];
         snprintf(text, sizeof text, "%s(): '%.63s' holds no list", command, s->name);
@@ -189,15 +252,9 @@ ScriptList *writableList(Symbol *s, const char *command) {
     }
     ScriptList *list = (ScriptList *)s->pointer;
     if (list->refs == 1 && !stackShowsList(list)) return list;
-    ScriptList *copy = newList(list->count);
+    ScriptList *copy = listOfCopies(list->items, list->count);
     if (!copy) return nullptr;
     copy->refs = 1;
-    for (int32_t i = 0; i < list->count; i++) {
-        if (!appendToList(copy, list->items[i])) {
-            releaseList(copy);
-            return nullptr;
-        }
-    }
     releaseVariableList(list);
     s->pointer = copy;
     return copy;

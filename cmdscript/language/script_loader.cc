@@ -179,6 +179,7 @@ void freeScript(void) {
     g_script.values = nullptr;
     g_script.control = nullptr;
     g_script.frames = nullptr;
+    scriptReleaseSpare();
     g_script.valueTop = g_script.frameCount = g_script.statementBase = 0;
     g_script.controlTop = -1;
     g_script.tokens = g_script.lastToken = nullptr;

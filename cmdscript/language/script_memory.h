@@ -18,6 +18,9 @@ void *scriptAlloc(size_t size);
 void *scriptResize(void *block, size_t size);
 // Gives a block back; null is allowed.
 void scriptFree(void *block);
+// Gives back the memory kept for the next large block (see
+// script_memory.cc), at the end of a run.
+void scriptReleaseSpare(void);
 // A copy of `length` bytes of `text` and a terminating zero, or null.
 char *scriptCopyText(const char *text, size_t length);
 

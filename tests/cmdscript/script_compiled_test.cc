@@ -356,6 +356,17 @@ const Program kPrograms[] = {
      "function main() {\n global g\n g = \"g\"\n print(g, \" \", grow(), \" \", g)\n g = \"short\"\n"
      " print(g + grow(), \" \", g)\n}\n",
      0},
+    {"texts grown by +=: literals, list entries, joins, itself, numbers and vectors, a shown text",
+     "function grow(p) {\n p += \"!\"\n p += p\n return p\n}\n"
+     "function more() {\n global g\n g += \"more\"\n return 1\n}\n"
+     "function main() {\n global g\n t = \"\"\n for i = 0; i < 5; i++ { t += \"ab,\" }\n"
+     " l = [: \"x\", 2, [1, 2, 3] :]\n t += l[0]\n t += l[0] + i + \"/\"\n t += t\n n = 3\n n += \"z\"\n"
+     " print(t, \" \", n, \" \", grow(\"q\"))\n u = \"u\"\n u += 4\n u += [1, 2, 3]\n u += l[2]\n"
+     " v = 1.5\n v += l[1]\n g = \"g\"\n print(g, more(), g)\n g += g + more()\n"
+     " print(u, \" \", v, \" \", g)\n w = \"w\"\n w -= \"x\"\n}\n",
+     0},
+    {"a text grown by += from a name without a value",
+     "function main() {\n t = \"a\"\n t += q\n print(t)\n}\n", 0},
     {"the user stops a loop of text joins",
      "function main() {\n for i = 0; i >= 0; i++ { t = \"n\" + i\n if t == \"n5\" { x = t + t } }\n}\n", 4},
     {"list entries read inside computations: numbers, vectors, texts, lists in lists",

@@ -38,6 +38,14 @@ const Case kListCases[] = {
      "function main() { m = [: [: 1, 2 :], [: 3, [: 4 :] :] :]\n print(m[1][1][0], \" \", length(m[0]), \" "
      "\", m) }",
      "4 2 [: [: 1, 2 :], [: 3, [: 4 :] :] :]", ""},
+    {"texts of a list made at once (split, sort, part, +, a copy) replaced, removed, read and outliving it",
+     "function main() { l = split(\"ab,c,,def\", \",\")\n m = l\n l[0] = \"x\"\n remove(l, 1)\n insert(l, 1, "
+     "\"y\")\n"
+     " append(l, l[3] + \"!\")\n t = l[3]\n s = sort(m) + part(l, 1, 2)\n l = 0\n put(m, 2, m[3])\n"
+     " print(m, \" \", t, \" \", s, \" \", find(s, \"def\"), \" \", join(s, \"/\"), \" \", s == sort(s)) }",
+     "[: \"ab\", \"c\", \"def\", \"def\" :] def [: \"\", \"ab\", \"c\", \"def\", \"y\", \"\" :] 3 "
+     "/ab/c/def/y/ 0",
+     ""},
     {"an assigned list is a copy",
      "function main() { a = [: 1, 2 :]\n b = a\n append(b, 3)\n b[0] = 9\n c = b\n remove(c, 0)\n print(a, "
      "b, c) }",

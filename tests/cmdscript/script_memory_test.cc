@@ -200,4 +200,49 @@ TEST(Temporaries, AListNoLongerHeldIsFreed) {
         "199800", 1000000);
 }
 
+// A block grown step by step far beyond a megabyte (as a long list's
+// entries and a long text grow), then shrunk, keeps every byte it held at
+// each size; a resize that fails leaves the block as it was; the bytes
+// held follow each size and go back to where they were.
+TEST(Blocks, AGrowingBlockKeepsItsBytesAtEverySize) {
+    scriptFailAllocationAt(0);
+    int64_t before = scriptBytesHeld();
+    size_t size = 1000;
+    unsigned char *block = (unsigned char *)scriptAlloc(size);
+    ASSERT_NE(block, nullptr);
+    for (size_t i = 0; i < size; i++)
+        ASSERT_EQ(block[i], 0) << "a new block is zeroed";
+    auto pattern = [](size_t i) { return (unsigned char)(i * 7 + i / 4099); };
+    for (size_t i = 0; i < size; i++)
+        block[i] = pattern(i);
+    const size_t kSizes[] = {3000,    700000,   1048576, 1500000, 3000000,
+                             6500000, 13000000, 2000000, 40,      9000000};
+    for (size_t next : kSizes) {
+        scriptFailAllocationAt(1);
+        EXPECT_EQ(scriptResize(block, next), nullptr);
+        scriptFailAllocationAt(0);
+        for (size_t i = 0; i < size; i += 997)
+            ASSERT_EQ(block[i], pattern(i)) << "a failed resize to " << next << " changed byte " << i;
+        unsigned char *grown = (unsigned char *)scriptResize(block, next);
+        ASSERT_NE(grown, nullptr) << next;
+        block = grown;
+        size_t kept = next < size ? next : size;
+        for (size_t i = 0; i < kept; i++)
+            ASSERT_EQ(block[i], pattern(i)) << "resized from " << size << " to " << next << ", byte " << i;
+        for (size_t i = kept; i < next; i++)
+            block[i] = pattern(i);
+        size = next;
+        EXPECT_EQ(scriptBytesHeld(), before + (int64_t)size);
+    }
+    scriptFree(block);
+    EXPECT_EQ(scriptBytesHeld(), before);
+    unsigned char *large = (unsigned char *)scriptAlloc(5000000);
+    ASSERT_NE(large, nullptr);
+    for (size_t i = 0; i < 5000000; i += 4096)
+        ASSERT_EQ(large[i], 0) << "a new large block is zeroed, where an old one lay too";
+    scriptFree(large);
+    scriptReleaseSpare();
+    EXPECT_EQ(scriptBytesHeld(), before);
+}
+
 }  // namespace
