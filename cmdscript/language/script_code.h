@@ -77,7 +77,8 @@ enum ScriptOp {
                    // that is one comparison (its steps: that comparison's step)
     OP_CALL,       // a call of a script function
     OP_BODY,
-    OP_BODY_END,
+    OP_BODY_END,  // a function's end; kind K_NONE: the none before it, pushed as the value of a call that
+                  // ends without return, and then the end
     OP_RETURN,
     OP_COUNT
 };

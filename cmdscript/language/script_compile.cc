@@ -786,6 +786,16 @@ class Compiler {
         case K_BODY:
             in.op = OP_BODY;
             return t;
+        case K_NONE:
+            // The none a function that ends without return gives, pushed by
+            // its end's instruction: its own, as a return jumps to the end.
+            if (n && n->kind == K_BODY_END) {
+                in.op = OP_BODY_END;
+                in.kind = K_NONE;
+            } else {
+                in.op = OP_TOKEN;
+            }
+            return t;
         case K_BODY_END:
             in.op = OP_BODY_END;
             return t;

@@ -768,6 +768,12 @@ L_OP_BODY:
     pc++;
     NEXT;
 L_OP_BODY_END : {
+    if (pc->kind == K_NONE) {
+        // The value of a call that ends without return, then the end.
+        if (g.valueTop >= SCRIPT_VALUE_STACK) return pc->tok;
+        g.values[g.valueTop++] = plainValue(T_NONE);
+        pc++;
+    }
     if (pc->tok == end && g.frameCount <= depth) return end;
     // Unwind to the call's own entry: a return from inside a loop or
     // switch leaves their entries above it.

@@ -190,6 +190,8 @@ const Program kPrograms[] = {
     {"a chain with a term, the value stack nearly full", nullptr, 0},
     {"a chain with a term that would overflow the value stack", nullptr, 0},
     {"a comparison with a term that would overflow the value stack", nullptr, 0},
+    {"the none of a function without return, the value stack nearly full", nullptr, 0},
+    {"the none of a function without return that would overflow the value stack", nullptr, 0},
     {"numbers that are not exact in binary",
      "function main() {\n big = 1e16\n huge = 1e308\n a = 0.1\n print(big + 1 - big, \" \", huge * 10 / 10, "
      "\" \", a + 0.2 - 0.3)\n if big + 1 - big > 0 { print(\"kept\") }\n x = a * 3 - 0.3\n"
@@ -288,6 +290,15 @@ const Program kPrograms[] = {
      " pick(1), \" \", pick(2), \" \", at(5) + at(1))\n nothing()\n x = t(3)\n y = v(1) * 2\n print(x, y, "
      "l(1)[1])\n"
      " for i = 0; i < 3; i++ {\n  if i == 2 { return }\n  print(find(i))\n }\n print(\"not here\")\n}\n",
+     0},
+    {"functions without return: their none printed, assigned, tested, joined, after step mode switched on",
+     "function nothing(n) {\n n = n + 1\n}\nfunction loop(n) {\n for i = 0; i < n; i++ { if i == 2 { break } "
+     "}\n}\n"
+     "function stepping(n) {\n if n == 1 { step(1) }\n}\nfunction wrong(n) {\n n = n % 0\n}\n"
+     "function main() {\n s = 0\n for i = 0; i < 3; i++ {\n  x = nothing(i)\n  if nothing(i) { s++ }\n"
+     "  if x == none { s += 10 }\n  print(nothing(i), \" \", loop(i), \" \", \"t\" + nothing(i), \" \", s)\n"
+     "  nothing(i)\n  stepping(i)\n }\n print(wrong(1))\n}\n"
+     "function onerror() {\n print(\"handled \", nothing(2))\n}\n",
      0},
     {"main calling itself and the error handler",
      "depth = 0\nfunction main() {\n global depth\n depth++\n if depth < 3 { main() }\n"
@@ -417,6 +428,9 @@ TEST_P(CompiledAndTokenRuns, Agree) {
     std::string source;
     if (p.source)
         source = p.source;
+    else if (name.find("without return") != std::string::npos)
+        // A call whose none is the value stack's last entry, or one beyond.
+        source = "function g() {\n}\n" + manyArguments(99, over ? "1 + g()" : "g()");
     else if (name.find("comparison") != std::string::npos)
         // A function's comparison while 98 values of its caller wait.
         source = "a = 1\nfunction g() {\n if a + a * 2 < 9 { return 1 }\n return 0\n}\n" +
