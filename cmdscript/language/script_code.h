@@ -59,12 +59,13 @@ enum ScriptOp {
     OP_VALUES_CALL,     // a computation whose last values are the arguments of a script function's call
     OP_VALUES_RETURN,   // return of a computation's value
     OP_VALUES_BUILTIN,  // a computation whose last values are the arguments of a built-in command's call
-    OP_STEP,            // x++, x--, ++x or --x: alone as a statement, or its value pushed
-    OP_ASSIGN,          // =, +=, -=, /= or *= of the two top entries (and the statement end after it), as
-                        // OP_VALUES_ASSIGN assigns
-    OP_STATEMENT,       // statement end
-    OP_TEST,            // if, while or for on the popped top entry
-    OP_JUMP,            // a then-part's end before an else part, a case's end falling through
+    OP_VALUES_ASSIGNED_CALL,  // x = (+=, -=, /=, *=) and an OP_VALUES_CALL: x's reference pushed first
+    OP_STEP,                  // x++, x--, ++x or --x: alone as a statement, or its value pushed
+    OP_ASSIGN,     // =, +=, -=, /= or *= of the two top entries (and the statement end after it), as
+                   // OP_VALUES_ASSIGN assigns
+    OP_STATEMENT,  // statement end
+    OP_TEST,       // if, while or for on the popped top entry
+    OP_JUMP,       // a then-part's end before an else part, a case's end falling through
     OP_WHILE_END,
     OP_STEP_END,
     OP_CONTINUE,
@@ -77,7 +78,8 @@ enum ScriptOp {
                    // that is one comparison (its steps: that comparison's step)
     OP_CALL,       // a call of a script function
     OP_BODY,
-    OP_BODY_END,
+    OP_BODY_END,  // a function's end; kind K_NONE: the none before it, pushed as the value of a call that
+                  // ends without return, and then the end
     OP_RETURN,
     OP_COUNT
 };
@@ -177,7 +179,8 @@ struct Instr {
     Token *last;         // the last token covered: a test, an assignment, a call or a statement end
     Instr *jump;         // a taken jump: a false test, a loop's way back, a then-part's end
     Instr *body;         // a true test: the loop's body; a call: its function's body start
-    Symbol *target;      // the variable assigned or stepped (OP_VALUES_ASSIGN: null for a component)
+    Symbol *target;      // the variable assigned or stepped (OP_VALUES_ASSIGN: null for a component;
+                         // OP_VALUES_ASSIGNED_CALL: the variable the call's value is assigned to)
     Token *loop;         // OP_FOR_ROUND: the for token of the loop
     Function *function;  // the function whose body holds it (the loader's, for the calls it compiles)
     // A computation: its steps, ending in CELL_DONE, its results (in stack

@@ -626,6 +626,17 @@ class Compiler {
                 finish(in);
                 return foldStatement(in, assign);
             }
+            // x = f(...) (or +=, -=, /=, *=): the call pushes the reference
+            // to x itself, below its arguments; the assignment after the
+            // return takes it, as after the token run's call.
+            if (!t->count && assign && inner(assign) && scriptCall(assign, in) && !in.inputCount &&
+                !tookText_ && assign->next && assignmentKind(assign->next->kind)) {
+                in.target = t->symbol;
+                in.room++;
+                callAfter(in, assign);
+                in.op = OP_VALUES_ASSIGNED_CALL;
+                return assign;
+            }
             backTo(in, before);
         }
         // x++ alone (;) or inside an expression
@@ -693,12 +704,8 @@ class Compiler {
                 in.op = OP_VALUES_TEST;
                 in.kind = testedAs(after->kind);
                 compareAtOnce(in);
-            } else if (after->kind == K_CALL && after->function && after->count <= in.resultCount) {
-                in.op = OP_VALUES_CALL;
-                in.arguments = after->count;
-                in.keep = variablesNeededAfter(in, after);
-                in.argumentsOfCallee = readsVariablesOf(in, after->function);
-                in.parametersKept = !changesParameters(after->function);
+            } else if (scriptCall(after, in)) {
+                return callAfter(in, after);
             } else if (after->kind == K_RETURN && after->count == 1) {
                 in.op = OP_VALUES_RETURN;
             } else if (builtinCall(after)) {
@@ -786,6 +793,16 @@ class Compiler {
         case K_BODY:
             in.op = OP_BODY;
             return t;
+        case K_NONE:
+            // The none a function that ends without return gives, pushed by
+            // its end's instruction: its own, as a return jumps to the end.
+            if (n && n->kind == K_BODY_END) {
+                in.op = OP_BODY_END;
+                in.kind = K_NONE;
+            } else {
+                in.op = OP_TOKEN;
+            }
+            return t;
         case K_BODY_END:
             in.op = OP_BODY_END;
             return t;
@@ -797,6 +814,25 @@ class Compiler {
             in.op = OP_TOKEN;
             return t;
         }
+    }
+
+    // `t` calls a script function with the last values of `in`.
+    static bool scriptCall(const Token *t, const Instr &in) {
+        return t->kind == K_CALL && t->function && t->count <= in.resultCount;
+    }
+
+    // The call of a script function after the computation of `in`: the
+    // last of its values are the call's arguments, the others are pushed
+    // first.
+    Token *callAfter(Instr &in, Token *call) {
+        in.op = OP_VALUES_CALL;
+        in.arguments = call->count;
+        in.keep = variablesNeededAfter(in, call);
+        in.argumentsOfCallee = readsVariablesOf(in, call->function);
+        in.parametersKept = !changesParameters(call->function);
+        finish(in);
+        in.last = call;
+        return call;
     }
 
     // The call of a built-in after the computation of `in` (which may be
@@ -1031,7 +1067,8 @@ class Compiler {
             resolved = t->target && (in.jump = codeOf(t->target->next));
             break;
         case OP_CALL:
-        case OP_VALUES_CALL: {
+        case OP_VALUES_CALL:
+        case OP_VALUES_ASSIGNED_CALL: {
             // The call runs its body start too.
             Token *body = in.last->function->body;
             in.body = codeOf(body);

@@ -210,12 +210,13 @@ Token *runCode(Instr *start, Token *end, int32_t depth) {
     Instr *body;
     int32_t textAnswer;  // a test's comparison of texts: 1, 0, or -1 where they do not compare
     // Each instruction jumps to the next one's code itself.
-    static void *const kCode[] = {
-        &&L_OP_STOP,   &&L_OP_TOKEN,    &&L_OP_REFERENCE, &&L_OP_VALUES,   &&L_OP_VALUES,    &&L_OP_VALUES,
-        &&L_OP_VALUES, &&L_OP_VALUES,   &&L_OP_VALUES,    &&L_OP_STEP,     &&L_OP_ASSIGN,    &&L_OP_STATEMENT,
-        &&L_OP_TEST,   &&L_OP_JUMP,     &&L_OP_WHILE_END, &&L_OP_STEP_END, &&L_OP_CONTINUE,  &&L_OP_BREAK,
-        &&L_OP_ENTER,  &&L_OP_CASE,     &&L_OP_LEAVE,     &&L_OP_DROP,     &&L_OP_FOR_ROUND, &&L_OP_CALL,
-        &&L_OP_BODY,   &&L_OP_BODY_END, &&L_OP_RETURN};
+    static void *const kCode[] = {&&L_OP_STOP,      &&L_OP_TOKEN,    &&L_OP_REFERENCE, &&L_OP_VALUES,
+                                  &&L_OP_VALUES,    &&L_OP_VALUES,   &&L_OP_VALUES,    &&L_OP_VALUES,
+                                  &&L_OP_VALUES,    &&L_OP_VALUES,   &&L_OP_STEP,      &&L_OP_ASSIGN,
+                                  &&L_OP_STATEMENT, &&L_OP_TEST,     &&L_OP_JUMP,      &&L_OP_WHILE_END,
+                                  &&L_OP_STEP_END,  &&L_OP_CONTINUE, &&L_OP_BREAK,     &&L_OP_ENTER,
+                                  &&L_OP_CASE,      &&L_OP_LEAVE,    &&L_OP_DROP,      &&L_OP_FOR_ROUND,
+                                  &&L_OP_CALL,      &&L_OP_BODY,     &&L_OP_BODY_END,  &&L_OP_RETURN};
     static_assert(sizeof kCode / sizeof kCode[0] == OP_COUNT, "an instruction without its code");
     // The steps of a computation, each jumping to the next one's code, and
     // what each instruction does with the values computed.
@@ -229,9 +230,10 @@ Token *runCode(Instr *start, Token *end, int32_t depth) {
         &&S_GE_N,        &&S_EQUAL_N,    &&S_TEST_LT_N, &&S_TEST_GT_N, &&S_TEST_LE_N, &&S_TEST_GE_N,
         &&S_TEST_EQUAL_N};
     static_assert(sizeof kStep / sizeof kStep[0] == CELL_COUNT, "a step without its code");
-    static void *const kComputed[] = {&&D_VALUES,      &&D_VALUES_TEST,   &&D_VALUES_ASSIGN,
-                                      &&D_VALUES_CALL, &&D_VALUES_RETURN, &&D_VALUES_BUILTIN};
-    static_assert(OP_VALUES_BUILTIN - OP_VALUES + 1 == sizeof kComputed / sizeof kComputed[0],
+    static void *const kComputed[] = {
+        &&D_VALUES,        &&D_VALUES_TEST,    &&D_VALUES_ASSIGN,       &&D_VALUES_CALL,
+        &&D_VALUES_RETURN, &&D_VALUES_BUILTIN, &&D_VALUES_ASSIGNED_CALL};
+    static_assert(OP_VALUES_ASSIGNED_CALL - OP_VALUES + 1 == sizeof kComputed / sizeof kComputed[0],
                   "a computation without its end");
 #define NEXT goto *kCode[pc->op]
 #define NEXT_STEP           \
@@ -537,6 +539,9 @@ D_VALUES_ASSIGN : {
     pc++;
     NEXT;
 }
+D_VALUES_ASSIGNED_CALL:
+    // x = f(...): the reference to x first, below the arguments.
+    pushReference(pc->tok, T_NUMBER);
 D_VALUES_CALL : {
     // The arguments go from their operands into the parameters.  Arguments
     // that are variables of the function called, which the call saves or
@@ -768,6 +773,12 @@ L_OP_BODY:
     pc++;
     NEXT;
 L_OP_BODY_END : {
+    if (pc->kind == K_NONE) {
+        // The value of a call that ends without return, then the end.
+        if (g.valueTop >= SCRIPT_VALUE_STACK) return pc->tok;
+        g.values[g.valueTop++] = plainValue(T_NONE);
+        pc++;
+    }
     if (pc->tok == end && g.frameCount <= depth) return end;
     // Unwind to the call's own entry: a return from inside a loop or
     // switch leaves their entries above it.

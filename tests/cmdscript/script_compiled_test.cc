@@ -190,6 +190,10 @@ const Program kPrograms[] = {
     {"a chain with a term, the value stack nearly full", nullptr, 0},
     {"a chain with a term that would overflow the value stack", nullptr, 0},
     {"a comparison with a term that would overflow the value stack", nullptr, 0},
+    {"a call assigned to a variable, the value stack nearly full", nullptr, 0},
+    {"a call assigned to a variable that would overflow the value stack", nullptr, 0},
+    {"the none of a function without return, the value stack nearly full", nullptr, 0},
+    {"the none of a function without return that would overflow the value stack", nullptr, 0},
     {"numbers that are not exact in binary",
      "function main() {\n big = 1e16\n huge = 1e308\n a = 0.1\n print(big + 1 - big, \" \", huge * 10 / 10, "
      "\" \", a + 0.2 - 0.3)\n if big + 1 - big > 0 { print(\"kept\") }\n x = a * 3 - 0.3\n"
@@ -288,6 +292,34 @@ const Program kPrograms[] = {
      " pick(1), \" \", pick(2), \" \", at(5) + at(1))\n nothing()\n x = t(3)\n y = v(1) * 2\n print(x, y, "
      "l(1)[1])\n"
      " for i = 0; i < 3; i++ {\n  if i == 2 { return }\n  print(find(i))\n }\n print(\"not here\")\n}\n",
+     0},
+    {"functions without return: their none printed, assigned, tested, joined, after step mode switched on",
+     "function nothing(n) {\n n = n + 1\n}\nfunction loop(n) {\n for i = 0; i < n; i++ { if i == 2 { break } "
+     "}\n}\n"
+     "function stepping(n) {\n if n == 1 { step(1) }\n}\nfunction wrong(n) {\n n = n % 0\n}\n"
+     "function main() {\n s = 0\n for i = 0; i < 3; i++ {\n  x = nothing(i)\n  if nothing(i) { s++ }\n"
+     "  if x == none { s += 10 }\n  print(nothing(i), \" \", loop(i), \" \", \"t\" + nothing(i), \" \", s)\n"
+     "  nothing(i)\n  stepping(i)\n }\n print(wrong(1))\n}\n"
+     "function onerror() {\n print(\"handled \", nothing(2))\n}\n",
+     0},
+    {"calls assigned to variables by every operator: numbers, vectors, texts, lists and none, in recursions",
+     "function f(p, q) { return p * 10 + q }\nfunction v(p) { return [p, 0.5, p * 0.1] }\n"
+     "function t(p) { return \"t\" + p }\nfunction l(p) { return [: p :] }\nfunction nothing(p) {\n p++\n}\n"
+     "function d(n, p) {\n if n == 0 { return p }\n r = d(n - 1, p + n)\n r += d(n - 1, r)\n return r\n}\n"
+     "function main() {\n y = 0.5\n w = [1, 2, 3]\n u = \"\"\n for i = 0; i < 3; i++ {\n  y = f(i, 1)\n"
+     "  y += f(y, i)\n  y -= f(1, 2)\n  y *= f(0.1, i)\n  y /= f(i, 0.3)\n  w = v(i)\n  w += v(y)\n"
+     "  w -= v(1)\n  w *= f(i, 2)\n  w /= f(1, i)\n  u = t(i)\n  u += t(y)\n  k = l(i)\n  z = nothing(i)\n"
+     "  x = d(i, 1)\n  print(y, \" \", w, \" \", u, \" \", k, \" \", z, \" \", x)\n }\n}\n",
+     0},
+    {"calls assigned to variables: step mode switched on in the callee, an error in it, a kind not taken",
+     "function f(p) {\n if p == 2 { step(1) }\n return p * 2\n}\nfunction g(p) { return 10 % p }\n"
+     "function t(p) { return \"t\" + p }\n"
+     "function main() {\n s = 0\n n = 1\n for i = 0; i < 4; i++ {\n  s += f(i)\n  n = g(3 - i)\n }\n}\n"
+     "function onerror() {\n v = [1, 2, 3]\n v -= t(1)\n}\n",
+     0},
+    {"a call assigned to a variable nested too deep",
+     "function deep(n) {\n if n == 0 { return 0 }\n r = deep(n - 1)\n return r + 1\n}\n"
+     "function main() {\n x = deep(5)\n print(x)\n x = deep(20)\n print(x)\n}\n",
      0},
     {"main calling itself and the error handler",
      "depth = 0\nfunction main() {\n global depth\n depth++\n if depth < 3 { main() }\n"
@@ -428,6 +460,14 @@ TEST_P(CompiledAndTokenRuns, Agree) {
     std::string source;
     if (p.source)
         source = p.source;
+    else if (name.find("call assigned") != std::string::npos)
+        // The reference and two arguments of a call in a function called
+        // while 97 values of its caller wait, or 98.
+        source = "function f(p, q) { return p + q }\nfunction h() {\n y = f(1, 2)\n return y\n}\n" +
+                 manyArguments(97 + over, "h()");
+    else if (name.find("without return") != std::string::npos)
+        // A call whose none is the value stack's last entry, or one beyond.
+        source = "function g() {\n}\n" + manyArguments(99, over ? "1 + g()" : "g()");
     else if (name.find("comparison") != std::string::npos)
         // A function's comparison while 98 values of its caller wait.
         source = "a = 1\nfunction g() {\n if a + a * 2 < 9 { return 1 }\n return 0\n}\n" +

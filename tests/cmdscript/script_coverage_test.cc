@@ -65,8 +65,7 @@ const Form kForms[] = {
     {"for each over a list", "n = 0\n l = [: 1, 2, 3 :]", "for each i, x in l { n += i * x }", "24", "n", 14},
     {"switch and cases", "n = 0\n k = 0", "k++\n switch k {\n case 1: n += 1\n  break\n case 2: n += 10\n case 3: n += 100\n  break\n default: n += 1000\n }", "211", "n", 0},
     {"when and its break", "n = 0", "when n < 100 {\n  n += 2\n  if n > 3 { break }\n  n += 1\n }", "7", "n", 0},
-    // The none that a function without return gives at its end goes the token run, once a call.
-    {"global in a function", "global total\n total = 0", "add(2)", "6", "total", 3},
+    {"global in a function", "global total\n total = 0", "add(2)", "6", "total", 0},
     // calls
     {"built-ins in expressions", "x = 0", "x = x + sqrt(16) * abs(-1) - min(1, 2)", "9", "x", 0},
     {"a built-in as a statement", "x = 0", "print(x)\n x++", "0|1|2|3", "x", 0},
