@@ -533,7 +533,8 @@ D_VALUES_ASSIGN : {
     } else {
         Value r;
         if (!operandValue(o, r) && isTextTag(r.tag)) r.text = operandText(o);
-        if (!assignTo(pc->tok->symbol, pc->tok->count, pc->kind, r)) return pc->tok;
+        // A component's variable and number are named by its token.
+        if (!assignTo(x ? x : pc->tok->symbol, x ? 0 : pc->tok->count, pc->kind, r)) return pc->tok;
     }
     if (pc->last->kind == K_STATEMENT && !statementAt(pc->last)) return pc->last->next;
     pc++;
