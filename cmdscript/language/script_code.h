@@ -56,10 +56,12 @@ enum ScriptOp {
     OP_VALUES_TEST,     // a computation of one value tested at once by an if, while or for
     OP_VALUES_ASSIGN,   // x or v.x = (+=, -=, /=, *=) a computation of one value, and the statement end after
                         // it; also -x or !x alone on a line (kind K_NEGATE, K_NOT), and v.x++ alone
-    OP_VALUES_CALL,     // a computation whose last values are the arguments of a script function's call
+    OP_VALUES_CALL,     // a computation (none for a call without arguments) whose last values are the
+                        // arguments of a script function's call
     OP_VALUES_RETURN,   // return of a computation's value
     OP_VALUES_BUILTIN,  // a computation whose last values are the arguments of a built-in command's call
-    OP_VALUES_ASSIGNED_CALL,  // x = (+=, -=, /=, *=) and an OP_VALUES_CALL: x's reference pushed first
+    OP_VALUES_ASSIGNED_CALL,  // x or v.x = (+=, -=, /=, *=) and an OP_VALUES_CALL: x's reference pushed
+                              // first
     OP_STEP,                  // x++, x--, ++x or --x: alone as a statement, or its value pushed
     OP_ASSIGN,     // =, +=, -=, /= or *= of the two top entries (and the statement end after it), as
                    // OP_VALUES_ASSIGN assigns
@@ -180,7 +182,8 @@ struct Instr {
     Instr *jump;         // a taken jump: a false test, a loop's way back, a then-part's end
     Instr *body;         // a true test: the loop's body; a call: its function's body start
     Symbol *target;      // the variable assigned or stepped (OP_VALUES_ASSIGN: null for a component;
-                         // OP_VALUES_ASSIGNED_CALL: the variable the call's value is assigned to)
+                         // OP_VALUES_ASSIGNED_CALL: the variable the call's value is assigned to, null
+                         // for a component)
     Token *loop;         // OP_FOR_ROUND: the for token of the loop
     Function *function;  // the function whose body holds it (the loader's, for the calls it compiles)
     // A computation: its steps, ending in CELL_DONE, its results (in stack

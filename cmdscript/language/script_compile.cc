@@ -626,18 +626,21 @@ class Compiler {
                 finish(in);
                 return foldStatement(in, assign);
             }
-            // x = f(...) (or +=, -=, /=, *=): the call pushes the reference
-            // to x itself, below its arguments; the assignment after the
-            // return takes it, as after the token run's call.
-            if (!t->count && assign && inner(assign) && scriptCall(assign, in) && !in.inputCount &&
-                !tookText_ && assign->next && assignmentKind(assign->next->kind)) {
-                in.target = t->symbol;
-                in.room++;
-                callAfter(in, assign);
-                in.op = OP_VALUES_ASSIGNED_CALL;
-                return assign;
-            }
+            // x = f(...) (or +=, -=, /=, *=; x a variable or its component):
+            // the call pushes the reference to x itself, below its
+            // arguments; the assignment after the return takes it, as after
+            // the token run's call.
+            if (assign && inner(assign) && scriptCall(assign, in) && !in.inputCount && !tookText_ &&
+                assigned(assign))
+                return assignedCall(in, t, assign);
             backTo(in, before);
+        }
+        // x = f(), a call without arguments: the same with no computation
+        if (t->kind == K_NAME && n && n->kind == K_TARGET && n->next && inner(n->next) &&
+            scriptCall(n->next, in) && !n->next->count && assigned(n->next)) {
+            in.steps = p_.steps + stepCount_;
+            in.results = p_.results + resultCount_;
+            return assignedCall(in, t, n->next);
         }
         // x++ alone (;) or inside an expression
         if (plainName(t) && n && inner(n) && n->kind >= K_POST_INC && n->kind <= K_PRE_DEC && n->next) {
@@ -788,6 +791,7 @@ class Compiler {
                 in.results = p_.results + resultCount_;
                 return builtinAfter(in, t);
             }
+            if (t->function && !t->count) return plainCall(in, t);
             in.op = t->function ? OP_CALL : OP_TOKEN;
             return t;
         case K_BODY:
@@ -814,6 +818,27 @@ class Compiler {
             in.op = OP_TOKEN;
             return t;
         }
+    }
+
+    // Whether an assignment takes the value of the call `call`.
+    static bool assigned(const Token *call) { return call->next && assignmentKind(call->next->kind); }
+
+    // x = f(...) from the name `t`: the call `call` after the computation
+    // of `in` (which may be empty), whose value an assignment takes.
+    Token *assignedCall(Instr &in, Token *t, Token *call) {
+        in.target = t->count ? nullptr : t->symbol;
+        in.room++;
+        callAfter(in, call);
+        in.op = OP_VALUES_ASSIGNED_CALL;
+        return call;
+    }
+
+    // A call of a script function without arguments: a computation of no
+    // steps whose call takes its arguments from no operand.
+    Token *plainCall(Instr &in, Token *call) {
+        in.steps = p_.steps + stepCount_;
+        in.results = p_.results + resultCount_;
+        return callAfter(in, call);
     }
 
     // `t` calls a script function with the last values of `in`.
@@ -949,7 +974,8 @@ class Compiler {
     // name before =, += or ++ is read or written after the call) or that are
     // named after it, or anywhere in the body when the call is inside a
     // loop, which may come back to them.  The other parameters are given
-    // anew at each call.
+    // anew at each call, and so are the locals every run gives a value
+    // before it reads them (see givenFirst).
     static uint32_t variablesNeededAfter(const Instr &in, const Token *call) {
         const Function *f = call->function;
         if (f != in.function || f->variableCount > 31) return ~0u;
@@ -963,13 +989,42 @@ class Compiler {
         else
             while (from->prev && !startsStatement(from->prev))
                 from = from->prev;
-        uint32_t keep = f->variableCount > f->paramCount ? ~0u << f->paramCount : 0;
+        uint32_t keep = 0, bit = 1;
+        for (const Symbol *v = f->variables; v; v = v->nextVariable, bit <<= 1)
+            if (!parameterOf(f, v) && !givenFirst(f, v)) keep |= bit;
         bool after = loop;  // in a loop every name may be read again after the call
         for (const Token *t = from; t && t != f->bodyEnd; t = t->next) {
             after |= t == call;
-            if (t->kind == K_NAME && (after || referenced(t))) keep |= parameterBit(f, t->symbol);
+            if (t->kind == K_NAME && (after || referenced(t))) keep |= variableBit(f, t->symbol);
         }
         return keep;
+    }
+
+    // Whether every run of `f` gives its local `v` a value before it may
+    // read it: `v` is first named in the body as `v = ...` among the body's
+    // first statements, before any construct, and that statement's value
+    // does not read it.
+    static bool givenFirst(const Function *f, const Symbol *v) {
+        for (const Token *t = f->body->next; t && t != f->bodyEnd; t = t->next) {
+            if (t->kind == K_NAME && t->symbol == v) {
+                if (t->count || !t->next || t->next->kind != K_TARGET) return false;
+                for (const Token *u = t->next->next; u && u != f->bodyEnd; u = u->next) {
+                    if (u->kind == K_NAME && u->symbol == v) return false;
+                    if (u->kind == K_STATEMENT) return u->prev->kind == K_ASSIGN;
+                    if (startsStatement(u)) return false;
+                }
+                return false;
+            }
+            if (t->kind != K_STATEMENT && startsStatement(t)) return false;
+        }
+        return false;
+    }
+
+    static uint32_t variableBit(const Function *f, const Symbol *s) {
+        uint32_t bit = 1;
+        for (const Symbol *v = f->variables; v; v = v->nextVariable, bit <<= 1)
+            if (v == s) return bit;
+        return 0;
     }
 
     // Whether the body of `f` may give a parameter a new value: a name
@@ -988,13 +1043,6 @@ class Compiler {
         for (const Symbol *p = f->params; p; p = p->next)
             if (p == s) return true;
         return false;
-    }
-
-    static uint32_t parameterBit(const Function *f, const Symbol *s) {
-        uint32_t bit = 1;
-        for (const Symbol *p = f->params; p; p = p->next, bit <<= 1)
-            if (p == s) return bit;
-        return 0;
     }
 
     // A token that no statement holds: a statement's end and the tokens of

@@ -192,6 +192,9 @@ const Program kPrograms[] = {
     {"a comparison with a term that would overflow the value stack", nullptr, 0},
     {"a call assigned to a variable, the value stack nearly full", nullptr, 0},
     {"a call assigned to a variable that would overflow the value stack", nullptr, 0},
+    {"a call without arguments assigned to a variable, the value stack nearly full", nullptr, 0},
+    {"a call without arguments assigned to a variable that would overflow the value stack", nullptr, 0},
+    {"a call without arguments assigned to a variable, its reference beyond the value stack", nullptr, 0},
     {"the none of a function without return, the value stack nearly full", nullptr, 0},
     {"the none of a function without return that would overflow the value stack", nullptr, 0},
     {"numbers that are not exact in binary",
@@ -316,6 +319,53 @@ const Program kPrograms[] = {
      "function t(p) { return \"t\" + p }\n"
      "function main() {\n s = 0\n n = 1\n for i = 0; i < 4; i++ {\n  s += f(i)\n  n = g(3 - i)\n }\n}\n"
      "function onerror() {\n v = [1, 2, 3]\n v -= t(1)\n}\n",
+     0},
+    {"calls without arguments assigned to variables and components by every operator, and their errors",
+     "k = 0\nfunction next() {\n global k\n k++\n return k\n}\nfunction vec() {\n global k\n return [k, 0.5, "
+     "-k]\n}\n"
+     "function t() {\n global k\n return \"t\" + k\n}\nfunction nothing() {\n}\n"
+     "function main() {\n x = next()\n x += next()\n x -= next()\n x *= next()\n x /= next()\n v = vec()\n"
+     " v.x = next()\n v.y += next()\n v.z -= next()\n v.x *= next()\n v.y /= next()\n v += vec()\n s = t()\n"
+     " s += t()\n n = nothing()\n next()\n for i = 0; i < 3; i++ { v.z = next() }\n"
+     " print(x, \" \", v, \" \", s, \" \", n)\n w = 5\n w.x = next()\n}\n"
+     "function onerror() {\n global k\n print(\"handled \", k)\n u = \"u\"\n u.y = next()\n}\n",
+     0},
+    {"calls without arguments and calls assigned to components: step mode in the callee, returns from "
+     "loops, switches and when-blocks, recursion",
+     "k = 0\nfunction f() {\n global k\n k++\n if k == 3 { step(1) }\n for i = 0; i < 5; i++ {\n"
+     "  switch k % 3 {\n  case 0: return i + k\n  case 1:\n   when i > 1 { return i * k }\n   break\n"
+     "  default: while 1 { return -k }\n  }\n }\n return 0\n}\n"
+     "function g(n) {\n global k\n if n == 0 { return f() }\n v = [n, 0, 0]\n v.y = g(n - 1)\n"
+     " v.z += f()\n return v.x + v.y + v.z\n}\n"
+     "function main() {\n v = [0, 0, 0]\n for j = 0; j < 4; j++ {\n  v.x = f()\n  v.y -= g(j)\n  a = f()\n"
+     "  print(v, \" \", a)\n }\n}\n",
+     0},
+    {"calls without arguments nested too deep, assigned and alone",
+     "n = 0\nfunction down() {\n global n\n n++\n if n > 6 { return n }\n r = down()\n return r\n}\n"
+     "function alone() {\n global n\n n++\n if n < 6 { alone() }\n}\n"
+     "function main() {\n global n\n x = down()\n print(x)\n n = 0\n alone()\n print(n)\n n = -10\n"
+     " x = down()\n}\n"
+     "function onerror() {\n global n\n print(\"handled \", n)\n n = -10\n alone()\n}\n",
+     0},
+    {"recursive calls with locals every run gives first, needed after the call or not, texts and lists "
+     "among them",
+     "function r(n) {\n t = \"a\" + n\n if n == 0 { return t }\n return t + r(n - 1) + \".\"\n}\n"
+     "function s(n) {\n k = n * 2\n l = [: n :]\n if n == 0 { return 0 }\n m = s(n - 1)\n return m + k\n}\n"
+     "function u(n) {\n k = n * 2\n if n == 0 { return 0 }\n return u(n - 1) + 1\n}\n"
+     "function w(n) {\n k = 1\n if n > 0 { k = n }\n if n == 0 { return k }\n return w(n - 1) + k\n}\n"
+     "function p(n) {\n if n > 0 { k = n }\n if n == 0 { return k }\n return p(n - 1) + 0\n}\n"
+     "function x(n) {\n k = k + 1\n if n == 0 { return k }\n return x(n - 1) + k\n}\n"
+     "function y(n) {\n for i = 0; i < 2; i++ {\n  q = n\n  if n > 0 { y(n - 1) }\n }\n return q\n}\n"
+     "function z(n) {\n l = [: n :]\n if n == 0 { return 0 }\n append(l, z(n - 1))\n return length(l)\n}\n"
+     "function main() {\n print(r(4), \" \", s(5), \" \", u(6), \" \", w(3), \" \", y(2), \" \", z(3))\n"
+     " print(x(2))\n}\n"
+     "function onerror() {\n print(\"handled\")\n print(p(2))\n}\n",
+     0},
+    {"recursive calls with locals every run gives first: step mode and an error in the innermost run",
+     "function r(n) {\n t = n * 3\n if n == 1 { step(1) }\n if n == 0 { return 5 % n }\n return r(n - 1) + "
+     "1\n}\n"
+     "function main() {\n print(r(3))\n}\n"
+     "function onerror() {\n print(\"handled\")\n}\n",
      0},
     {"a call assigned to a variable nested too deep",
      "function deep(n) {\n if n == 0 { return 0 }\n r = deep(n - 1)\n return r + 1\n}\n"
@@ -460,6 +510,12 @@ TEST_P(CompiledAndTokenRuns, Agree) {
     std::string source;
     if (p.source)
         source = p.source;
+    else if (name.find("without arguments assigned") != std::string::npos)
+        // The reference and the value of a call without arguments in a
+        // function called while 98 values of its caller wait, 99, or 100.
+        source = "function f() { return 3 }\nfunction h() {\n y = f()\n return y\n}\n" +
+                 (name.find("beyond") != std::string::npos ? manyArguments(99, "0 + h()")
+                                                           : manyArguments(98 + over, "h()"));
     else if (name.find("call assigned") != std::string::npos)
         // The reference and two arguments of a call in a function called
         // while 97 values of its caller wait, or 98.
