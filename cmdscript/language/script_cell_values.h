@@ -51,12 +51,10 @@ inline const ScriptList *operandList(const Operand &o) {
     return (const ScriptList *)(s ? s->pointer : ((const Value *)o.tag)->word);
 }
 
-// The entry `index` of `list` into a step's result: a number or a vector,
-// a text where the step takes texts, a list where it may give one; false
-// for anything else (or an index outside the list), which the token run
-// reads or reports.
-inline bool readEntry(const CellStep &s, const ScriptList *list, const Operand &index) {
-    int32_t tag = *index.tag, i;
+// The whole number within 32 bits an index operand holds, as an entry
+// read takes it; false for anything else.
+inline bool entryIndex(const Operand &index, int32_t &i) {
+    int32_t tag = *index.tag;
     double d = *index.number;
     if (tag == T_INTEGER)
         i = integerBits(d);
@@ -64,7 +62,16 @@ inline bool readEntry(const CellStep &s, const ScriptList *list, const Operand &
         i = (int32_t)d;
     else
         return false;
-    if ((uint32_t)i >= (uint32_t)list->count) return false;
+    return true;
+}
+
+// The entry `index` of `list` into a step's result: a number or a vector,
+// a text where the step takes texts, a list where it may give one; false
+// for anything else (or an index outside the list), which the token run
+// reads or reports.
+inline bool readEntry(const CellStep &s, const ScriptList *list, const Operand &index) {
+    int32_t i;
+    if (!entryIndex(index, i) || (uint32_t)i >= (uint32_t)list->count) return false;
     const Value &e = list->items[i];
     Value &r = *s.result;
     if (e.tag == T_NUMBER || e.tag == T_INTEGER) {
@@ -100,21 +107,25 @@ inline bool keepJoined(const Instr *pc, Value &result) {
 
 // The values of a computation ending in a built-in's call, from their
 // operands into the value stack as the token run pushes them, the
-// arguments last, where the command takes them.  False, with the stack as
-// before the computation, where a variable among them has no value.
+// arguments last, where the command takes them.  A join below the
+// arguments outlives the call on the stack, so it is made a temporary, as
+// the token run's join is.  False, with the stack as before the
+// computation, where a variable among them has no value (or a temporary no
+// memory).
 inline bool pushCallValues(const Instr *pc) {
     int32_t values = pc->resultCount, before = values - pc->arguments;
     Value *slots = &g_script.values[g_script.valueTop];
     for (int32_t i = 0; i < before; i++)
-        operandValue(pc->results[i], slots[i]);
-    for (int32_t i = before; i < values; i++) {
-        if (!operandAsValue(pc->results[i], slots[i])) {
-            g_script.valueTop += pc->inputCount;  // taken back: nothing was pushed over them
-            return false;
-        }
-    }
+        if (!operandValue(pc->results[i], slots[i]) &&
+            (!operandAsValue(pc->results[i], slots[i]) || !keepJoined(pc, slots[i])))
+            goto takenBack;
+    for (int32_t i = before; i < values; i++)
+        if (!operandAsValue(pc->results[i], slots[i])) goto takenBack;
     g_script.valueTop += values;
     return true;
+takenBack:
+    g_script.valueTop += pc->inputCount;  // nothing was pushed over them
+    return false;
 }
 
 // Runs the command of a computation's call, its arguments taken; its

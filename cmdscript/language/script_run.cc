@@ -23,7 +23,7 @@ const int32_t kNumberTag = T_NUMBER;  // the tag of a vector's component
 __attribute__((noinline)) bool combineOperands(int kind, const CellStep &s) {
     if (isTextTag(*s.a.tag) || isTextTag(*s.b.tag)) return combineTexts(kind, s);
     Value a, b;
-    if (!operandValue(s.a, a) || !operandValue(s.b, b)) return false;
+    if (!operandValue(s.a, a) || !operandValue(s.b, b)) return kind == K_EQUAL && combineTexts(kind, s);
     Value &r = *s.result;
     if (isNumeric(a) && isNumeric(b)) {
         if (!combineNumbers(kind, a.tag, a.number, b.tag, b.number)) return false;
@@ -43,6 +43,12 @@ __attribute__((noinline)) bool combineOperands(int kind, const CellStep &s) {
 inline int32_t remainderBy(int32_t a, const CellStep &s) {
     int32_t q = libdivide::libdivide_s32_do(a, &s.divide);
     return (int32_t)((uint32_t)a - (uint32_t)q * (uint32_t)s.divisor);
+}
+
+// A character of a text where the step takes texts.
+__attribute__((noinline)) bool readCharacter(const CellStep &s) {
+    int32_t i;
+    return s.texts && isTextTag(*s.a.tag) && entryIndex(s.b, i) && textCharacter(s, operandText(s.a), i);
 }
 
 inline bool numberTag(int32_t tag) { return tag == T_NUMBER || tag == T_INTEGER; }
@@ -87,7 +93,8 @@ __attribute__((noinline)) bool appendText(Symbol *x, const Value &r) {
 }
 
 // The rest of assignTo: a component, a vector changed, a text grown by a
-// text, number or vector, none given, and -x or !x alone on a line.
+// text, number or vector, none or a list given, and -x or !x alone on a
+// line.
 __attribute__((noinline)) bool assignOther(Symbol *x, int32_t c, int32_t kind, const Value &r) {
     if (kind == K_NEGATE || kind == K_NOT) {
         // In place only where the value stack holds nothing beneath x.
@@ -104,6 +111,7 @@ __attribute__((noinline)) bool assignOther(Symbol *x, int32_t c, int32_t kind, c
         x->type = T_NONE;
         return true;
     }
+    if (!c && kind == K_ASSIGN && r.tag == T_LIST) return assignValue(x, 0, r);  // shared, never fails
     if (!plain || (c && x->type != T_VECTOR)) return false;
     Value a = r;
     if (kind != K_ASSIGN) {
@@ -467,15 +475,15 @@ S_COMPONENT:
     NEXT_STEP;
 S_INDEX : {
     const ScriptList *list = operandList(s->a);
-    if (!list || !readEntry(*s, list, s->b)) return pc->tok;
+    if (list ? !readEntry(*s, list, s->b) : !readCharacter(*s)) return pc->tok;
     NEXT_STEP;
 }
 S_INPUT : {
     int32_t at = g.valueTop - 1 - s->n;
     if (at < 0) return pc->tok;
     const Value &v = g.values[at];
-    if (v.token || (!isNumeric(v) && v.tag != T_VECTOR)) return pc->tok;
-    *s->result = v;
+    if (v.token) return pc->tok;  // a reference the token run reads
+    copyValue(*s->result, v);
     NEXT_STEP;
 }
 S_GUARD:
@@ -488,8 +496,9 @@ S_GUARD:
     }
     NEXT_STEP;
 S_CHECK : {
-    Value v;  // a number or a vector; a text where the result may be one
-    if (!operandValue(s->a, v) && !(s->texts && isTextTag(v.tag))) return pc->tok;
+    Value v;  // a number or a vector; a text or a list where the result may be one
+    if (!operandValue(s->a, v) && !(s->texts && isTextTag(v.tag)) && !(s->n && v.tag == T_LIST))
+        return pc->tok;
     NEXT_STEP;
 }
 S_DONE:
@@ -533,6 +542,7 @@ D_VALUES_ASSIGN : {
     } else {
         Value r;
         if (!operandValue(o, r) && isTextTag(r.tag)) r.text = operandText(o);
+        if (r.tag == T_LIST) r.word = const_cast<ScriptList *>(operandList(o));
         // A component's variable and number are named by its token.
         if (!assignTo(x ? x : pc->tok->symbol, x ? 0 : pc->tok->count, pc->kind, r)) return pc->tok;
     }
