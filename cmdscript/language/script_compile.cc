@@ -442,10 +442,13 @@ class Compiler {
     void finish(Instr &in) {
         int32_t texts = in.op == OP_VALUES_TEST ||
                         (in.op == OP_VALUES_ASSIGN && (in.kind == K_ASSIGN || in.kind == K_ADD_ASSIGN));
+        // Values pushed are pushed as they are: a variable's text or list,
+        // a join as a temporary.
+        int32_t pushed = in.op == OP_VALUES || in.op == OP_VALUES_BUILTIN;
         // A list is given to a variable as it is (shared).
         int32_t lists = in.op == OP_VALUES_ASSIGN && in.kind == K_ASSIGN;
         for (CellStep *s = const_cast<CellStep *>(in.steps); s < p_.steps + stepCount_; s++) {
-            if (s->op == CELL_ADD) s->texts = texts || in.op == OP_VALUES_BUILTIN;
+            if (s->op == CELL_ADD) s->texts = texts || pushed;
             if (s->op == CELL_INDEX) s->texts = texts;
             if (s->op == CELL_INDEX && lists && &s->result->tag == in.results[0].tag) s->n = 1;
         }
@@ -463,8 +466,8 @@ class Compiler {
             memset(&s, 0, sizeof s);
             s.op = CELL_CHECK;
             s.a = o;
-            s.texts = texts;
-            s.n = lists;
+            s.texts = texts || pushed;
+            s.n = lists || pushed;
             in.work = 1;
         }
         CellStep &end = p_.steps[stepCount_++];
@@ -663,16 +666,16 @@ class Compiler {
             return n->next;
         }
         if (computes(t) || textLiteral(t) || changedVariable(t)) {
-            // Texts (and changed variables) only where the result is tested
-            // at once or a built-in's call takes the values: elsewhere the
+            // Texts (and changed variables) except where the values go to a
+            // script function's parameters or are returned: there the
             // computation stops before them.
             Mark before = mark();
             texts_ = true;
             Token *last = computation(in, t), *after = last->next;
             texts_ = false;
-            bool tested = after && inner(after) && testKind(after->kind) && in.resultCount == 1;
-            bool given = after && inner(after) && builtinCall(after);
-            if (tookText_ && !tested && !given) {
+            bool handed = after && inner(after) && !(testKind(after->kind) && in.resultCount == 1) &&
+                          (scriptCall(after, in) || (after->kind == K_RETURN && after->count == 1));
+            if (tookText_ && handed) {
                 backTo(in, before);
                 if (!computes(t)) return compileOther(in, t);
                 last = computation(in, t);

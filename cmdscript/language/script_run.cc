@@ -10,6 +10,7 @@
 #include "cmdscript/language/script_cell_texts.h"
 #include "cmdscript/language/script_cell_values.h"
 #include "cmdscript/language/script_frames.h"
+#include "cmdscript/language/script_list_builtins.h"
 #include "cmdscript/language/script_step.h"
 
 namespace {
@@ -18,11 +19,19 @@ ScriptState &g = g_script;
 const int32_t kNumberTag = T_NUMBER;  // the tag of a vector's component
 
 // A op B for the operands of a step that are not two integers (two
-// numbers, the vector arithmetic, texts), into its result; false where
-// only the general path combines them.
+// numbers, the vector arithmetic, texts, two lists joined, equality of any
+// kinds), into its result; false where only the general path combines
+// them.
 __attribute__((noinline)) bool combineOperands(int kind, const CellStep &s) {
     if (isTextTag(*s.a.tag) || isTextTag(*s.b.tag)) return combineTexts(kind, s);
     Value a, b;
+    if (kind == K_ADD && *s.a.tag == T_LIST && *s.b.tag == T_LIST) {
+        // A temporary, as the token run makes; a list too long it reports.
+        if (!operandAsValue(s.a, a) || !operandAsValue(s.b, b) ||
+            (int64_t)listOf(a)->count + listOf(b)->count > SCRIPT_LIST_MAX)
+            return false;
+        return joinLists(a, b, *s.result);
+    }
     if (!operandValue(s.a, a) || !operandValue(s.b, b)) return kind == K_EQUAL && combineTexts(kind, s);
     Value &r = *s.result;
     if (isNumeric(a) && isNumeric(b)) {
@@ -67,6 +76,22 @@ inline bool truth(const Operand &o, bool &yes) {
 inline void pushResults(const Instr *pc, int32_t first, int32_t count) {
     for (int32_t i = first; i < count; i++)
         operandValue(pc->results[i], g.values[g.valueTop++]);
+}
+
+// Pushes a computation's results as the token run pushes them: numbers
+// and vectors, and the texts and lists of variables and literals, a join
+// as a temporary; false, with the stack as the computation found it, where
+// a temporary finds no memory.
+inline bool pushValues(const Instr *pc) {
+    Value *slots = &g.values[g.valueTop];
+    for (int32_t i = 0; i < pc->resultCount; i++)
+        if (!operandValue(pc->results[i], slots[i]) &&
+            (!operandAsValue(pc->results[i], slots[i]) || !keepJoined(pc, slots[i]))) {
+            g.valueTop += pc->inputCount;
+            return false;
+        }
+    g.valueTop += pc->resultCount;
+    return true;
 }
 
 // Parameter `p` takes a number or vector (`number` is the first component
@@ -505,7 +530,7 @@ S_DONE:
     g.valueTop -= pc->inputCount;
     goto *kComputed[pc->op - OP_VALUES];
 D_VALUES:
-    pushResults(pc, 0, pc->resultCount);
+    if (!pushValues(pc)) return pc->tok;
     pc++;
     NEXT;
 D_VALUES_TEST : {

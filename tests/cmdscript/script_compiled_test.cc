@@ -451,6 +451,14 @@ const Program kPrograms[] = {
      "\", n)\n"
      " for i = 0; i < 3; i++ {\n  r = [: i, [: i :] :]\n  q = r[1]\n  r = q\n }\n print(r, q)\n}\n",
      0},
+    {"lists joined inside computations: given, pushed, compared, joined again, in a loop",
+     "function main() {\n l = [: 1, \"a\" :]\n k = l + [: [: 2 :] :]\n m = k + k + l\n print(l + l, "
+     "length(m), m == k + k + l)\n"
+     " for i = 0; i < 3; i++ {\n  l = l + [: i :]\n  if l + l != k { print(length(l + [::])) }\n }\n "
+     "print(l, \" \", k)\n"
+     "}\n",
+     0},
+    {"a list joined to a text", "function main() {\n l = [: 1 :]\n t = \"a\"\n print(l + t)\n}\n", 0},
     {"a list given to a component", "function main() {\n l = [: 1 :]\n v = [1, 2, 3]\n k = l\n v.x = k\n}\n",
      0},
     {"a list added to a number", "function main() {\n l = [: 1 :]\n n = 2\n k = l\n n += k\n}\n", 0},

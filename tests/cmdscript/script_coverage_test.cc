@@ -63,6 +63,7 @@ const Form kForms[] = {
     {"for each over a list", "n = 0\n l = [: 1, 2, 3 :]", "for each i, x in l { n += i * x }", "24", "n", 0},
     {"for each over a list of lists", "n = 0\n m = [: [: 1 :], [: 2, 3 :] :]", "for each e in m { n += length(e) + e[0] }", "18", "n", 0},
     {"for each over a text", "t = \"\"", "for each c in \"ab\" { t += c + c }", "aabbaabbaabb", "t", 0},
+    {"switch and cases of texts", "n = 0\n t = \"b\"", "switch t + \"\" {\n case \"a\": n += 1\n  break\n case \"b\": n += 10\n }", "30", "n", 0},
     {"switch and cases", "n = 0\n k = 0", "k++\n switch k {\n case 1: n += 1\n  break\n case 2: n += 10\n case 3: n += 100\n  break\n default: n += 1000\n }", "211", "n", 0},
     {"when and its break", "n = 0", "when n < 100 {\n  n += 2\n  if n > 3 { break }\n  n += 1\n }", "7", "n", 0},
     {"global in a function", "global total\n total = 0", "add(2)", "6", "total", 0},
@@ -76,9 +77,7 @@ const Form kForms[] = {
     {"a list given to a variable", "l = [::]\n n = 0", "l = [: n, [: n :] :]\n k = l\n n = n + length(k) + 1", "9", "n", 0},
     {"an entry that is a list given to a variable", "m = [: [: 1, 2 :], [: 3 :] :]\n n = 0", "e = m[0]\n n = n + e[1]", "6", "n", 0},
     {"equality of lists and none", "l = [: 1 :]\n k = l\n z = none\n n = 0", "n = n + (l == k) + (z == none) + (l != [: 1, 1 :])\n if k == l { n++ }", "12", "n", 0},
-    // A computation whose value is pushed (here: for the assignment after a call) stops before a
-    // text or none, which the token run pushes; two lists joined make a list, which it makes.
-    {"a text, none or a list after a call", "u = \"\"\n n = 0\n l = [: 1 :]", "u = part(\"ab\", 1) + \"!\"\n n = n + (u == none) + (part(u, 1) == \"!\") + (l + l == l)", "3", "n", 33},
+    {"a text, none or a list after a call", "u = \"\"\n n = 0\n l = [: 1 :]", "u = part(\"ab\", 1) + \"!\"\n n = n + (u == none) + (part(u, 1) == \"!\") + (l + l == l)", "3", "n", 0},
     {"a character of a text", "t = \"abc\"\n u = \"\"", "u = t[1]\n if t[2] == \"c\" { u = u + t[0] }", "ba", "u", 0},
     {"texts before a built-in's arguments", "t = \"ab\"", "print(\"n=\", length(t), \" \" + t, length(t + t))", "n=2 ab4|n=2 ab4|n=2 ab4|ab", "t", 0},
     {"text built-ins", "t = \"abc\"\n n = 0", "n = n + length(t) + find(t, \"c\")\n u = part(t, 1)", "15", "n", 0},
