@@ -18,6 +18,17 @@ namespace {
 ScriptState &g = g_script;
 const int32_t kNumberTag = T_NUMBER;  // the tag of a vector's component
 
+// Equality of values of any kinds, and two lists joined into a temporary,
+// as the token run makes it (a list too long it reports).
+__attribute__((noinline)) bool combineOthers(int kind, const CellStep &s) {
+    if (kind == K_EQUAL) return combineTexts(kind, s);
+    Value a, b;
+    if (kind != K_ADD || !operandAsValue(s.a, a) || !operandAsValue(s.b, b) || !isList(a) || !isList(b) ||
+        (int64_t)listOf(a)->count + listOf(b)->count > SCRIPT_LIST_MAX)
+        return false;
+    return joinLists(a, b, *s.result);
+}
+
 // A op B for the operands of a step that are not two integers (two
 // numbers, the vector arithmetic, texts, two lists joined, equality of any
 // kinds), into its result; false where only the general path combines
@@ -25,14 +36,7 @@ const int32_t kNumberTag = T_NUMBER;  // the tag of a vector's component
 __attribute__((noinline)) bool combineOperands(int kind, const CellStep &s) {
     if (isTextTag(*s.a.tag) || isTextTag(*s.b.tag)) return combineTexts(kind, s);
     Value a, b;
-    if (kind == K_ADD && *s.a.tag == T_LIST && *s.b.tag == T_LIST) {
-        // A temporary, as the token run makes; a list too long it reports.
-        if (!operandAsValue(s.a, a) || !operandAsValue(s.b, b) ||
-            (int64_t)listOf(a)->count + listOf(b)->count > SCRIPT_LIST_MAX)
-            return false;
-        return joinLists(a, b, *s.result);
-    }
-    if (!operandValue(s.a, a) || !operandValue(s.b, b)) return kind == K_EQUAL && combineTexts(kind, s);
+    if (!operandValue(s.a, a) || !operandValue(s.b, b)) return combineOthers(kind, s);
     Value &r = *s.result;
     if (isNumeric(a) && isNumeric(b)) {
         if (!combineNumbers(kind, a.tag, a.number, b.tag, b.number)) return false;
@@ -500,7 +504,11 @@ S_COMPONENT:
     NEXT_STEP;
 S_INDEX : {
     const ScriptList *list = operandList(s->a);
-    if (list ? !readEntry(*s, list, s->b) : !readCharacter(*s)) return pc->tok;
+    if (!list) goto character;
+    if (!readEntry(*s, list, s->b)) return pc->tok;
+    NEXT_STEP;
+character:
+    if (!readCharacter(*s)) return pc->tok;
     NEXT_STEP;
 }
 S_INPUT : {
@@ -566,8 +574,10 @@ D_VALUES_ASSIGN : {
         if (!assignText(x, operandText(o))) return pc->tok;
     } else {
         Value r;
-        if (!operandValue(o, r) && isTextTag(r.tag)) r.text = operandText(o);
-        if (r.tag == T_LIST) r.word = const_cast<ScriptList *>(operandList(o));
+        if (!operandValue(o, r)) {
+            if (isTextTag(r.tag)) r.text = operandText(o);
+            if (r.tag == T_LIST) r.word = const_cast<ScriptList *>(operandList(o));
+        }
         // A component's variable and number are named by its token.
         if (!assignTo(x ? x : pc->tok->symbol, x ? 0 : pc->tok->count, pc->kind, r)) return pc->tok;
     }
