@@ -101,7 +101,10 @@ bool combineTexts(int kind, const CellStep &s) {
     return true;
 }
 
-bool textCharacter(const CellStep &s, const char *text, int32_t i) {
+bool readCharacter(const CellStep &s) {
+    int32_t i;
+    if (!s.texts || !isTextTag(*s.a.tag) || !entryIndex(s.b, i)) return false;
+    const char *text = operandText(s.a);
     if (i < 0 || (size_t)i >= strlen(text) || (s.joinedCapacity < 2 && !growJoined(s, 2))) return false;
     s.joined[0] = text[i];
     s.joined[1] = 0;

@@ -26,9 +26,10 @@ bool combineTexts(int kind, const CellStep &s);
 // that are not both numbers (texts, and values of any kind for equality),
 // -1 where they do not compare so.
 int32_t compareTexts(int kind, const Operand &a, const Operand &b);
-// The character `i` of `text` as a text of one, into the step's own buffer
-// (as a join's); false where `i` lies outside the text.
-bool textCharacter(const CellStep &s, const char *text, int32_t i);
+// The character of a text that an entry read of a step taking texts
+// reads, as a text of one, into the step's own buffer (as a join's); false
+// for anything else, or an index outside the text.
+bool readCharacter(const CellStep &s);
 // x = text: into the text x owns where it is large enough and nothing else
 // shows it, else as a copy x owns.
 bool assignText(Symbol *x, const char *text);

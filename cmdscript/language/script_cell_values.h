@@ -128,6 +128,22 @@ takenBack:
     return false;
 }
 
+// Pushes a computation's results as the token run pushes them: numbers
+// and vectors, and the texts and lists of variables and literals, a join
+// as a temporary; false, with the stack as the computation found it, where
+// a temporary finds no memory.
+inline bool pushValues(const Instr *pc) {
+    Value *slots = &g_script.values[g_script.valueTop];
+    for (int32_t i = 0; i < pc->resultCount; i++)
+        if (!operandValue(pc->results[i], slots[i]) &&
+            (!operandAsValue(pc->results[i], slots[i]) || !keepJoined(pc, slots[i]))) {
+            g_script.valueTop += pc->inputCount;
+            return false;
+        }
+    g_script.valueTop += pc->resultCount;
+    return true;
+}
+
 // Runs the command of a computation's call, its arguments taken; its
 // result is pushed (where an error did not stop it).  Arguments all from
 // operands hold values already, which the command takes where they are;

@@ -2,11 +2,8 @@
 // usually meet.  Whatever a fast path does not cover goes to the
 // token-by-token run in exactly the state that run would have reached, so
 // results, errors and their lines are the same either way.
-#include <string.h>
-
-#include <string>
-
 #include "cmdscript/language/script_arith.h"
+#include "cmdscript/language/script_cell_assign.h"
 #include "cmdscript/language/script_cell_texts.h"
 #include "cmdscript/language/script_cell_values.h"
 #include "cmdscript/language/script_frames.h"
@@ -16,7 +13,6 @@
 namespace {
 
 ScriptState &g = g_script;
-const int32_t kNumberTag = T_NUMBER;  // the tag of a vector's component
 
 // Equality of values of any kinds, and two lists joined into a temporary,
 // as the token run makes it (a list too long it reports).
@@ -58,12 +54,6 @@ inline int32_t remainderBy(int32_t a, const CellStep &s) {
     return (int32_t)((uint32_t)a - (uint32_t)q * (uint32_t)s.divisor);
 }
 
-// A character of a text where the step takes texts.
-__attribute__((noinline)) bool readCharacter(const CellStep &s) {
-    int32_t i;
-    return s.texts && isTextTag(*s.a.tag) && entryIndex(s.b, i) && textCharacter(s, operandText(s.a), i);
-}
-
 inline bool numberTag(int32_t tag) { return tag == T_NUMBER || tag == T_INTEGER; }
 
 // Whether an operand holding a number or a vector is true; false where it
@@ -82,22 +72,6 @@ inline void pushResults(const Instr *pc, int32_t first, int32_t count) {
         operandValue(pc->results[i], g.values[g.valueTop++]);
 }
 
-// Pushes a computation's results as the token run pushes them: numbers
-// and vectors, and the texts and lists of variables and literals, a join
-// as a temporary; false, with the stack as the computation found it, where
-// a temporary finds no memory.
-inline bool pushValues(const Instr *pc) {
-    Value *slots = &g.values[g.valueTop];
-    for (int32_t i = 0; i < pc->resultCount; i++)
-        if (!operandValue(pc->results[i], slots[i]) &&
-            (!operandAsValue(pc->results[i], slots[i]) || !keepJoined(pc, slots[i]))) {
-            g.valueTop += pc->inputCount;
-            return false;
-        }
-    g.valueTop += pc->resultCount;
-    return true;
-}
-
 // Parameter `p` takes a number or vector (`number` is the first component
 // of a vector); `clean`: it holds nothing to clear.
 inline void giveParameter(Symbol *p, int32_t tag, double number, const double *vector, bool clean) {
@@ -113,85 +87,6 @@ inline void giveParameter(Symbol *p, int32_t tag, double number, const double *v
 // A reference to the variable of the name token `t`, as a name before '='
 // pushes it.
 inline void pushReference(Token *t, int32_t tag) { g.values[g.valueTop++] = {tag, t, {0}}; }
-
-// The text of a number or vector appended to the text x owns.
-__attribute__((noinline)) bool appendText(Symbol *x, const Value &r) {
-    std::string piece;
-    appendValueText(piece, r);
-    return appendInPlace(x, piece.data(), piece.size());
-}
-
-// The rest of assignTo: a component, a vector changed, a text grown by a
-// text, number or vector, none or a list given, and -x or !x alone on a
-// line.
-__attribute__((noinline)) bool assignOther(Symbol *x, int32_t c, int32_t kind, const Value &r) {
-    if (kind == K_NEGATE || kind == K_NOT) {
-        // In place only where the value stack holds nothing beneath x.
-        if (g.valueTop) return false;
-        kind = K_ASSIGN;
-    }
-    bool plain = isNumeric(r) || r.tag == T_VECTOR;
-    if (!c && kind == K_ADD_ASSIGN && x->type == T_OWNED_TEXT) {
-        if (isText(r)) return appendInPlace(x, r.text, strlen(r.text));
-        return plain && appendText(x, r);
-    }
-    if (!c && kind == K_ASSIGN && r.tag == T_NONE) {
-        clearVariable(x);
-        x->type = T_NONE;
-        return true;
-    }
-    if (!c && kind == K_ASSIGN && r.tag == T_LIST) return assignValue(x, 0, r);  // shared, never fails
-    if (!plain || (c && x->type != T_VECTOR)) return false;
-    Value a = r;
-    if (kind != K_ASSIGN) {
-        Operand now =
-            c ? Operand{&kNumberTag, &x->vector[c - 1], nullptr} : Operand{&x->type, &x->number, x->vector};
-        if (!operandValue(now, a)) return false;
-        if (isNumeric(a) && isNumeric(r))
-            combineNumbers(operatorOf(kind), a.tag, a.number, r.tag, r.number);  // + - / * always combine
-        else if (!vectorOp(operatorOf(kind), &a, &r))
-            return false;
-    }
-    if (!c) return assignInPlace(x, a);
-    if (!isNumeric(a)) return false;
-    x->vector[c - 1] = a.number;
-    return true;
-}
-
-// x = r, x += r and the like in place (`c`: x's component, 0 for the whole
-// variable; `kind` the assignment's, or the - or ! alone on a line): a
-// number or vector given, numbers combined here, the rest in assignOther.
-// False, with nothing changed, where the token run assigns.
-inline bool assignTo(Symbol *x, int32_t c, int32_t kind, const Value &r) {
-    if (c) return assignOther(x, c, kind, r);
-    if (kind == K_ASSIGN) {
-        if (isNumeric(r) || r.tag == T_VECTOR) return assignInPlace(x, r);
-        return isText(r) ? assignText(x, r.text) : assignOther(x, c, kind, r);
-    }
-    if (kind > K_MUL_ASSIGN || (x->type != T_INTEGER && x->type != T_NUMBER) || !isNumeric(r))
-        return assignOther(x, c, kind, r);
-    int32_t tag = x->type;
-    double v = x->number;
-    combineNumbers(operatorOf(kind), tag, v, r.tag, r.number);  // + - / * always combine
-    x->type = tag;
-    x->number = v;
-    x->pointer = nullptr;
-    return true;
-}
-
-// x++ (or the like) of an OP_STEP in place, when x holds a number and the
-// stack has room for the reference the general path pushes; false
-// otherwise, with nothing changed.
-inline bool stepInPlace(const Instr *step) {
-    Symbol *x = step->target;
-    if ((x->type != T_INTEGER && x->type != T_NUMBER) || g.valueTop + step->room > SCRIPT_VALUE_STACK)
-        return false;
-    double d = x->number + step->number;
-    if (x->type == T_INTEGER) d = wrapIntegerSum(d);
-    x->number = d;
-    x->pointer = nullptr;
-    return true;
-}
 
 // The statement end `t`; false when compiled code must stop after it: an
 // error, or step mode (whose prompt has then been shown).
