@@ -459,6 +459,25 @@ const Program kPrograms[] = {
      "}\n",
      0},
     {"a list joined to a text", "function main() {\n l = [: 1 :]\n t = \"a\"\n print(l + t)\n}\n", 0},
+    {"built-ins' values given to variables: numbers, texts of themselves, lists, compound assignments",
+     "function main() {\n t = \"ab\"\n l = [: 3, 1 :]\n x = 16\n for i = 0; i < 3; i++ {\n  x = sqrt(x)\n  n "
+     "= length(t)\n"
+     "  t = upper(t + i)\n  u = part(t, 1)\n  l = sort(l + [: i :])\n  s = length(l)\n  s += length(u)\n"
+     "  t += part(u, 0, 1)\n  x *= abs(-2)\n  z = find(l, 1)\n }\n print(x, \" \", n, \" \", t, \" \", u, "
+     "\" \", l, \" \", s, \" \", z)\n"
+     "}\n",
+     0},
+    {"a built-in's value that its assignment cannot take",
+     "function main() {\n n = 1\n t = \"ab\"\n n -= part(t, 1)\n print(n)\n}\n", 0},
+    {"a built-in that fails before its value is given", "function main() {\n x = 1\n x = sqrt(\"a\")\n}\n",
+     0},
+    {"step mode over built-ins' values given to variables",
+     "function main() {\n l = [: 1 :]\n n = step(1)\n m = length(l)\n m += length(l)\n print(n, "
+     "m)\n}\n",
+     0},
+    {"the user stops a loop of built-ins' values given to variables",
+     "function main() {\n l = [: 1 :]\n for i = 0; i >= 0; i++ {\n  n = length(l)\n  t = text(n)\n }\n}\n",
+     5},
     {"a list given to a component", "function main() {\n l = [: 1 :]\n v = [1, 2, 3]\n k = l\n v.x = k\n}\n",
      0},
     {"a list added to a number", "function main() {\n l = [: 1 :]\n n = 2\n k = l\n n += k\n}\n", 0},
