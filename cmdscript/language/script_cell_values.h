@@ -65,6 +65,23 @@ inline bool entryIndex(const Operand &index, int32_t &i) {
     return true;
 }
 
+// CellStep::texts of an entry read whose value may stay on the value stack
+// or go to a built-in: a text or list entry is read as a temporary, as the
+// token run reads it.
+const int32_t kEntriesKept = 2;
+
+// A text or list entry as a temporary; false for another kind, or without
+// memory.
+__attribute__((noinline)) inline bool keptEntry(const Value &e, Value &r) {
+    if (isText(e)) {
+        const char *t = tempText(e.text, strlen(e.text));
+        if (!t) return false;
+        r = textValue(t);
+        return true;
+    }
+    return e.tag == T_LIST && tempListValue(listOf(e), r);
+}
+
 // The entry `index` of `list` into a step's result: a number or a vector,
 // a text where the step takes texts, a list where it may give one; false
 // for anything else (or an index outside the list), which the token run
@@ -80,6 +97,8 @@ inline bool readEntry(const CellStep &s, const ScriptList *list, const Operand &
     } else if (e.tag == T_VECTOR) {
         r.tag = T_VECTOR;
         copyVector(r.vector, e.vector);
+    } else if (s.texts == kEntriesKept) {
+        return keptEntry(e, r);
     } else if (isText(e) && s.texts) {
         r.tag = T_TEXT;
         r.text = e.text;

@@ -164,7 +164,9 @@ struct CellStep {
     libdivide::libdivide_s32_t divide;  // that divisor as a multiplication
     // CELL_ADD, CELL_CHECK, CELL_INDEX of a computation whose result is
     // tested or assigned at once (CELL_ADD: or given to a built-in): texts
-    // are taken too.  A join (of less than 64 KB) or a character of a text
+    // are taken too (CELL_INDEX of a computation whose values are pushed or
+    // given to a built-in: text and list entries, as temporaries; see
+    // kEntriesKept).  A join (of less than 64 KB) or a character of a text
     // (CELL_INDEX) is written into the step's own buffer, which no value
     // outlives: the instruction is done with it before the step runs again.
     int32_t texts;

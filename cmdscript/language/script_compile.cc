@@ -6,6 +6,7 @@
 #include "cmdscript/language/script_arith.h"
 #include "cmdscript/language/script_builtins.h"
 #include "cmdscript/language/script_cell_texts.h"
+#include "cmdscript/language/script_cell_values.h"
 #include "cmdscript/language/script_memory.h"
 #include "cmdscript/language/script_step.h"
 
@@ -449,7 +450,7 @@ class Compiler {
         int32_t lists = in.op == OP_VALUES_ASSIGN && in.kind == K_ASSIGN;
         for (CellStep *s = const_cast<CellStep *>(in.steps); s < p_.steps + stepCount_; s++) {
             if (s->op == CELL_ADD) s->texts = texts || pushed;
-            if (s->op == CELL_INDEX) s->texts = texts;
+            if (s->op == CELL_INDEX) s->texts = pushed ? kEntriesKept : texts;
             if (s->op == CELL_INDEX && lists && &s->result->tag == in.results[0].tag) s->n = 1;
         }
         in.work = p_.steps + stepCount_ > in.steps;

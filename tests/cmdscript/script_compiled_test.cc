@@ -478,6 +478,17 @@ const Program kPrograms[] = {
     {"the user stops a loop of built-ins' values given to variables",
      "function main() {\n l = [: 1 :]\n for i = 0; i >= 0; i++ {\n  n = length(l)\n  t = text(n)\n }\n}\n",
      5},
+    {"text and list entries pushed and given to built-ins, the list changed by the call",
+     "function main() {\n names = [: \"a\", \"bb\", [: 1, \"c\" :] :]\n for i = 0; i < 2; i++ {\n  "
+     "print(names[i], length(names[i]))\n"
+     "  n = length(names[2]) + length(names[2][1])\n  print(names[2][1], n, names[i] == \"a\", names[2] == "
+     "[: 1, \"c\" :])\n }\n"
+     " print(names[0], remove(names, 0), names[0], insert(names, 0, names[1]), names)\n switch names[0] {\n "
+     "case \"bb\": print(\"bb\")\n }\n"
+     "}\n",
+     0},
+    {"a text entry beyond its list given to a built-in",
+     "function main() {\n l = [: \"a\" :]\n print(l[0], l[1])\n}\n", 0},
     {"a list given to a component", "function main() {\n l = [: 1 :]\n v = [1, 2, 3]\n k = l\n v.x = k\n}\n",
      0},
     {"a list added to a number", "function main() {\n l = [: 1 :]\n n = 2\n k = l\n n += k\n}\n", 0},

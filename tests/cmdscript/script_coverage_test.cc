@@ -74,6 +74,7 @@ const Form kForms[] = {
     {"script function calls", "s = 0", "s = s + twice(s + 1) + twice(2) * 3\n twice(s)", "182", "s", 0},
     {"a call as a test", "n = 0", "if twice(n) < 10 { n += 3 }", "6", "n", 0},
     {"lists and their built-ins", "l = [::]\n n = 0", "append(l, n)\n n = n + length(l) + l[0]", "6", "n", 0},
+    {"text and list entries given to built-ins", "l = [: \"ab\", [: 1 :] :]\n n = 0", "n = n + length(l[0]) + length(l[1])\n print(l[0], l[1][0])", "ab1|ab1|ab1|9", "n", 0},
     {"a list given to a variable", "l = [::]\n n = 0", "l = [: n, [: n :] :]\n k = l\n n = n + length(k) + 1", "9", "n", 0},
     {"an entry that is a list given to a variable", "m = [: [: 1, 2 :], [: 3 :] :]\n n = 0", "e = m[0]\n n = n + e[1]", "6", "n", 0},
     {"equality of lists and none", "l = [: 1 :]\n k = l\n z = none\n n = 0", "n = n + (l == k) + (z == none) + (l != [: 1, 1 :])\n if k == l { n++ }", "12", "n", 0},
