@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "cmdscript/language/script_cell_values.h"
 #include "cmdscript/language/script_memory.h"
 #include "cmdscript/language/script_values.h"
 
@@ -42,6 +43,15 @@ const char *joinPart(const Operand &o, std::string &form) {
     return form.c_str();
 }
 
+// The step's own buffer grown to `size` bytes.
+__attribute__((noinline)) bool growJoined(const CellStep &s, size_t size) {
+    char *grown = (char *)scriptResize(s.joined, size);
+    if (!grown) return false;
+    s.joined = grown;
+    s.joinedCapacity = (int32_t)size;
+    return true;
+}
+
 bool join(const CellStep &s) {
     std::string leftForm, rightForm;
     const char *left = joinPart(s.a, leftForm), *right = joinPart(s.b, rightForm);
@@ -51,12 +61,7 @@ bool join(const CellStep &s) {
     // are left to the general path, whose temporaries go with their
     // statement (and which reports a text too long).
     if (l + r >= kJoinedMost) return false;
-    if (l + r + 1 > (size_t)s.joinedCapacity) {
-        char *grown = (char *)scriptResize(s.joined, l + r + 1);
-        if (!grown) return false;
-        s.joined = grown;
-        s.joinedCapacity = (int32_t)(l + r + 1);
-    }
+    if (l + r + 1 > (size_t)s.joinedCapacity && !growJoined(s, l + r + 1)) return false;
     memcpy(s.joined, left, l);
     memcpy(s.joined + l, right, r + 1);
     s.result->tag = T_TEXT;
@@ -64,18 +69,13 @@ bool join(const CellStep &s) {
     return true;
 }
 
-// Equality of two operands that are not both texts nor both numbers: two
-// vectors are equal component by component; a text, a number and a vector
-// equal no value of another of these kinds.  -1 for anything else.
+// Equality of two operands that are not both texts nor both numbers, as
+// the token run compares the values it pushed; -1 for another comparison,
+// or a variable without a value (which the token run reports).
 __attribute__((noinline)) int32_t equalityOfKinds(int kind, const Operand &a, const Operand &b) {
-    auto kindOf = [](int32_t tag) {
-        return isTextTag(tag) ? 1 : tag == T_VECTOR ? 2 : tag == T_INTEGER || tag == T_NUMBER ? 3 : 0;
-    };
-    int32_t ka = kindOf(*a.tag), kb = kindOf(*b.tag);
-    if (kind != K_EQUAL || !ka || !kb || (ka == 3 && kb == 3)) return -1;
-    if (ka != kb) return 0;
-    const double *u = a.vector, *w = b.vector;
-    return u[0] == w[0] && u[1] == w[1] && u[2] == w[2];
+    Value u, w;
+    if (kind != K_EQUAL || !operandAsValue(a, u) || !operandAsValue(b, w)) return -1;
+    return valuesEqual(u, w);
 }
 
 }  // namespace
@@ -98,6 +98,18 @@ bool combineTexts(int kind, const CellStep &s) {
     if (yes < 0) return false;
     s.result->tag = T_INTEGER;
     s.result->number = yes;
+    return true;
+}
+
+bool readCharacter(const CellStep &s) {
+    int32_t i;
+    if (!s.texts || !isTextTag(*s.a.tag) || !entryIndex(s.b, i)) return false;
+    const char *text = operandText(s.a);
+    if (i < 0 || (size_t)i >= strlen(text) || (s.joinedCapacity < 2 && !growJoined(s, 2))) return false;
+    s.joined[0] = text[i];
+    s.joined[1] = 0;
+    s.result->tag = T_TEXT;
+    s.result->text = s.joined;
     return true;
 }
 

@@ -18,14 +18,18 @@ inline const char *operandText(const Operand &o) {
     return (const char *)((const Symbol *)at)->pointer;
 }
 
-// A op B for a step of which an operand is a text (or equality of
-// vectors): a comparison or equality into the integer 1 or 0, or a join
-// (where the step takes texts).
+// A op B for a step of which an operand is a text (or equality of values
+// of other kinds): a comparison or equality into the integer 1 or 0, or a
+// join (where the step takes texts).
 bool combineTexts(int kind, const CellStep &s);
 // The answer (1 or 0) of comparison or equality `kind` of two operands
-// that are not both numbers (texts, and vectors for equality), -1 where
-// they do not compare so.
+// that are not both numbers (texts, and values of any kind for equality),
+// -1 where they do not compare so.
 int32_t compareTexts(int kind, const Operand &a, const Operand &b);
+// The character of a text that an entry read of a step taking texts
+// reads, as a text of one, into the step's own buffer (as a join's); false
+// for anything else, or an index outside the text.
+bool readCharacter(const CellStep &s);
 // x = text: into the text x owns where it is large enough and nothing else
 // shows it, else as a copy x owns.
 bool assignText(Symbol *x, const char *text);

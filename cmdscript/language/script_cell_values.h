@@ -51,12 +51,10 @@ inline const ScriptList *operandList(const Operand &o) {
     return (const ScriptList *)(s ? s->pointer : ((const Value *)o.tag)->word);
 }
 
-// The entry `index` of `list` into a step's result: a number or a vector,
-// a text where the step takes texts, a list where it may give one; false
-// for anything else (or an index outside the list), which the token run
-// reads or reports.
-inline bool readEntry(const CellStep &s, const ScriptList *list, const Operand &index) {
-    int32_t tag = *index.tag, i;
+// The whole number within 32 bits an index operand holds, as an entry
+// read takes it; false for anything else.
+inline bool entryIndex(const Operand &index, int32_t &i) {
+    int32_t tag = *index.tag;
     double d = *index.number;
     if (tag == T_INTEGER)
         i = integerBits(d);
@@ -64,7 +62,33 @@ inline bool readEntry(const CellStep &s, const ScriptList *list, const Operand &
         i = (int32_t)d;
     else
         return false;
-    if ((uint32_t)i >= (uint32_t)list->count) return false;
+    return true;
+}
+
+// CellStep::texts of an entry read whose value may stay on the value stack
+// or go to a built-in: a text or list entry is read as a temporary, as the
+// token run reads it.
+const int32_t kEntriesKept = 2;
+
+// A text or list entry as a temporary; false for another kind, or without
+// memory.
+__attribute__((noinline)) inline bool keptEntry(const Value &e, Value &r) {
+    if (isText(e)) {
+        const char *t = tempText(e.text, strlen(e.text));
+        if (!t) return false;
+        r = textValue(t);
+        return true;
+    }
+    return e.tag == T_LIST && tempListValue(listOf(e), r);
+}
+
+// The entry `index` of `list` into a step's result: a number or a vector,
+// a text where the step takes texts, a list where it may give one; false
+// for anything else (or an index outside the list), which the token run
+// reads or reports.
+inline bool readEntry(const CellStep &s, const ScriptList *list, const Operand &index) {
+    int32_t i;
+    if (!entryIndex(index, i) || (uint32_t)i >= (uint32_t)list->count) return false;
     const Value &e = list->items[i];
     Value &r = *s.result;
     if (e.tag == T_NUMBER || e.tag == T_INTEGER) {
@@ -73,6 +97,8 @@ inline bool readEntry(const CellStep &s, const ScriptList *list, const Operand &
     } else if (e.tag == T_VECTOR) {
         r.tag = T_VECTOR;
         copyVector(r.vector, e.vector);
+    } else if (s.texts == kEntriesKept) {
+        return keptEntry(e, r);
     } else if (isText(e) && s.texts) {
         r.tag = T_TEXT;
         r.text = e.text;
@@ -100,20 +126,40 @@ inline bool keepJoined(const Instr *pc, Value &result) {
 
 // The values of a computation ending in a built-in's call, from their
 // operands into the value stack as the token run pushes them, the
-// arguments last, where the command takes them.  False, with the stack as
-// before the computation, where a variable among them has no value.
+// arguments last, where the command takes them.  A join below the
+// arguments outlives the call on the stack, so it is made a temporary, as
+// the token run's join is.  False, with the stack as before the
+// computation, where a variable among them has no value (or a temporary no
+// memory).
 inline bool pushCallValues(const Instr *pc) {
     int32_t values = pc->resultCount, before = values - pc->arguments;
     Value *slots = &g_script.values[g_script.valueTop];
     for (int32_t i = 0; i < before; i++)
-        operandValue(pc->results[i], slots[i]);
-    for (int32_t i = before; i < values; i++) {
-        if (!operandAsValue(pc->results[i], slots[i])) {
-            g_script.valueTop += pc->inputCount;  // taken back: nothing was pushed over them
+        if (!operandValue(pc->results[i], slots[i]) &&
+            (!operandAsValue(pc->results[i], slots[i]) || !keepJoined(pc, slots[i])))
+            goto takenBack;
+    for (int32_t i = before; i < values; i++)
+        if (!operandAsValue(pc->results[i], slots[i])) goto takenBack;
+    g_script.valueTop += values;
+    return true;
+takenBack:
+    g_script.valueTop += pc->inputCount;  // nothing was pushed over them
+    return false;
+}
+
+// Pushes a computation's results as the token run pushes them: numbers
+// and vectors, and the texts and lists of variables and literals, a join
+// as a temporary; false, with the stack as the computation found it, where
+// a temporary finds no memory.
+inline bool pushValues(const Instr *pc) {
+    Value *slots = &g_script.values[g_script.valueTop];
+    for (int32_t i = 0; i < pc->resultCount; i++)
+        if (!operandValue(pc->results[i], slots[i]) &&
+            (!operandAsValue(pc->results[i], slots[i]) || !keepJoined(pc, slots[i]))) {
+            g_script.valueTop += pc->inputCount;
             return false;
         }
-    }
-    g_script.valueTop += values;
+    g_script.valueTop += pc->resultCount;
     return true;
 }
 

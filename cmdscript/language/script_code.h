@@ -106,8 +106,8 @@ enum CellOp {
     CELL_VECTOR,     // three numbers made a vector
     CELL_COMPONENT,  // one component of a vector variable
     CELL_INDEX,      // an entry of a list: a[b]
-    CELL_INPUT,      // a number or vector from the value stack
-    CELL_CHECK,      // a variable that is a result holds a number or vector
+    CELL_INPUT,      // a value from the value stack
+    CELL_CHECK,      // a variable that is a result holds a number or vector (or what `n` and `texts` allow)
     CELL_DONE,       // the end of the computation
     // A test's comparison and its branch at once (in the order of CELL_LT
     // to CELL_EQUAL): the body when true, the jump when false.
@@ -157,16 +157,20 @@ struct CellStep {
     Symbol *var;  // CELL_COMPONENT
     // CELL_COMPONENT: the component, 1 to 3; CELL_INPUT: the entry, 0 the top
     // one; CELL_INDEX: 1 where the entry read may be a list (the list of
-    // another CELL_INDEX); CELL_GUARD: the number of steps of `checked`
+    // another CELL_INDEX, or the value a variable is given); CELL_CHECK: 1
+    // where the variable may hold a list (the value a variable is given);
+    // CELL_GUARD: the number of steps of `checked`
     int32_t n;
     const CellStep *checked;            // CELL_GUARD: the same computation in steps that check every operand
     int32_t divisor;                    // CELL_REMAINDER_BY
     libdivide::libdivide_s32_t divide;  // that divisor as a multiplication
     // CELL_ADD, CELL_CHECK, CELL_INDEX of a computation whose result is
     // tested or assigned at once (CELL_ADD: or given to a built-in): texts
-    // are taken too.  A join (of less than 64 KB)
-    // is written into the step's own buffer, which no value outlives: the
-    // instruction is done with it before the step runs again.
+    // are taken too (CELL_INDEX of a computation whose values are pushed or
+    // given to a built-in: text and list entries, as temporaries; see
+    // kEntriesKept).  A join (of less than 64 KB) or a character of a text
+    // (CELL_INDEX) is written into the step's own buffer, which no value
+    // outlives: the instruction is done with it before the step runs again.
     int32_t texts;
     mutable int32_t joinedCapacity;
     mutable char *joined;

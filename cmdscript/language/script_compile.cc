@@ -3,11 +3,10 @@
 // fused into one instruction and every jump resolved.
 #include <string.h>
 
-#include <vector>
-
 #include "cmdscript/language/script_arith.h"
 #include "cmdscript/language/script_builtins.h"
 #include "cmdscript/language/script_cell_texts.h"
+#include "cmdscript/language/script_cell_values.h"
 #include "cmdscript/language/script_memory.h"
 #include "cmdscript/language/script_step.h"
 
@@ -307,10 +306,6 @@ class Compiler {
     int32_t count_ = 0, stepCount_ = 0, cellCount_ = 0, resultCount_ = 0, inputCount_ = 0;
     bool texts_ = false;     // text literals and changed variables are taken into computations
     bool tookText_ = false;  // the last computation took one
-    // The lowest entry of the compiler's stack that holds a text literal,
-    // a changed variable or a value made of one (INT32_MAX: none).
-    int32_t lowestText_ = INT32_MAX;
-    std::vector<uint8_t> textAt_;  // per entry of the compiler's stack: whether it does
 
     // The instruction `t` starts (or a marker runs); the end of the list
     // is the stop instruction.  Null when `t` lies inside an instruction.
@@ -348,14 +343,8 @@ class Compiler {
     Token *computation(Instr &in, Token *t) {
         in.steps = p_.steps + stepCount_;
         int32_t top = 0, depth = 0, most = 0;  // the compiler's stack; the token run's, as it runs
-        // Whether an operand taken is (or is made of) a text literal or a
-        // changed variable.
-        bool tookTextOperand = false;
         auto pop = [&]() {
-            if (top > 0) {
-                tookTextOperand = tookTextOperand || textAt_[top - 1];
-                return p_.stack[--top];
-            }
+            if (top > 0) return p_.stack[--top];
             // A value on the stack below the computation, taken into a cell.
             Value &cell = newCell();
             CellStep &s = newStep(0, cell);
@@ -365,28 +354,24 @@ class Compiler {
         };
         Token *last = t;
         tookText_ = false;
-        lowestText_ = INT32_MAX;
-        if (textAt_.empty()) textAt_.resize(16);
         for (Token *at = t; at && (at == t || inner(at)) &&
                             (computes(at) || (texts_ && (textLiteral(at) || changedVariable(at))));
              at = at->next) {
             last = at;
             Operand made;
-            tookTextOperand = false;
-            bool text = false;
             if (textLiteral(at)) {
                 Value &cell = newCell();
                 cell.tag = at->kind;
                 cell.text = at->text;
                 made = cellOperand(cell);
-                tookText_ = text = true;
+                tookText_ = true;
             } else if (changedVariable(at)) {
                 // The reference the name pushes; its mark is taken with it.
                 Value &cell = newCell();
                 cell.tag = T_OUT_REF;
                 cell.token = at;
                 made = cellOperand(cell);
-                tookText_ = text = true;
+                tookText_ = true;
                 last = at = at->next;
             } else if (literal(at)) {
                 Value &cell = newCell();
@@ -438,10 +423,6 @@ class Compiler {
                 made = cellOperand(cell);
                 depth -= 2;
             }
-            text = text || tookTextOperand;
-            if ((size_t)top + 1 >= textAt_.size()) textAt_.resize(2 * textAt_.size() + 4, 0);
-            textAt_[top] = text;
-            if (text && top < lowestText_) lowestText_ = top;
             p_.stack[top++] = made;
             if (++depth > most) most = depth;
         }
@@ -462,14 +443,21 @@ class Compiler {
     void finish(Instr &in) {
         int32_t texts = in.op == OP_VALUES_TEST ||
                         (in.op == OP_VALUES_ASSIGN && (in.kind == K_ASSIGN || in.kind == K_ADD_ASSIGN));
+        // Values pushed are pushed as they are: a variable's text or list,
+        // a join as a temporary.
+        int32_t pushed = in.op == OP_VALUES || in.op == OP_VALUES_BUILTIN;
+        // A list is given to a variable as it is (shared).
+        int32_t lists = in.op == OP_VALUES_ASSIGN && in.kind == K_ASSIGN;
         for (CellStep *s = const_cast<CellStep *>(in.steps); s < p_.steps + stepCount_; s++) {
-            if (s->op == CELL_ADD) s->texts = texts || in.op == OP_VALUES_BUILTIN;
-            if (s->op == CELL_INDEX) s->texts = texts;
+            if (s->op == CELL_ADD) s->texts = texts || pushed;
+            if (s->op == CELL_INDEX) s->texts = pushed ? kEntriesKept : texts;
+            if (s->op == CELL_INDEX && lists && &s->result->tag == in.results[0].tag) s->n = 1;
         }
         in.work = p_.steps + stepCount_ > in.steps;
-        // A built-in takes its arguments as they are; a return checks the
-        // value it hands back itself.
-        int32_t checked = in.op == OP_VALUES_BUILTIN  ? in.resultCount - in.arguments
+        // A built-in's values are pushed as they are, of any kind, as the
+        // token run pushes them; a return checks the value it hands back
+        // itself.
+        int32_t checked = in.op == OP_VALUES_BUILTIN  ? 0
                           : in.op == OP_VALUES_RETURN ? in.resultCount - 1
                                                       : in.resultCount;
         for (int32_t i = 0; i < checked; i++) {
@@ -479,7 +467,8 @@ class Compiler {
             memset(&s, 0, sizeof s);
             s.op = CELL_CHECK;
             s.a = o;
-            s.texts = texts;
+            s.texts = texts || pushed;
+            s.n = lists || pushed;
             in.work = 1;
         }
         CellStep &end = p_.steps[stepCount_++];
@@ -534,7 +523,7 @@ class Compiler {
                 typed++;
             } else {
                 op = s.op;
-                if (s.op == CELL_ADD && s.texts) joins = true;
+                if ((s.op == CELL_ADD || s.op == CELL_INDEX) && s.texts) joins = true;
             }
             ops[i] = op;
             if (makesNumber(op)) numbers[numberCount++] = &s.result->tag;
@@ -681,17 +670,16 @@ class Compiler {
             return n->next;
         }
         if (computes(t) || textLiteral(t) || changedVariable(t)) {
-            // Texts (and changed variables) only where the result is tested
-            // at once or they are a built-in's arguments: elsewhere the
+            // Texts (and changed variables) except where the values go to a
+            // script function's parameters or are returned: there the
             // computation stops before them.
             Mark before = mark();
             texts_ = true;
             Token *last = computation(in, t), *after = last->next;
             texts_ = false;
-            bool tested = after && inner(after) && testKind(after->kind) && in.resultCount == 1;
-            bool given = after && inner(after) && builtinCall(after) &&
-                         lowestText_ >= in.resultCount - after->count;  // only arguments are texts
-            if (tookText_ && !tested && !given) {
+            bool handed = after && inner(after) && !(testKind(after->kind) && in.resultCount == 1) &&
+                          (scriptCall(after, in) || (after->kind == K_RETURN && after->count == 1));
+            if (tookText_ && handed) {
                 backTo(in, before);
                 if (!computes(t)) return compileOther(in, t);
                 last = computation(in, t);

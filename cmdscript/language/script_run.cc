@@ -2,28 +2,37 @@
 // usually meet.  Whatever a fast path does not cover goes to the
 // token-by-token run in exactly the state that run would have reached, so
 // results, errors and their lines are the same either way.
-#include <string.h>
-
-#include <string>
-
 #include "cmdscript/language/script_arith.h"
+#include "cmdscript/language/script_cell_assign.h"
 #include "cmdscript/language/script_cell_texts.h"
 #include "cmdscript/language/script_cell_values.h"
 #include "cmdscript/language/script_frames.h"
+#include "cmdscript/language/script_list_builtins.h"
 #include "cmdscript/language/script_step.h"
 
 namespace {
 
 ScriptState &g = g_script;
-const int32_t kNumberTag = T_NUMBER;  // the tag of a vector's component
+
+// Equality of values of any kinds, and two lists joined into a temporary,
+// as the token run makes it (a list too long it reports).
+__attribute__((noinline)) bool combineOthers(int kind, const CellStep &s) {
+    if (kind == K_EQUAL) return combineTexts(kind, s);
+    Value a, b;
+    if (kind != K_ADD || !operandAsValue(s.a, a) || !operandAsValue(s.b, b) || !isList(a) || !isList(b) ||
+        (int64_t)listOf(a)->count + listOf(b)->count > SCRIPT_LIST_MAX)
+        return false;
+    return joinLists(a, b, *s.result);
+}
 
 // A op B for the operands of a step that are not two integers (two
-// numbers, the vector arithmetic, texts), into its result; false where
-// only the general path combines them.
+// numbers, the vector arithmetic, texts, two lists joined, equality of any
+// kinds), into its result; false where only the general path combines
+// them.
 __attribute__((noinline)) bool combineOperands(int kind, const CellStep &s) {
     if (isTextTag(*s.a.tag) || isTextTag(*s.b.tag)) return combineTexts(kind, s);
     Value a, b;
-    if (!operandValue(s.a, a) || !operandValue(s.b, b)) return false;
+    if (!operandValue(s.a, a) || !operandValue(s.b, b)) return combineOthers(kind, s);
     Value &r = *s.result;
     if (isNumeric(a) && isNumeric(b)) {
         if (!combineNumbers(kind, a.tag, a.number, b.tag, b.number)) return false;
@@ -78,83 +87,6 @@ inline void giveParameter(Symbol *p, int32_t tag, double number, const double *v
 // A reference to the variable of the name token `t`, as a name before '='
 // pushes it.
 inline void pushReference(Token *t, int32_t tag) { g.values[g.valueTop++] = {tag, t, {0}}; }
-
-// The text of a number or vector appended to the text x owns.
-__attribute__((noinline)) bool appendText(Symbol *x, const Value &r) {
-    std::string piece;
-    appendValueText(piece, r);
-    return appendInPlace(x, piece.data(), piece.size());
-}
-
-// The rest of assignTo: a component, a vector changed, a text grown by a
-// text, number or vector, none given, and -x or !x alone on a line.
-__attribute__((noinline)) bool assignOther(Symbol *x, int32_t c, int32_t kind, const Value &r) {
-    if (kind == K_NEGATE || kind == K_NOT) {
-        // In place only where the value stack holds nothing beneath x.
-        if (g.valueTop) return false;
-        kind = K_ASSIGN;
-    }
-    bool plain = isNumeric(r) || r.tag == T_VECTOR;
-    if (!c && kind == K_ADD_ASSIGN && x->type == T_OWNED_TEXT) {
-        if (isText(r)) return appendInPlace(x, r.text, strlen(r.text));
-        return plain && appendText(x, r);
-    }
-    if (!c && kind == K_ASSIGN && r.tag == T_NONE) {
-        clearVariable(x);
-        x->type = T_NONE;
-        return true;
-    }
-    if (!plain || (c && x->type != T_VECTOR)) return false;
-    Value a = r;
-    if (kind != K_ASSIGN) {
-        Operand now =
-            c ? Operand{&kNumberTag, &x->vector[c - 1], nullptr} : Operand{&x->type, &x->number, x->vector};
-        if (!operandValue(now, a)) return false;
-        if (isNumeric(a) && isNumeric(r))
-            combineNumbers(operatorOf(kind), a.tag, a.number, r.tag, r.number);  // + - / * always combine
-        else if (!vectorOp(operatorOf(kind), &a, &r))
-            return false;
-    }
-    if (!c) return assignInPlace(x, a);
-    if (!isNumeric(a)) return false;
-    x->vector[c - 1] = a.number;
-    return true;
-}
-
-// x = r, x += r and the like in place (`c`: x's component, 0 for the whole
-// variable; `kind` the assignment's, or the - or ! alone on a line): a
-// number or vector given, numbers combined here, the rest in assignOther.
-// False, with nothing changed, where the token run assigns.
-inline bool assignTo(Symbol *x, int32_t c, int32_t kind, const Value &r) {
-    if (c) return assignOther(x, c, kind, r);
-    if (kind == K_ASSIGN) {
-        if (isNumeric(r) || r.tag == T_VECTOR) return assignInPlace(x, r);
-        return isText(r) ? assignText(x, r.text) : assignOther(x, c, kind, r);
-    }
-    if (kind > K_MUL_ASSIGN || (x->type != T_INTEGER && x->type != T_NUMBER) || !isNumeric(r))
-        return assignOther(x, c, kind, r);
-    int32_t tag = x->type;
-    double v = x->number;
-    combineNumbers(operatorOf(kind), tag, v, r.tag, r.number);  // + - / * always combine
-    x->type = tag;
-    x->number = v;
-    x->pointer = nullptr;
-    return true;
-}
-
-// x++ (or the like) of an OP_STEP in place, when x holds a number and the
-// stack has room for the reference the general path pushes; false
-// otherwise, with nothing changed.
-inline bool stepInPlace(const Instr *step) {
-    Symbol *x = step->target;
-    if ((x->type != T_INTEGER && x->type != T_NUMBER) || g.valueTop + step->room > SCRIPT_VALUE_STACK)
-        return false;
-    double d = x->number + step->number;
-    if (x->type == T_INTEGER) d = wrapIntegerSum(d);
-    x->number = d;
-    x->pointer = nullptr;
-    return true;
-}
 
 // The statement end `t`; false when compiled code must stop after it: an
 // error, or step mode (whose prompt has then been shown).
@@ -467,15 +399,19 @@ S_COMPONENT:
     NEXT_STEP;
 S_INDEX : {
     const ScriptList *list = operandList(s->a);
-    if (!list || !readEntry(*s, list, s->b)) return pc->tok;
+    if (!list) goto character;
+    if (!readEntry(*s, list, s->b)) return pc->tok;
+    NEXT_STEP;
+character:
+    if (!readCharacter(*s)) return pc->tok;
     NEXT_STEP;
 }
 S_INPUT : {
     int32_t at = g.valueTop - 1 - s->n;
     if (at < 0) return pc->tok;
     const Value &v = g.values[at];
-    if (v.token || (!isNumeric(v) && v.tag != T_VECTOR)) return pc->tok;
-    *s->result = v;
+    if (v.token) return pc->tok;  // a reference the token run reads
+    copyValue(*s->result, v);
     NEXT_STEP;
 }
 S_GUARD:
@@ -488,15 +424,16 @@ S_GUARD:
     }
     NEXT_STEP;
 S_CHECK : {
-    Value v;  // a number or a vector; a text where the result may be one
-    if (!operandValue(s->a, v) && !(s->texts && isTextTag(v.tag))) return pc->tok;
+    Value v;  // a number or a vector; a text or a list where the result may be one
+    if (!operandValue(s->a, v) && !(s->texts && isTextTag(v.tag)) && !(s->n && v.tag == T_LIST))
+        return pc->tok;
     NEXT_STEP;
 }
 S_DONE:
     g.valueTop -= pc->inputCount;
     goto *kComputed[pc->op - OP_VALUES];
 D_VALUES:
-    pushResults(pc, 0, pc->resultCount);
+    if (!pushValues(pc)) return pc->tok;
     pc++;
     NEXT;
 D_VALUES_TEST : {
@@ -532,7 +469,10 @@ D_VALUES_ASSIGN : {
         if (!assignText(x, operandText(o))) return pc->tok;
     } else {
         Value r;
-        if (!operandValue(o, r) && isTextTag(r.tag)) r.text = operandText(o);
+        if (!operandValue(o, r)) {
+            if (isTextTag(r.tag)) r.text = operandText(o);
+            if (r.tag == T_LIST) r.word = const_cast<ScriptList *>(operandList(o));
+        }
         // A component's variable and number are named by its token.
         if (!assignTo(x ? x : pc->tok->symbol, x ? 0 : pc->tok->count, pc->kind, r)) return pc->tok;
     }

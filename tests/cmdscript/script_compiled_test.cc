@@ -493,6 +493,93 @@ const Program kPrograms[] = {
      "function main() {\n l = [::]\n for i = 0; i >= 0; i++ { append(l, i)\n s = l[i] + length(l) }\n}\n", 4},
     {"step mode switched on by a built-in call inside a statement",
      "function main() {\n l = [: 1 :]\n append(l, step(1))\n print(l)\n}\n", 0},
+    {"lists given to variables: literals, lists, entries that are lists, itself and its own entry",
+     "gl = [: 0 :]\nfunction main() {\n global gl\n l = [: 1, [: 2, 3 :], \"t\" :]\n k = l\n append(k, 4)\n"
+     " gl = k\n e = l[1]\n append(e, 5)\n m = [: [: 1 :], [: [: 6 :] :] :]\n for each x in m { print(x, "
+     "length(x)) }\n"
+     " m = m[1]\n m = m[0]\n l = l\n n = none\n n = l\n print(l, \" \", k, \" \", gl, \" \", e, \" \", m, \" "
+     "\", n)\n"
+     " for i = 0; i < 3; i++ {\n  r = [: i, [: i :] :]\n  q = r[1]\n  r = q\n }\n print(r, q)\n}\n",
+     0},
+    {"lists joined inside computations: given, pushed, compared, joined again, in a loop",
+     "function main() {\n l = [: 1, \"a\" :]\n k = l + [: [: 2 :] :]\n m = k + k + l\n print(l + l, "
+     "length(m), m == k + k + l)\n"
+     " for i = 0; i < 3; i++ {\n  l = l + [: i :]\n  if l + l != k { print(length(l + [::])) }\n }\n "
+     "print(l, \" \", k)\n"
+     "}\n",
+     0},
+    {"a list joined to a text", "function main() {\n l = [: 1 :]\n t = \"a\"\n print(l + t)\n}\n", 0},
+    {"built-ins' values given to variables: numbers, texts of themselves, lists, compound assignments",
+     "function main() {\n t = \"ab\"\n l = [: 3, 1 :]\n x = 16\n for i = 0; i < 3; i++ {\n  x = sqrt(x)\n  n "
+     "= length(t)\n"
+     "  t = upper(t + i)\n  u = part(t, 1)\n  l = sort(l + [: i :])\n  s = length(l)\n  s += length(u)\n"
+     "  t += part(u, 0, 1)\n  x *= abs(-2)\n  z = find(l, 1)\n }\n print(x, \" \", n, \" \", t, \" \", u, "
+     "\" \", l, \" \", s, \" \", z)\n"
+     "}\n",
+     0},
+    {"a built-in's value that its assignment cannot take",
+     "function main() {\n n = 1\n t = \"ab\"\n n -= part(t, 1)\n print(n)\n}\n", 0},
+    {"a built-in that fails before its value is given", "function main() {\n x = 1\n x = sqrt(\"a\")\n}\n",
+     0},
+    {"step mode over built-ins' values given to variables",
+     "function main() {\n l = [: 1 :]\n n = step(1)\n m = length(l)\n m += length(l)\n print(n, "
+     "m)\n}\n",
+     0},
+    {"the user stops a loop of built-ins' values given to variables",
+     "function main() {\n l = [: 1 :]\n for i = 0; i >= 0; i++ {\n  n = length(l)\n  t = text(n)\n }\n}\n",
+     5},
+    {"text and list entries pushed and given to built-ins, the list changed by the call",
+     "function main() {\n names = [: \"a\", \"bb\", [: 1, \"c\" :] :]\n for i = 0; i < 2; i++ {\n  "
+     "print(names[i], length(names[i]))\n"
+     "  n = length(names[2]) + length(names[2][1])\n  print(names[2][1], n, names[i] == \"a\", names[2] == "
+     "[: 1, \"c\" :])\n }\n"
+     " print(names[0], remove(names, 0), names[0], insert(names, 0, names[1]), names)\n switch names[0] {\n "
+     "case \"bb\": print(\"bb\")\n }\n"
+     "}\n",
+     0},
+    {"a text entry beyond its list given to a built-in",
+     "function main() {\n l = [: \"a\" :]\n print(l[0], l[1])\n}\n", 0},
+    {"a list given to a component", "function main() {\n l = [: 1 :]\n v = [1, 2, 3]\n k = l\n v.x = k\n}\n",
+     0},
+    {"a list added to a number", "function main() {\n l = [: 1 :]\n n = 2\n k = l\n n += k\n}\n", 0},
+    {"a list given from a name without a value",
+     "function main() {\n l = [: 1 :]\n k = l\n if length(l) > 1 { q = 1 }\n k = q\n}\n", 0},
+    {"characters of texts: tests, assignments, joins, for each, indices not whole",
+     "function main() {\n t = \"abc\"\n u = \"\"\n for each c in t { u += c + c }\n c = t[1]\n"
+     " if t[0] == \"a\" && t[2] != c { print(\"yes\") }\n w = t[0] + t[1.7] + t[2]\n for i = 0; i < 3; i++ "
+     "{\n"
+     "  d = t[i]\n  if d > \"a\" { u = u + d }\n }\n e = (u + t)[3]\n print(u, \" \", c, \" \", w, \" \", d, "
+     "\" \", e)\n"
+     "}\n",
+     0},
+    {"a character beyond its text", "function main() {\n t = \"ab\"\n i = 2\n c = t[i]\n}\n", 0},
+    {"a character before its text", "function main() {\n t = \"ab\"\n if t[-1] == \"a\" { print(t) }\n}\n",
+     0},
+    {"equality across kinds: lists, none, vectors, texts, numbers",
+     "function main() {\n l = [: 1, \"a\" :]\n k = l\n z = none\n t = \"a\"\n v = [1, 2, 3]\n"
+     " n = (l == k) * 1 + (z == none) * 2 + (l == 1) * 4 + (t == l) * 8 + (none == 0) * 16 + (v == k) * 32\n"
+     " if l == k && z == none { n += 64 }\n if l != [: 1 :] { n += 128 }\n m = (l == [: 1, \"a\" :]) + (l[1] "
+     "== t)\n"
+     " print(n, \" \", m)\n}\n",
+     0},
+    {"equality with a name without a value",
+     "function main() {\n z = none\n if z { q = 1 }\n n = (z == q)\n}\n", 0},
+    {"texts before a built-in's arguments: literals, variables, joins, changed variables",
+     "function main() {\n t = \"ab\"\n l = [: 1 :]\n for i = 0; i < 2; i++ {\n"
+     "  print(\"n=\", length(t), \" \" + t + i, length(t + t), t)\n  print(t, \"-\", part(t, 1), \"-\", "
+     "append(l, i))\n"
+     "  s = \"x\" + i + length(\"yz\" + t)\n  print(s)\n }\n print(l)\n}\n",
+     0},
+    {"a text before a built-in that fails", "function main() {\n t = \"ab\"\n print(\"n=\", length(5))\n}\n",
+     0},
+    {"step mode over list assignments, characters and texts before a built-in",
+     "function main() {\n l = [: 1 :]\n step(1)\n k = l\n c = \"ab\"[1]\n print(\"n=\", length(k))\n"
+     " e = [: k :][0]\n print(e, c)\n}\n",
+     0},
+    {"the user stops a loop of list assignments and characters",
+     "function main() {\n l = [: 1, 2 :]\n t = \"ab\"\n for i = 0; i >= 0; i++ { k = l\n c = t[i % 2]\n"
+     " print(\"i\", length(c)) }\n}\n",
+     5},
     {"the user stops a computation made of calls",
      "function f(n) {\n if n < 1 { return 0 }\n return f(n - 1) + f(n - 1)\n}\nfunction main() {\n "
      "print(f(8))\n}\n",

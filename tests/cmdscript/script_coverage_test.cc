@@ -60,9 +60,10 @@ const Form kForms[] = {
     {"for with break and continue", "n = 0", "for k = 0; k < 10; k += 1 {\n  if k % 2 { continue }\n  if k > 6 { break }\n  n += k\n }", "36", "n", 0},
     {"for without a condition", "n = 0", "for k = 0;; k++ {\n  if k > 3 { break }\n  n += k\n }", "18", "n", 0},
     {"nested for loops", "n = 0", "for i = 0; i < 4; i++ {\n  for j = i; j >= 0; j-- { n += j }\n }", "30", "n", 0},
-    // A list given to a variable (the list literal, and the loop's hidden one each round of r) goes
-    // the token run.
-    {"for each over a list", "n = 0\n l = [: 1, 2, 3 :]", "for each i, x in l { n += i * x }", "24", "n", 14},
+    {"for each over a list", "n = 0\n l = [: 1, 2, 3 :]", "for each i, x in l { n += i * x }", "24", "n", 0},
+    {"for each over a list of lists", "n = 0\n m = [: [: 1 :], [: 2, 3 :] :]", "for each e in m { n += length(e) + e[0] }", "18", "n", 0},
+    {"for each over a text", "t = \"\"", "for each c in \"ab\" { t += c + c }", "aabbaabbaabb", "t", 0},
+    {"switch and cases of texts", "n = 0\n t = \"b\"", "switch t + \"\" {\n case \"a\": n += 1\n  break\n case \"b\": n += 10\n }", "30", "n", 0},
     {"switch and cases", "n = 0\n k = 0", "k++\n switch k {\n case 1: n += 1\n  break\n case 2: n += 10\n case 3: n += 100\n  break\n default: n += 1000\n }", "211", "n", 0},
     {"when and its break", "n = 0", "when n < 100 {\n  n += 2\n  if n > 3 { break }\n  n += 1\n }", "7", "n", 0},
     {"global in a function", "global total\n total = 0", "add(2)", "6", "total", 0},
@@ -72,8 +73,14 @@ const Form kForms[] = {
     {"a host command in a statement and in an expression", "n = 0", "AddNull(\"a\")\n n = n + AddNull(\"b\") + 1", "3", "n", 0},
     {"script function calls", "s = 0", "s = s + twice(s + 1) + twice(2) * 3\n twice(s)", "182", "s", 0},
     {"a call as a test", "n = 0", "if twice(n) < 10 { n += 3 }", "6", "n", 0},
-    // A list given to a variable goes the token run.
-    {"lists and their built-ins", "l = [::]\n n = 0", "append(l, n)\n n = n + length(l) + l[0]", "6", "n", 2},
+    {"lists and their built-ins", "l = [::]\n n = 0", "append(l, n)\n n = n + length(l) + l[0]", "6", "n", 0},
+    {"text and list entries given to built-ins", "l = [: \"ab\", [: 1 :] :]\n n = 0", "n = n + length(l[0]) + length(l[1])\n print(l[0], l[1][0])", "ab1|ab1|ab1|9", "n", 0},
+    {"a list given to a variable", "l = [::]\n n = 0", "l = [: n, [: n :] :]\n k = l\n n = n + length(k) + 1", "9", "n", 0},
+    {"an entry that is a list given to a variable", "m = [: [: 1, 2 :], [: 3 :] :]\n n = 0", "e = m[0]\n n = n + e[1]", "6", "n", 0},
+    {"equality of lists and none", "l = [: 1 :]\n k = l\n z = none\n n = 0", "n = n + (l == k) + (z == none) + (l != [: 1, 1 :])\n if k == l { n++ }", "12", "n", 0},
+    {"a text, none or a list after a call", "u = \"\"\n n = 0\n l = [: 1 :]", "u = part(\"ab\", 1) + \"!\"\n n = n + (u == none) + (part(u, 1) == \"!\") + (l + l == l)", "3", "n", 0},
+    {"a character of a text", "t = \"abc\"\n u = \"\"", "u = t[1]\n if t[2] == \"c\" { u = u + t[0] }", "ba", "u", 0},
+    {"texts before a built-in's arguments", "t = \"ab\"", "print(\"n=\", length(t), \" \" + t, length(t + t))", "n=2 ab4|n=2 ab4|n=2 ab4|ab", "t", 0},
     {"text built-ins", "t = \"abc\"\n n = 0", "n = n + length(t) + find(t, \"c\")\n u = part(t, 1)", "15", "n", 0},
 };
 // clang-format on
