@@ -408,13 +408,30 @@ textsCompared:
 #undef SUM
 #undef PRODUCT
 #undef COMPARISON
-S_REMAINDER:
-    if (!combineOperands(K_REMAINDER, *s)) return pc->tok;
+// Two numbers here, the rest out of line; the divisor of CELL_REMAINDER_BY
+// is an integer literal other than 0 and -1.
+S_REMAINDER : {
+    Value &r = *s->result;
+    if (*s->a.tag == T_INTEGER && *s->b.tag == T_INTEGER) {
+        int32_t j = integerBits(*s->b.number);
+        if (j == 0) return pc->tok;  // the error the token run reports
+        r.tag = T_INTEGER;
+        r.number = j == -1 ? 0 : integerBits(*s->a.number) % j;
+    } else if (numberTag(*s->a.tag) && numberTag(*s->b.tag)) {
+        r.tag = T_NUMBER;
+        r.number = numberRemainder(*s->a.number, *s->b.number);
+    } else if (!combineOperands(K_REMAINDER, *s)) {
+        return pc->tok;
+    }
     NEXT_STEP;
+}
 S_REMAINDER_BY:
     if (*s->a.tag == T_INTEGER) {
         s->result->tag = T_INTEGER;
         s->result->number = remainderBy(integerBits(*s->a.number), *s);
+    } else if (*s->a.tag == T_NUMBER) {
+        s->result->tag = T_NUMBER;
+        s->result->number = numberRemainder(*s->a.number, s->divisor);
     } else if (!combineOperands(K_REMAINDER, *s)) {
         return pc->tok;
     }
@@ -530,6 +547,20 @@ D_VALUES_ASSIGN : {
         copyVector(x->vector, o.vector);
     } else if (whole && isTextTag(tag)) {
         if (!assignText(x, operandText(o))) return pc->tok;
+    } else if (!x && numberTag(tag) && pc->kind >= K_ASSIGN && pc->kind <= K_MUL_ASSIGN &&
+               pc->tok->symbol->type == T_VECTOR) {
+        // A number given to a component of a vector, or combined with it.
+        double &c = pc->tok->symbol->vector[pc->tok->count - 1], y = *o.number;
+        if (pc->kind == K_ASSIGN)
+            c = y;
+        else if (pc->kind == K_ADD_ASSIGN)
+            c += y;
+        else if (pc->kind == K_SUB_ASSIGN)
+            c -= y;
+        else if (pc->kind == K_DIV_ASSIGN)
+            c /= y;
+        else
+            c *= y;
     } else {
         Value r;
         if (!operandValue(o, r) && isTextTag(r.tag)) r.text = operandText(o);
@@ -707,7 +738,7 @@ L_OP_CASE : {
     if (g.valueTop < 2) return pc->tok;
     Value *b = &g.values[g.valueTop - 1];
     if (b->token || b[-1].token) return pc->tok;
-    bool equal = valuesEqual(b[-1], *b);
+    bool equal = isNumeric(b[-1]) && isNumeric(*b) ? b[-1].number == b->number : valuesEqual(b[-1], *b);
     g.valueTop -= 1 + equal;
     pc = equal ? pc + 1 : pc->jump;
     NEXT;

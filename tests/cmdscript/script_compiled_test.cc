@@ -114,6 +114,12 @@ const Program kPrograms[] = {
      "v == [1, 2, 3])\n"
      "  if i == 1 { t = 5 }\n  if i == 2 { v = 7 }\n }\n v.x = \"q\"\n}\n",
      0},
+    {"components given and combined in place with numbers, integers, infinities and texts",
+     "function main() {\n v = [1, 2, 3]\n for i = 0; i < 5; i++ {\n  v.x -= 2\n  v.y /= 4\n  v.z *= i\n"
+     "  v.x = v.x + i\n  v.y++\n  v.z--\n  v.x /= i\n  v.y += 1.0 / 0\n  print(v)\n  if i == 3 { v.z = \"t\" "
+     "}\n"
+     " }\n}\n",
+     0},
     {"a component assigned in a variable that is no vector",
      "function main() {\n v = 1\n for i = 0; i < 2; i++ {\n  v.y += 1\n }\n}\n", 0},
     {"steps inside expressions, of components, and their ways out",
@@ -217,6 +223,12 @@ const Program kPrograms[] = {
      "function build(n, t) {\n if n == 0 { return t }\n return build(n - 1, t + n)\n}\n"
      "function main() {\n s = 0\n for k = 0; k < 5; k++ { s += fib(8) }\n print(s, \" \", build(6, "
      "\"x\"))\n}\n",
+     0},
+    {"remainders of numbers: whole, fractions, beyond 32 bits, by a variable and by a literal",
+     "function main() {\n b = 3\n s = 0\n for i = -5; i < 6; i++ {\n  x = i * 1.5\n  y = i * 1e9\n"
+     "  s = s + x % b + x % 2 + y % 7 + (i * 2) % -3 + y % b + x % 0.5\n  z = i * 4 % 2\n"
+     "  print(s, \" \", z, \" \", x % b, \" \", i * 1 % 1, \" \", -x % 2)\n  if i == 3 { b = \"t\" }\n "
+     "}\n}\n",
      0},
     {"remainder tests of integers, numbers and texts",
      "function main() {\n c = 0\n for i = -7; i < 8; i++ {\n  if i % 3 == 0 { c++ }\n"
