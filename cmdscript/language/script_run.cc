@@ -50,6 +50,10 @@ inline bool numberTag(int32_t tag) { return tag == T_NUMBER || tag == T_INTEGER;
 // Whether an operand holding a number or a vector is true; false where it
 // holds something else.
 inline bool truth(const Operand &o, bool &yes) {
+    if (numberTag(*o.tag)) {
+        yes = *o.number != 0;  // NaN is true: it is not zero
+        return true;
+    }
     Value v;
     if (!operandValue(o, v)) return false;
     yes = isTrue(v);
@@ -517,9 +521,15 @@ D_VALUES:
     pc++;
     NEXT;
 D_VALUES_TEST : {
-    Value r;
-    if (!operandValue(pc->results[0], r)) r.text = operandText(pc->results[0]);  // a text
-    if (!isTrue(r)) {
+    const Operand &o = pc->results[0];
+    bool yes;
+    if (!truth(o, yes)) {
+        Value r;
+        r.tag = *o.tag;
+        r.text = operandText(o);  // a text
+        yes = isTrue(r);
+    }
+    if (!yes) {
         pc = pc->jump;
         NEXT;
     }
