@@ -433,9 +433,6 @@ S_REMAINDER_BY:
     if (*s->a.tag == T_INTEGER) {
         s->result->tag = T_INTEGER;
         s->result->number = remainderBy(integerBits(*s->a.number), *s);
-    } else if (*s->a.tag == T_NUMBER) {
-        s->result->tag = T_NUMBER;
-        s->result->number = numberRemainder(*s->a.number, s->divisor);
     } else if (!combineOperands(K_REMAINDER, *s)) {
         return pc->tok;
     }
