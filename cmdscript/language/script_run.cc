@@ -125,12 +125,31 @@ __attribute__((noinline)) bool assignOther(Symbol *x, int32_t c, int32_t kind, c
     return true;
 }
 
+// A number given to component `c` of the vector x, or combined with it;
+// the rest in assignOther.
+__attribute__((noinline)) bool assignComponent(Symbol *x, int32_t c, int32_t kind, const Value &r) {
+    if (!isNumeric(r) || x->type != T_VECTOR || kind < K_ASSIGN || kind > K_MUL_ASSIGN)
+        return assignOther(x, c, kind, r);
+    double &v = x->vector[c - 1];
+    if (kind == K_ASSIGN)
+        v = r.number;
+    else if (kind == K_ADD_ASSIGN)
+        v += r.number;
+    else if (kind == K_SUB_ASSIGN)
+        v -= r.number;
+    else if (kind == K_DIV_ASSIGN)
+        v /= r.number;
+    else
+        v *= r.number;
+    return true;
+}
+
 // x = r, x += r and the like in place (`c`: x's component, 0 for the whole
 // variable; `kind` the assignment's, or the - or ! alone on a line): a
 // number or vector given, numbers combined here, the rest in assignOther.
 // False, with nothing changed, where the token run assigns.
 inline bool assignTo(Symbol *x, int32_t c, int32_t kind, const Value &r) {
-    if (c) return assignOther(x, c, kind, r);
+    if (c) return assignComponent(x, c, kind, r);
     if (kind == K_ASSIGN) {
         if (isNumeric(r) || r.tag == T_VECTOR) return assignInPlace(x, r);
         return isText(r) ? assignText(x, r.text) : assignOther(x, c, kind, r);
@@ -225,14 +244,15 @@ Token *runCode(Instr *start, Token *end, int32_t depth) {
     // The steps of a computation, each jumping to the next one's code, and
     // what each instruction does with the values computed.
     static void *const kStep[] = {
-        &&S_ADD,         &&S_SUB,        &&S_MUL,       &&S_DIV,       &&S_REMAINDER, &&S_REMAINDER_BY,
-        &&S_LT,          &&S_GT,         &&S_LE,        &&S_GE,        &&S_EQUAL,     &&S_AND,
-        &&S_OR,          &&S_NOT,        &&S_NEGATE,    &&S_VECTOR,    &&S_COMPONENT, &&S_INDEX,
-        &&S_INPUT,       &&S_CHECK,      &&S_DONE,      &&S_TEST_LT,   &&S_TEST_GT,   &&S_TEST_LE,
-        &&S_TEST_GE,     &&S_TEST_EQUAL, &&S_GUARD,     &&S_ADD_N,     &&S_SUB_N,     &&S_ADD_F,
-        &&S_SUB_F,       &&S_MUL_N,      &&S_DIV_N,     &&S_LT_N,      &&S_GT_N,      &&S_LE_N,
-        &&S_GE_N,        &&S_EQUAL_N,    &&S_TEST_LT_N, &&S_TEST_GT_N, &&S_TEST_LE_N, &&S_TEST_GE_N,
-        &&S_TEST_EQUAL_N};
+        &&S_ADD,          &&S_SUB,       &&S_MUL,          &&S_DIV,          &&S_REMAINDER,
+        &&S_REMAINDER_BY, &&S_LT,        &&S_GT,           &&S_LE,           &&S_GE,
+        &&S_EQUAL,        &&S_AND,       &&S_OR,           &&S_NOT,          &&S_NEGATE,
+        &&S_VECTOR,       &&S_COMPONENT, &&S_INDEX,        &&S_INPUT,        &&S_CHECK,
+        &&S_DONE,         &&S_TEST_LT,   &&S_TEST_GT,      &&S_TEST_LE,      &&S_TEST_GE,
+        &&S_TEST_EQUAL,   &&S_GUARD,     &&S_ADD_N,        &&S_SUB_N,        &&S_ADD_F,
+        &&S_SUB_F,        &&S_MUL_N,     &&S_DIV_N,        &&S_LT_N,         &&S_GT_N,
+        &&S_LE_N,         &&S_GE_N,      &&S_EQUAL_N,      &&S_TEST_LT_N,    &&S_TEST_GT_N,
+        &&S_TEST_LE_N,    &&S_TEST_GE_N, &&S_TEST_EQUAL_N, &&S_TEST_UNEQUAL, &&S_TEST_UNEQUAL_N};
     static_assert(sizeof kStep / sizeof kStep[0] == CELL_COUNT, "a step without its code");
     static void *const kComputed[] = {
         &&D_VALUES,        &&D_VALUES_TEST,    &&D_VALUES_ASSIGN,       &&D_VALUES_CALL,
@@ -330,6 +350,13 @@ L_OP_VALUES:
     TEST_N(S_TEST_LE_N, K_LE)
     TEST_N(S_TEST_GE_N, K_GE)
     TEST_N(S_TEST_EQUAL_N, K_EQUAL)
+S_TEST_UNEQUAL_N:
+    g.valueTop -= pc->inputCount;
+    if (*s->a.number == *s->b.number) {
+        pc = pc->jump;
+        NEXT;
+    }
+    goto testTrue;
 // The steps that check their operands: two numbers go to a typed step's
 // code; + and - of two vectors, * and / of a vector by a number here; the
 // rest out of line.
@@ -395,6 +422,11 @@ L_OP_VALUES:
     TEST(S_TEST_LE, K_LE, S_TEST_LE_N)
     TEST(S_TEST_GE, K_GE, S_TEST_GE_N)
     TEST(S_TEST_EQUAL, K_EQUAL, S_TEST_EQUAL_N)
+S_TEST_UNEQUAL:
+    if (NUMBERS) goto S_TEST_UNEQUAL_N;
+    textAnswer = compareTexts(K_EQUAL, s->a, s->b);
+    if (textAnswer >= 0) textAnswer = !textAnswer;
+    goto textsCompared;
 textsCompared:
     if (textAnswer < 0) return pc->tok;
     g.valueTop -= pc->inputCount;
@@ -430,12 +462,9 @@ S_REMAINDER : {
     NEXT_STEP;
 }
 S_REMAINDER_BY:
-    if (*s->a.tag == T_INTEGER) {
-        s->result->tag = T_INTEGER;
-        s->result->number = remainderBy(integerBits(*s->a.number), *s);
-    } else if (!combineOperands(K_REMAINDER, *s)) {
-        return pc->tok;
-    }
+    if (*s->a.tag != T_INTEGER) goto S_REMAINDER;  // its b: the literal
+    s->result->tag = T_INTEGER;
+    s->result->number = remainderBy(integerBits(*s->a.number), *s);
     NEXT_STEP;
 S_AND:
 S_OR : {
@@ -554,20 +583,6 @@ D_VALUES_ASSIGN : {
         copyVector(x->vector, o.vector);
     } else if (whole && isTextTag(tag)) {
         if (!assignText(x, operandText(o))) return pc->tok;
-    } else if (!x && numberTag(tag) && pc->kind >= K_ASSIGN && pc->kind <= K_MUL_ASSIGN &&
-               pc->tok->symbol->type == T_VECTOR) {
-        // A number given to a component of a vector, or combined with it.
-        double &c = pc->tok->symbol->vector[pc->tok->count - 1], y = *o.number;
-        if (pc->kind == K_ASSIGN)
-            c = y;
-        else if (pc->kind == K_ADD_ASSIGN)
-            c += y;
-        else if (pc->kind == K_SUB_ASSIGN)
-            c -= y;
-        else if (pc->kind == K_DIV_ASSIGN)
-            c /= y;
-        else
-            c *= y;
     } else {
         Value r;
         if (!operandValue(o, r) && isTextTag(r.tag)) r.text = operandText(o);

@@ -230,6 +230,17 @@ const Program kPrograms[] = {
      "  print(s, \" \", z, \" \", x % b, \" \", i * 1 % 1, \" \", -x % 2)\n  if i == 3 { b = \"t\" }\n "
      "}\n}\n",
      0},
+    {"tests of unequal values: numbers, NaN, texts, vectors, lists, none and mixed kinds, in if, while and "
+     "for",
+     "function main() {\n c = 0\n z = 0.0 / 0\n t = \"a\"\n v = [1, 2, 3]\n l = [: 1 :]\n"
+     " for i = 0; i != 6; i++ {\n  if i != 3 { c++ }\n  if i * 0.5 != 1 { c += 10 }\n  if z != z { c += 100 "
+     "}\n"
+     "  if t != \"a\" + i % 2 { c += 1000 }\n  if v != [1, 2, i] { c += 10000 }\n  if i != t { c += 100000 "
+     "}\n"
+     "  if l != [: i :] { c += 1000000 }\n  if none != i { c += 10000000 }\n  print(c)\n  if i == 4 { t = 4 "
+     "}\n }\n"
+     " k = 10\n while k != 0 { k -= 2 }\n while t != \"b\" { t = \"b\" }\n print(k, t)\n}\n",
+     0},
     {"remainder tests of integers, numbers and texts",
      "function main() {\n c = 0\n for i = -7; i < 8; i++ {\n  if i % 3 == 0 { c++ }\n"
      "  if i % -4 < 2 { c += 10 }\n  if i % 5 > -2 { c += 100 }\n  if i % 2 <= 0 { c += 1000 }\n"

@@ -63,6 +63,7 @@ const Form kForms[] = {
     // A list given to a variable (the list literal, and the loop's hidden one each round of r) goes
     // the token run.
     {"for each over a list", "n = 0\n l = [: 1, 2, 3 :]", "for each i, x in l { n += i * x }", "24", "n", 14},
+    {"tests of unequal values", "n = 0\n t = \"a\"", "if n != 2 { n += 1 }\n if t != \"b\" { n += 10 }", "33", "n", 0},
     {"switch and cases", "n = 0\n k = 0", "k++\n switch k {\n case 1: n += 1\n  break\n case 2: n += 10\n case 3: n += 100\n  break\n default: n += 1000\n }", "211", "n", 0},
     {"when and its break", "n = 0", "when n < 100 {\n  n += 2\n  if n > 3 { break }\n  n += 1\n }", "7", "n", 0},
     {"global in a function", "global total\n total = 0", "add(2)", "6", "total", 0},
