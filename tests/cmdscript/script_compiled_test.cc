@@ -241,6 +241,12 @@ const Program kPrograms[] = {
      "}\n }\n"
      " k = 10\n while k != 0 { k -= 2 }\n while t != \"b\" { t = \"b\" }\n print(k, t)\n}\n",
      0},
+    {"joins of variables' texts with integers, numbers, vectors and joins, then grown and shrunk",
+     "function main() {\n t = \"ab\"\n m = -2147483648\n for i = -2; i < 3; i++ {\n  u = t + i + \"|\" + m + "
+     "t\n"
+     "  w = u + (i * 0.5) + [i, 0, 1] + 0 + u\n  if u + i > t + \"-\" { print(\"after \", w) }\n  t = u\n"
+     "  if i == 1 { t = \"\" }\n  print(length(w), \" \", t, \" \", -7 + t)\n }\n}\n",
+     0},
     {"remainder tests of integers, numbers and texts",
      "function main() {\n c = 0\n for i = -7; i < 8; i++ {\n  if i % 3 == 0 { c++ }\n"
      "  if i % -4 < 2 { c += 10 }\n  if i % 5 > -2 { c += 100 }\n  if i % 2 <= 0 { c += 1000 }\n"
