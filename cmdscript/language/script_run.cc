@@ -462,7 +462,7 @@ S_REMAINDER : {
     NEXT_STEP;
 }
 S_REMAINDER_BY:
-    if (*s->a.tag != T_INTEGER) goto S_REMAINDER;  // its b: the literal
+    if (__builtin_expect(*s->a.tag != T_INTEGER, 0)) goto S_REMAINDER;  // its b: the literal
     s->result->tag = T_INTEGER;
     s->result->number = remainderBy(integerBits(*s->a.number), *s);
     NEXT_STEP;
