@@ -11,7 +11,7 @@
 #     PROGRAM     count | fib | text | kernel | clamp | grid | words | motion |
 #                 listappend | listsum | listsort | listsplit |
 #                 empty (the programs in
-#                 bench/cmdscript/programs/), or the path of a .qvs/.lua file
+#                 bench/cmdscript/programs/ and shapes/), or the path of a .qvs/.lua file
 #     which       ours (qvhost script + cmdscript.p), lua (lua_peer.exe) or
 #                 both (default)
 #   e.g.  ./qv profile fib

@@ -1,8 +1,10 @@
 // The programs of programs/ (a counting loop, recursive calls, text
 // building, a floating-point kernel, calls of three parameters, nested
 // floating-point loops, text comparisons and joins, vectors with a scalar
-// factor) in our script language and in Lua 5.4 built from its release
-// source, the first four in Python 3 too, natively in one process.
+// factor, lists) in our script language and in Lua 5.4 built from its
+// release source, the first four in Python 3 too, natively in one process;
+// then the wider set of shapes/ (loops, branches, calls, globals, vectors,
+// texts, lists and integers as users write them), ours against Lua.
 // Each benchmark iteration runs the program once; loading and compiling
 // happen before the timing, and each program checks the result it computed
 // (a wrong one fails the benchmark).
@@ -26,8 +28,13 @@ extern "C" {
 
 namespace {
 
-const char *const kPrograms[] = {"count", "fib",    "text",       "kernel",  "clamp",    "grid",
-                                 "words", "motion", "listappend", "listsum", "listsort", "listsplit"};
+// The bench programs (0 to 11), then the shapes (12 on).
+const char *const kPrograms[] = {
+    "count",   "fib",      "text",      "kernel",  "clamp",   "grid",     "words",  "motion", "listappend",
+    "listsum", "listsort", "listsplit", "collatz", "grades",  "blend",    "locals", "tak",    "globals",
+    "orbit",   "labels",   "names",     "matrix",  "strides", "dispatch", "digits", "sieve"};
+const int kShapesFrom = 12;
+const int kProgramCount = sizeof kPrograms / sizeof kPrograms[0];
 
 std::string programPath(const benchmark::State &state, const char *extension) {
     return std::string(QV_BENCH_PROGRAMS "/") + kPrograms[state.range(0)] + "." + extension;
@@ -76,8 +83,8 @@ void BM_Python(benchmark::State &state) {
     Py_DECREF(code);
 }
 
-BENCHMARK(BM_Ours)->DenseRange(0, 11)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Lua)->DenseRange(0, 11)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Ours)->DenseRange(0, kProgramCount - 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Lua)->DenseRange(0, kProgramCount - 1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Python)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
 QV_RATIO("script counting loop vs Lua", "BM_Ours/0", "BM_Lua/0", "Lua 5.4");
@@ -96,5 +103,17 @@ QV_RATIO("script list appends vs Lua", "BM_Ours/8", "BM_Lua/8", "Lua 5.4");
 QV_RATIO("script list sum by index vs Lua", "BM_Ours/9", "BM_Lua/9", "Lua 5.4");
 QV_RATIO("script list sort of texts vs Lua", "BM_Ours/10", "BM_Lua/10", "Lua 5.4");
 QV_RATIO("script text split and join vs Lua", "BM_Ours/11", "BM_Lua/11", "Lua 5.4");
+
+// The shapes' ratios, "script shape NAME vs Lua", registered from the list.
+const int kShapeRatios = [] {
+    static std::string texts[kProgramCount][3];
+    for (int i = kShapesFrom; i < kProgramCount; i++) {
+        texts[i][0] = std::string("script shape ") + kPrograms[i] + " vs Lua";
+        texts[i][1] = "BM_Ours/" + std::to_string(i);
+        texts[i][2] = "BM_Lua/" + std::to_string(i);
+        qv_bench::registerRatio({texts[i][0].c_str(), texts[i][1].c_str(), texts[i][2].c_str(), "Lua 5.4"});
+    }
+    return 0;
+}();
 
 }  // namespace

@@ -88,7 +88,8 @@ std::string lua(const char *program) {
 
 }  // namespace
 
-// Without arguments every program is run; otherwise the programs named.
+// Without arguments every bench program is run; with --shapes every program
+// of the wider set; otherwise the programs named, of either set.
 int main(int argc, char **argv) {
     char self[MAX_PATH];
     DWORD n = GetModuleFileNameA(nullptr, self, sizeof self);
@@ -100,22 +101,33 @@ int main(int argc, char **argv) {
     // is measured in turns with it, since the cost of starting moves over
     // time.
     const int rounds = 7;
-    const struct {
+    struct Program {
         const char *program;
         const char *name;
-    } programs[] = {{"count", "counting loop"},
-                    {"fib", "recursive calls"},
-                    {"text", "text building"},
-                    {"kernel", "floating-point kernel"},
-                    {"clamp", "three-parameter calls"},
-                    {"grid", "nested floating-point loops"},
-                    {"words", "text comparisons and joins"},
-                    {"motion", "vectors with a scalar factor"},
-                    {"listappend", "list appends"},
-                    {"listsum", "list sum by index"},
-                    {"listsort", "list sort of texts"},
-                    {"listsplit", "text split and join"}};
-    for (int i = 1; i < argc; i++) {
+    };
+    const Program bench[] = {{"count", "counting loop"},
+                             {"fib", "recursive calls"},
+                             {"text", "text building"},
+                             {"kernel", "floating-point kernel"},
+                             {"clamp", "three-parameter calls"},
+                             {"grid", "nested floating-point loops"},
+                             {"words", "text comparisons and joins"},
+                             {"motion", "vectors with a scalar factor"},
+                             {"listappend", "list appends"},
+                             {"listsum", "list sum by index"},
+                             {"listsort", "list sort of texts"},
+                             {"listsplit", "text split and join"}};
+    // The wider set (shapes/), run with --shapes or by name.
+    const Program shapes[] = {
+        {"collatz", "shape collatz"}, {"grades", "shape grades"},   {"blend", "shape blend"},
+        {"locals", "shape locals"},   {"tak", "shape tak"},         {"globals", "shape globals"},
+        {"orbit", "shape orbit"},     {"labels", "shape labels"},   {"names", "shape names"},
+        {"matrix", "shape matrix"},   {"strides", "shape strides"}, {"dispatch", "shape dispatch"},
+        {"digits", "shape digits"},   {"sieve", "shape sieve"}};
+    std::vector<Program> programs(bench, bench + sizeof bench / sizeof bench[0]);
+    programs.insert(programs.end(), shapes, shapes + sizeof shapes / sizeof shapes[0]);
+    bool allShapes = argc == 2 && strcmp(argv[1], "--shapes") == 0;
+    for (int i = allShapes ? 2 : 1; i < argc; i++) {
         bool known = false;
         for (const auto &p : programs)
             known = known || strcmp(argv[i], p.program) == 0;
@@ -125,8 +137,10 @@ int main(int argc, char **argv) {
         }
     }
     int failed = 0;
-    for (const auto &p : programs) {
-        bool chosen = argc < 2;
+    for (size_t k = 0; k < programs.size(); k++) {
+        const Program &p = programs[k];
+        bool isShape = k >= sizeof bench / sizeof bench[0];
+        bool chosen = allShapes ? isShape : argc < 2 && !isShape;
         for (int i = 1; i < argc; i++)
             if (strcmp(argv[i], p.program) == 0) chosen = true;
         if (!chosen) continue;

@@ -48,6 +48,22 @@ inline int operatorOf(int kind) {
     }
 }
 
+// The floating-point remainder of x by y (the sign of x, as fmod gives
+// it).  Numbers that hold whole 32-bit values, as the products of integers
+// do, take the integer division, which gives the same exact result at a
+// fraction of fmod's cost; the rest (fractions, beyond 32 bits, NaN,
+// infinities, a divisor of 0 or -1) fmod.
+inline double numberRemainder(double x, double y) {
+    if (x >= -2147483648.0 && x < 2147483648.0 && y >= -2147483648.0 && y < 2147483648.0) {
+        int32_t i = (int32_t)x, j = (int32_t)y;
+        if (i == x && j == y && j != 0 && j != -1) {
+            int32_t r = i % j;
+            return r ? (double)r : copysign(0.0, x);  // a zero keeps the sign of x, as fmod's does
+        }
+    }
+    return fmod(x, y);
+}
+
 // A op B for two numbers (a numericKind), written into A's tag and value.
 // False, with nothing changed, for an integer remainder by zero: that is an
 // error which only the general path reports.
@@ -77,7 +93,7 @@ __attribute__((always_inline)) inline bool combineNumbers(int kind, int32_t &aTa
             if (j == 0) return false;
             x = j == -1 ? 0 : integerBits(x) % j;
         } else {
-            x = fmod(x, y);
+            x = numberRemainder(x, y);
             aTag = T_NUMBER;
         }
         return true;

@@ -53,3 +53,20 @@ bool assignOther(Symbol *x, int32_t c, int32_t kind, const Value &r) {
     x->vector[c - 1] = a.number;
     return true;
 }
+
+bool assignComponent(Symbol *x, int32_t c, int32_t kind, const Value &r) {
+    if (!isNumeric(r) || x->type != T_VECTOR || kind < K_ASSIGN || kind > K_MUL_ASSIGN)
+        return assignOther(x, c, kind, r);
+    double &v = x->vector[c - 1];
+    if (kind == K_ASSIGN)
+        v = r.number;
+    else if (kind == K_ADD_ASSIGN)
+        v += r.number;
+    else if (kind == K_SUB_ASSIGN)
+        v -= r.number;
+    else if (kind == K_DIV_ASSIGN)
+        v /= r.number;
+    else
+        v *= r.number;
+    return true;
+}

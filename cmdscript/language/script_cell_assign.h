@@ -15,13 +15,16 @@
 // text, number or vector, none or a list given, and -x or !x alone on a
 // line.
 bool assignOther(Symbol *x, int32_t c, int32_t kind, const Value &r);
+// A number given to component `c` of the vector x, or combined with it;
+// the rest in assignOther.
+bool assignComponent(Symbol *x, int32_t c, int32_t kind, const Value &r);
 
 // x = r, x += r and the like in place (`c`: x's component, 0 for the whole
 // variable; `kind` the assignment's, or the - or ! alone on a line): a
 // number or vector given, numbers combined here, the rest in assignOther.
 // False, with nothing changed, where the token run assigns.
 inline bool assignTo(Symbol *x, int32_t c, int32_t kind, const Value &r) {
-    if (c) return assignOther(x, c, kind, r);
+    if (c) return assignComponent(x, c, kind, r);
     if (kind == K_ASSIGN) {
         if (isNumeric(r) || r.tag == T_VECTOR) return assignInPlace(x, r);
         return isText(r) ? assignText(x, r.text) : assignOther(x, c, kind, r);

@@ -12,15 +12,22 @@ namespace {
 
 const size_t kJoinedMost = 1 << 16;
 
-// The text an operand shows in a join: its own, or the text form of its
-// number or vector (into `form`); null for a value of another kind.
-const char *joinPart(const Operand &o, std::string &form) {
+// The text an operand shows in a join and its length: its own, the
+// decimal digits of an integer (into `digits`), or the text form of another
+// number or a vector (into `form`); null for a value of another kind.  The
+// length of a text a variable owns is known; the rest are measured.
+const char *joinPart(const Operand &o, char (&digits)[12], std::string &form, size_t &length) {
     int32_t tag = *o.tag;
-    if (isTextTag(tag)) return operandText(o);
+    if (isTextTag(tag)) {
+        const char *text = operandText(o);
+        bool owned = o.number != o.vector && tag == T_OWNED_TEXT;  // a variable's own text
+        length = owned ? ((const Symbol *)((const char *)o.tag - offsetof(Symbol, type)))->textLength
+                       : strlen(text);
+        return text;
+    }
     if (tag == T_INTEGER) {
-        // A whole number within 32 bits, in the decimal digits its text
-        // form has, without the general formatting.
-        char digits[12], *at = digits + sizeof digits;
+        // A whole number within 32 bits, without the general formatting.
+        char *at = digits + sizeof digits;
         int64_t n = integerBits(*o.number);
         uint32_t u = (uint32_t)(n < 0 ? -n : n);
         *--at = 0;
@@ -28,18 +35,19 @@ const char *joinPart(const Operand &o, std::string &form) {
             *--at = (char)('0' + u % 10);
         while (u /= 10);
         if (n < 0) *--at = '-';
-        form.assign(at);
-        return form.c_str();
+        length = (size_t)(digits + sizeof digits - 1 - at);
+        return at;
     }
     Value v = numberValue(0);
     v.tag = tag;
     if (tag == T_VECTOR)
         copyVector(v.vector, o.vector);
-    else if (tag == T_INTEGER || tag == T_NUMBER)
+    else if (tag == T_NUMBER)
         v.number = *o.number;
     else
         return nullptr;
     appendValueText(form, v);
+    length = form.size();
     return form.c_str();
 }
 
@@ -53,17 +61,20 @@ __attribute__((noinline)) bool growJoined(const CellStep &s, size_t size) {
 }
 
 bool join(const CellStep &s) {
+    char leftDigits[12], rightDigits[12];
     std::string leftForm, rightForm;
-    const char *left = joinPart(s.a, leftForm), *right = joinPart(s.b, rightForm);
+    size_t l, r;
+    const char *left = joinPart(s.a, leftDigits, leftForm, l),
+               *right = joinPart(s.b, rightDigits, rightForm, r);
     if (!left || !right) return false;
-    size_t l = strlen(left), r = strlen(right);
     // A step keeps its buffer while the program is loaded, so long joins
     // are left to the general path, whose temporaries go with their
     // statement (and which reports a text too long).
     if (l + r >= kJoinedMost) return false;
     if (l + r + 1 > (size_t)s.joinedCapacity && !growJoined(s, l + r + 1)) return false;
     memcpy(s.joined, left, l);
-    memcpy(s.joined + l, right, r + 1);
+    memcpy(s.joined + l, right, r);
+    s.joined[l + r] = 0;
     s.result->tag = T_TEXT;
     s.result->text = s.joined;
     return true;

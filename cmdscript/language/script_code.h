@@ -137,6 +137,10 @@ enum CellOp {
     CELL_TEST_LE_N,
     CELL_TEST_GE_N,
     CELL_TEST_EQUAL_N,
+    // A test of a != b: an equality and its negation tested at once, the
+    // body when unequal.
+    CELL_TEST_UNEQUAL,
+    CELL_TEST_UNEQUAL_N,
     CELL_COUNT
 };
 

@@ -546,7 +546,7 @@ class Compiler {
         default:
             if (op >= CELL_LT && op <= CELL_EQUAL) return CELL_LT_N + (op - CELL_LT);
             if (op >= CELL_TEST_LT && op <= CELL_TEST_EQUAL) return CELL_TEST_LT_N + (op - CELL_TEST_LT);
-            return -1;
+            return op == CELL_TEST_UNEQUAL ? CELL_TEST_UNEQUAL_N : -1;
         }
     }
 
@@ -872,6 +872,16 @@ class Compiler {
     void compareAtOnce(Instr &in) {
         if (p_.steps + stepCount_ == in.steps) return;
         CellStep &last = p_.steps[stepCount_ - 1];
+        // a != b: the equality, then its negation, tested as one.
+        if (last.op == CELL_NOT && p_.steps + stepCount_ - 1 > in.steps &&
+            in.results[0].tag == &last.result->tag) {
+            CellStep &equal = p_.steps[stepCount_ - 2];
+            if (equal.op == CELL_EQUAL && last.a.tag == &equal.result->tag) {
+                equal.op = CELL_TEST_UNEQUAL;
+                stepCount_--;
+            }
+            return;
+        }
         if (last.op < CELL_LT || last.op > CELL_EQUAL || in.results[0].tag != &last.result->tag) return;
         last.op = CELL_TEST_LT + (last.op - CELL_LT);
     }

@@ -59,6 +59,10 @@ inline bool numberTag(int32_t tag) { return tag == T_NUMBER || tag == T_INTEGER;
 // Whether an operand holding a number or a vector is true; false where it
 // holds something else.
 inline bool truth(const Operand &o, bool &yes) {
+    if (numberTag(*o.tag)) {
+        yes = *o.number != 0;  // NaN is true: it is not zero
+        return true;
+    }
     Value v;
     if (!operandValue(o, v)) return false;
     yes = isTrue(v);
@@ -153,14 +157,15 @@ Token *runCode(Instr *start, Token *end, int32_t depth) {
     // The steps of a computation, each jumping to the next one's code, and
     // what each instruction does with the values computed.
     static void *const kStep[] = {
-        &&S_ADD,         &&S_SUB,        &&S_MUL,       &&S_DIV,       &&S_REMAINDER, &&S_REMAINDER_BY,
-        &&S_LT,          &&S_GT,         &&S_LE,        &&S_GE,        &&S_EQUAL,     &&S_AND,
-        &&S_OR,          &&S_NOT,        &&S_NEGATE,    &&S_VECTOR,    &&S_COMPONENT, &&S_INDEX,
-        &&S_INPUT,       &&S_CHECK,      &&S_DONE,      &&S_TEST_LT,   &&S_TEST_GT,   &&S_TEST_LE,
-        &&S_TEST_GE,     &&S_TEST_EQUAL, &&S_GUARD,     &&S_ADD_N,     &&S_SUB_N,     &&S_ADD_F,
-        &&S_SUB_F,       &&S_MUL_N,      &&S_DIV_N,     &&S_LT_N,      &&S_GT_N,      &&S_LE_N,
-        &&S_GE_N,        &&S_EQUAL_N,    &&S_TEST_LT_N, &&S_TEST_GT_N, &&S_TEST_LE_N, &&S_TEST_GE_N,
-        &&S_TEST_EQUAL_N};
+        &&S_ADD,          &&S_SUB,       &&S_MUL,          &&S_DIV,          &&S_REMAINDER,
+        &&S_REMAINDER_BY, &&S_LT,        &&S_GT,           &&S_LE,           &&S_GE,
+        &&S_EQUAL,        &&S_AND,       &&S_OR,           &&S_NOT,          &&S_NEGATE,
+        &&S_VECTOR,       &&S_COMPONENT, &&S_INDEX,        &&S_INPUT,        &&S_CHECK,
+        &&S_DONE,         &&S_TEST_LT,   &&S_TEST_GT,      &&S_TEST_LE,      &&S_TEST_GE,
+        &&S_TEST_EQUAL,   &&S_GUARD,     &&S_ADD_N,        &&S_SUB_N,        &&S_ADD_F,
+        &&S_SUB_F,        &&S_MUL_N,     &&S_DIV_N,        &&S_LT_N,         &&S_GT_N,
+        &&S_LE_N,         &&S_GE_N,      &&S_EQUAL_N,      &&S_TEST_LT_N,    &&S_TEST_GT_N,
+        &&S_TEST_LE_N,    &&S_TEST_GE_N, &&S_TEST_EQUAL_N, &&S_TEST_UNEQUAL, &&S_TEST_UNEQUAL_N};
     static_assert(sizeof kStep / sizeof kStep[0] == CELL_COUNT, "a step without its code");
     static void *const kComputed[] = {
         &&D_VALUES,        &&D_VALUES_TEST,    &&D_VALUES_ASSIGN,       &&D_VALUES_CALL,
@@ -258,6 +263,13 @@ L_OP_VALUES:
     TEST_N(S_TEST_LE_N, K_LE)
     TEST_N(S_TEST_GE_N, K_GE)
     TEST_N(S_TEST_EQUAL_N, K_EQUAL)
+S_TEST_UNEQUAL_N:
+    g.valueTop -= pc->inputCount;
+    if (*s->a.number == *s->b.number) {
+        pc = pc->jump;
+        NEXT;
+    }
+    goto testTrue;
 // The steps that check their operands: two numbers go to a typed step's
 // code; + and - of two vectors, * and / of a vector by a number here; the
 // rest out of line.
@@ -323,6 +335,11 @@ L_OP_VALUES:
     TEST(S_TEST_LE, K_LE, S_TEST_LE_N)
     TEST(S_TEST_GE, K_GE, S_TEST_GE_N)
     TEST(S_TEST_EQUAL, K_EQUAL, S_TEST_EQUAL_N)
+S_TEST_UNEQUAL:
+    if (NUMBERS) goto S_TEST_UNEQUAL_N;
+    textAnswer = compareTexts(K_EQUAL, s->a, s->b);
+    if (textAnswer >= 0) textAnswer = !textAnswer;
+    goto textsCompared;
 textsCompared:
     if (textAnswer < 0) return pc->tok;
     g.valueTop -= pc->inputCount;
@@ -340,16 +357,27 @@ textsCompared:
 #undef SUM
 #undef PRODUCT
 #undef COMPARISON
-S_REMAINDER:
-    if (!combineOperands(K_REMAINDER, *s)) return pc->tok;
-    NEXT_STEP;
-S_REMAINDER_BY:
-    if (*s->a.tag == T_INTEGER) {
-        s->result->tag = T_INTEGER;
-        s->result->number = remainderBy(integerBits(*s->a.number), *s);
+// Two numbers here, the rest out of line; the divisor of CELL_REMAINDER_BY
+// is an integer literal other than 0 and -1.
+S_REMAINDER : {
+    Value &r = *s->result;
+    if (*s->a.tag == T_INTEGER && *s->b.tag == T_INTEGER) {
+        int32_t j = integerBits(*s->b.number);
+        if (j == 0) return pc->tok;  // the error the token run reports
+        r.tag = T_INTEGER;
+        r.number = j == -1 ? 0 : integerBits(*s->a.number) % j;
+    } else if (numberTag(*s->a.tag) && numberTag(*s->b.tag)) {
+        r.tag = T_NUMBER;
+        r.number = numberRemainder(*s->a.number, *s->b.number);
     } else if (!combineOperands(K_REMAINDER, *s)) {
         return pc->tok;
     }
+    NEXT_STEP;
+}
+S_REMAINDER_BY:
+    if (__builtin_expect(*s->a.tag != T_INTEGER, 0)) goto S_REMAINDER;  // its b: the literal
+    s->result->tag = T_INTEGER;
+    s->result->number = remainderBy(integerBits(*s->a.number), *s);
     NEXT_STEP;
 S_AND:
 S_OR : {
@@ -437,9 +465,15 @@ D_VALUES:
     pc++;
     NEXT;
 D_VALUES_TEST : {
-    Value r;
-    if (!operandValue(pc->results[0], r)) r.text = operandText(pc->results[0]);  // a text
-    if (!isTrue(r)) {
+    const Operand &o = pc->results[0];
+    bool yes;
+    if (!truth(o, yes)) {
+        Value r;
+        r.tag = *o.tag;
+        r.text = operandText(o);  // a text
+        yes = isTrue(r);
+    }
+    if (!yes) {
         pc = pc->jump;
         NEXT;
     }
@@ -647,7 +681,7 @@ L_OP_CASE : {
     if (g.valueTop < 2) return pc->tok;
     Value *b = &g.values[g.valueTop - 1];
     if (b->token || b[-1].token) return pc->tok;
-    bool equal = valuesEqual(b[-1], *b);
+    bool equal = isNumeric(b[-1]) && isNumeric(*b) ? b[-1].number == b->number : valuesEqual(b[-1], *b);
     g.valueTop -= 1 + equal;
     pc = equal ? pc + 1 : pc->jump;
     NEXT;

@@ -114,6 +114,12 @@ const Program kPrograms[] = {
      "v == [1, 2, 3])\n"
      "  if i == 1 { t = 5 }\n  if i == 2 { v = 7 }\n }\n v.x = \"q\"\n}\n",
      0},
+    {"components given and combined in place with numbers, integers, infinities and texts",
+     "function main() {\n v = [1, 2, 3]\n for i = 0; i < 5; i++ {\n  v.x -= 2\n  v.y /= 4\n  v.z *= i\n"
+     "  v.x = v.x + i\n  v.y++\n  v.z--\n  v.x /= i\n  v.y += 1.0 / 0\n  print(v)\n  if i == 3 { v.z = \"t\" "
+     "}\n"
+     " }\n}\n",
+     0},
     {"a component assigned in a variable that is no vector",
      "function main() {\n v = 1\n for i = 0; i < 2; i++ {\n  v.y += 1\n }\n}\n", 0},
     {"steps inside expressions, of components, and their ways out",
@@ -220,6 +226,29 @@ const Program kPrograms[] = {
      "function build(n, t) {\n if n == 0 { return t }\n return build(n - 1, t + n)\n}\n"
      "function main() {\n s = 0\n for k = 0; k < 5; k++ { s += fib(8) }\n print(s, \" \", build(6, "
      "\"x\"))\n}\n",
+     0},
+    {"remainders of numbers: whole, fractions, beyond 32 bits, by a variable and by a literal",
+     "function main() {\n b = 3\n s = 0\n for i = -5; i < 6; i++ {\n  x = i * 1.5\n  y = i * 1e9\n"
+     "  s = s + x % b + x % 2 + y % 7 + (i * 2) % -3 + y % b + x % 0.5\n  z = i * 4 % 2\n"
+     "  print(s, \" \", z, \" \", x % b, \" \", i * 1 % 1, \" \", -x % 2)\n  if i == 3 { b = \"t\" }\n "
+     "}\n}\n",
+     0},
+    {"tests of unequal values: numbers, NaN, texts, vectors, lists, none and mixed kinds, in if, while and "
+     "for",
+     "function main() {\n c = 0\n z = 0.0 / 0\n t = \"a\"\n v = [1, 2, 3]\n l = [: 1 :]\n"
+     " for i = 0; i != 6; i++ {\n  if i != 3 { c++ }\n  if i * 0.5 != 1 { c += 10 }\n  if z != z { c += 100 "
+     "}\n"
+     "  if t != \"a\" + i % 2 { c += 1000 }\n  if v != [1, 2, i] { c += 10000 }\n  if i != t { c += 100000 "
+     "}\n"
+     "  if l != [: i :] { c += 1000000 }\n  if none != i { c += 10000000 }\n  print(c)\n  if i == 4 { t = 4 "
+     "}\n }\n"
+     " k = 10\n while k != 0 { k -= 2 }\n while t != \"b\" { t = \"b\" }\n print(k, t)\n}\n",
+     0},
+    {"joins of variables' texts with integers, numbers, vectors and joins, then grown and shrunk",
+     "function main() {\n t = \"ab\"\n m = -2147483648\n for i = -2; i < 3; i++ {\n  u = t + i + \"|\" + m + "
+     "t\n"
+     "  w = u + (i * 0.5) + [i, 0, 1] + 0 + u\n  if u + i > t + \"-\" { print(\"after \", w) }\n  t = u\n"
+     "  if i == 1 { t = \"\" }\n  print(length(w), \" \", t, \" \", -7 + t)\n }\n}\n",
      0},
     {"remainder tests of integers, numbers and texts",
      "function main() {\n c = 0\n for i = -7; i < 8; i++ {\n  if i % 3 == 0 { c++ }\n"

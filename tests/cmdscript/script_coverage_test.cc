@@ -64,6 +64,7 @@ const Form kForms[] = {
     {"for each over a list of lists", "n = 0\n m = [: [: 1 :], [: 2, 3 :] :]", "for each e in m { n += length(e) + e[0] }", "18", "n", 0},
     {"for each over a text", "t = \"\"", "for each c in \"ab\" { t += c + c }", "aabbaabbaabb", "t", 0},
     {"switch and cases of texts", "n = 0\n t = \"b\"", "switch t + \"\" {\n case \"a\": n += 1\n  break\n case \"b\": n += 10\n }", "30", "n", 0},
+    {"tests of unequal values", "n = 0\n t = \"a\"", "if n != 2 { n += 1 }\n if t != \"b\" { n += 10 }", "33", "n", 0},
     {"switch and cases", "n = 0\n k = 0", "k++\n switch k {\n case 1: n += 1\n  break\n case 2: n += 10\n case 3: n += 100\n  break\n default: n += 1000\n }", "211", "n", 0},
     {"when and its break", "n = 0", "when n < 100 {\n  n += 2\n  if n > 3 { break }\n  n += 1\n }", "7", "n", 0},
     {"global in a function", "global total\n total = 0", "add(2)", "6", "total", 0},

@@ -19,6 +19,15 @@ const Case kCases[] = {
     {"division is always a number", "function main() { print(7 / 2) }", "3.5"},
     {"remainder follows the sign of A", "function main() { print(-7 % 2, \" \", 7 % -2, \" \", 7.5 % 2) }",
      "-1 1 1.5"},
+    // Whole numbers take an integer division, the rest fmod: the same
+    // results, the sign of a zero included.
+    {"remainder of numbers as fmod gives it",
+     "function main() { a = 2147483648.0\n b = 3\n print(-4.0 % 2, \" \", 7.0 % -2, \" \", -7.0 % 2.0, \" "
+     "\", "
+     "3e9 % 7, \" \", -2147483648.0 % -1.0, \" \", a % b, \" \", -a % b, \" \", (a - 1) % -b, \" \", "
+     "1e300 % 7, \" \", 9 * 1 % 2147483647.0, \" \", -0.0 % 5, \" \", 5.0 % (1.0 / 0), \" \", 2.5 * 3 % 2, "
+     "\" \", -6 * 1 % 4, \" \", -6 * 1 % -3) }",
+     "-0 1 -1 4 -0 2 -2 1 1 9 -0 5 1.5 -2 -0"},
     {"comparisons", "function main() { print(1 < 2, 2 < 1, 2 <= 2, 3 >= 4, 2.5 > 2, \"a\" < \"b\") }",
      "101011"},
     {"equality of each kind",
