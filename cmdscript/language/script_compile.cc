@@ -669,6 +669,9 @@ class Compiler {
             in.last = n->next;
             return n->next;
         }
+        // The none of a function that ends without return: its end's
+        // instruction pushes it (see compileOther).
+        if (t->kind == K_NONE && n && n->kind == K_BODY_END) return compileOther(in, t);
         if (computes(t) || textLiteral(t) || changedVariable(t)) {
             // Texts (and changed variables) except where the values go to a
             // script function's parameters or are returned: there the
