@@ -20,9 +20,8 @@ const char *joinPart(const Operand &o, char (&digits)[12], std::string &form, si
     int32_t tag = *o.tag;
     if (isTextTag(tag)) {
         const char *text = operandText(o);
-        bool owned = o.number != o.vector && tag == T_OWNED_TEXT;  // a variable's own text
-        length = owned ? ((const Symbol *)((const char *)o.tag - offsetof(Symbol, type)))->textLength
-                       : strlen(text);
+        const Symbol *owner = tag == T_OWNED_TEXT ? operandVariable(o) : nullptr;  // a variable's own text
+        length = owner ? owner->textLength : strlen(text);
         return text;
     }
     if (tag == T_INTEGER) {
